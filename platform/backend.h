@@ -1,0 +1,73 @@
+// The backend seam: the few things a way of reaching the user (window, terminal,
+// plain lines, headless script) provides. Everything else - drawing, text, the line
+// input, the keyboard queue, the tone queue, files - is written once above it, in
+// Platform.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+// A key going down or up. `code` is what the key puts in the keyboard queue: one
+// character, or "\0" followed by the PC scan code for an extended key. `id` tells
+// keys apart for the held-key repeat (the same physical key gives the same id).
+struct KeyEvent {
+    bool pressed = true;
+    std::string code;
+    int id = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The screen to show from now on; it outlives the backend's use of it.
+    virtual void attach(const Screen& screen) = 0;
+
+    // Milliseconds since the program started (real or virtual).
+    virtual double nowMs() = 0;
+    // Return once the clock has reached `deadlineMs`; meanwhile show the picture
+    // and gather keys. Never burns the processor.
+    virtual void sleepUntil(double deadlineMs) = 0;
+    // A pollKey call was made. Busy key loops call this over and over.
+    virtual void polled() = 0;
+    // The program has nothing to do until a key comes (waitForKey, line input):
+    // return after a key event arrived or after a short while.
+    virtual void idle() = 0;
+    // Key events that arrived since the last call, oldest first.
+    virtual std::vector<KeyEvent> takeKeyEvents() = 0;
+
+    // Sound `frequencyHz` (0 is silence) from `startMs` for `durationMs` on the
+    // clock of nowMs(). Calls come in time order and never overlap.
+    virtual void sound(double startMs, double durationMs, double frequencyHz) = 0;
+
+    // Seconds since midnight of the clock's time of day, for seeding.
+    virtual double secondsSinceMidnight() = 0;
+
+    // A line for the event log ("tone 400 1", "screen text", ...); only the
+    // headless backend keeps it.
+    virtual void record(const std::string& event) { (void)event; }
+
+    // The program is about to end with `status`.
+    virtual void finish(int status) { (void)status; }
+};
+
+// Thrown to end the program from any depth (the credits' endProgram, the window
+// being closed, an untrapped failure's report, a headless script running out).
+// Screens never catch it; main() turns it into the exit status.
+struct ProgramEnd {
+    int status = 0;
+};
+
+// Thrown when a backend cannot start (no display, no terminal); what() is the
+// one-line cause.
+class BackendUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace platform

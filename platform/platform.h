@@ -1,0 +1,164 @@
+// The platform services both programs call: screen, text, keyboard, sound,
+// pacing, random numbers, files and ending. They are written once here, above
+// the backend seam (backend.h), and behave the same on every backend.
+//
+// Reals passed as coordinates or colours are rounded to the nearest integer,
+// ties to even. Drawing is clipped to the screen; end points are included.
+// A failing operation throws PlatformFailure with the failure's message.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+// Failure messages.
+inline constexpr const char* kFileNotFound = "File not found";
+inline constexpr const char* kPathFileAccessError = "Path/File access error";
+inline constexpr const char* kInputPastEnd = "Input past end of file";
+inline constexpr const char* kOverflow = "Overflow";
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kBadFileMode = "Bad file mode";
+
+class PlatformFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Key codes as pollKey returns them.
+namespace keys {
+inline constexpr char kEnter = 13;
+inline constexpr char kEscape = 27;
+inline constexpr char kBackspace = 8;
+inline constexpr char kTab = 9;
+inline constexpr char kBlank = 32;
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanLeft = 75;
+inline constexpr int kScanRight = 77;
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanEnd = 79;
+inline constexpr int kScanPageUp = 73;
+inline constexpr int kScanPageDown = 81;
+inline constexpr int kScanInsert = 82;
+inline constexpr int kScanDelete = 83;
+inline constexpr int kScanF1 = 59;   // F1 to F10 are 59 to 68
+inline constexpr int kScanF11 = 133;
+inline constexpr int kScanF12 = 134;
+
+// The two-character code of an extended key.
+inline std::string extended(int scanCode) {
+    return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+inline bool isExtended(const std::string& key, int scanCode) {
+    return key.size() == 2 && key[0] == '\0' &&
+           static_cast<unsigned char>(key[1]) == scanCode;
+}
+inline bool isChar(const std::string& key, char c) { return key.size() == 1 && key[0] == c; }
+}  // namespace keys
+
+inline constexpr std::size_t kKeyQueueSize = 15;   // a 16th waiting key is dropped
+inline constexpr std::size_t kMaxAnswerLength = 255;
+inline constexpr double kTickMs = 1000.0 / 18.2;
+inline constexpr double kPacingIterationMs = 0.025;
+
+class Platform {
+public:
+    // `moduleName` ("RALLY" or "PACER") names the program in error reports.
+    Platform(Backend& backend, std::string moduleName);
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    Backend& backend() { return backend_; }
+    const Screen& screen() const { return screen_; }
+
+    // --- Screen and text --------------------------------------------------
+    void setGraphicsScreen();
+    void setTextScreen();
+    void clearScreen();
+    void setTextColour(double index);
+    int textColour() const { return textColour_; }
+    void locateCursor(double row, double column);
+    int cursorRow() const { return cursorRow_; }        // from 1
+    int cursorColumn() const { return cursorColumn_; }  // from 1
+    void printString(std::string_view text, bool endLine = false);
+    void printNumber(float value, bool endLine = false);
+    void printNumber(std::int32_t value, bool endLine = false);
+
+    // Line input: the prompt, "? ", echoed typing until Enter, then a new line.
+    // A rejected answer prints "Redo from start" and asks again.
+    std::string inputLine(std::string_view prompt);                 // a text answer
+    void inputLine(std::string_view prompt, float& answer);         // a real
+    void inputLine(std::string_view prompt, std::int32_t& answer);  // an integer
+
+    // --- Drawing ------------------------------------------------------------
+    void plotPixel(double x, double y, double index);
+    void drawLine(double x1, double y1, double x2, double y2, double index);
+    void drawBox(double x1, double y1, double x2, double y2, double index);
+    void fillBox(double x1, double y1, double x2, double y2, double index);
+    void drawCircle(double cx, double cy, double radius, double index);
+    void floodFill(double x, double y, double paint, double border);
+    std::uint8_t pointColour(int x, int y) const;  // 0 outside the screen
+
+    // --- Keyboard -----------------------------------------------------------
+    std::string pollKey();
+    void waitForKey();
+    static const std::array<std::uint8_t, 8>& fontGlyph(int code);
+
+    // --- Sound and timing ---------------------------------------------------
+    void playTone(double frequency, double ticks);
+    void playTune(std::string_view text);
+    void pacingLoop(double count);
+
+    // --- Random numbers -----------------------------------------------------
+    float randomUnit();
+    void seedRandomFromClock();
+
+    // --- Files (channel 1) --------------------------------------------------
+    void openForInput(const std::string& name);
+    void openForOutput(const std::string& name);
+    double readNumber();
+    void writeNumber(double value);
+    void deleteFile(const std::string& name);
+    void closeAll();
+
+    // --- Ending -------------------------------------------------------------
+    [[noreturn]] void endProgram();
+    // The report of an untrapped failure: message, " in module NAME at address
+    // ...", "Hit any key to return to system", a key, then the end with status 1.
+    [[noreturn]] void reportFailure(const PlatformFailure& failure);
+
+private:
+    // Implementation state: screen, cursor, keyboard queue, tone queue, file
+    // channel, random generator. See platform.cpp.
+    void takeKeys();
+    void touch() { ++screen_.version; }
+
+    Backend& backend_;
+    std::string moduleName_;
+    Screen screen_;
+    int textColour_ = 7;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    std::deque<std::string> keyQueue_;
+    struct HeldKey {
+        int id = 0;
+        std::string code;
+        double nextRepeatMs = 0;
+    };
+    std::optional<HeldKey> heldKey_;
+    double soundEndMs_ = 0;  // when everything queued so far has sounded
+    std::uint32_t randomState_ = 0x50000;
+    std::FILE* channel_ = nullptr;
+    bool channelForOutput_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+// Placeholder bodies until the shell is written.
+#include "rally/screens/screens.h"
+#include "rally/shell/shell.h"
+
+namespace rally {
+void runRally(Game& game) { creditsScreen(game); }
+void enterPlayer(Game&) {}
+void runMainMenu(Game& game) { creditsScreen(game); }
+void lookUpOpponent(Game&) {}
+void drawBitmapText(Game&, std::string_view, std::int16_t, std::int16_t, std::int16_t) {}
+}  // namespace rally
