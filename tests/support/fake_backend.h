@@ -4,6 +4,7 @@
 // under test waits for one, it throws KeysRanOut so a test never hangs.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
