@@ -6,6 +6,4 @@ namespace rally {
 void runRally(Game& game) { creditsScreen(game); }
 void enterPlayer(Game&) {}
 void runMainMenu(Game& game) { creditsScreen(game); }
-void lookUpOpponent(Game&) {}
-void drawBitmapText(Game&, std::string_view, std::int16_t, std::int16_t, std::int16_t) {}
 }  // namespace rally
