@@ -1,0 +1,35 @@
+#include "platform/command_line.h"
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+namespace {
+constexpr std::string_view kVersion = "3.2";
+}
+
+std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info) {
+    if (argc <= 1) return std::nullopt;
+    const std::string argument = argv[1];
+    if (argc == 2 && argument == "--help") {
+        std::printf("Usage: %.*s [--help | --version]\n%.*s\n\n%.*s", int(info.name.size()),
+                    info.name.data(), int(info.summary.size()), info.summary.data(),
+                    int(info.help.size()), info.help.data());
+        return 0;
+    }
+    if (argc == 2 && argument == "--version") {
+        std::printf("%.*s (VantroPong) %.*s\n", int(info.name.size()), info.name.data(),
+                    int(kVersion.size()), kVersion.data());
+        return 0;
+    }
+    // With several arguments, name the first one that is not allowed here.
+    const bool firstKnown = argument == "--help" || argument == "--version";
+    std::string shown;
+    for (char c : std::string(argv[firstKnown ? 2 : 1])) shown += (c >= 32 && c < 127) ? c : '?';
+    std::fprintf(stderr, "%.*s: unknown argument '%s' (try --help)\n", int(info.name.size()),
+                 info.name.data(), shown.c_str());
+    return 2;
+}
+
+}  // namespace platform
