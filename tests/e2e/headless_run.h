@@ -1,0 +1,232 @@
+// Running a real program headless for an end-to-end test: a fresh temporary
+// directory, the key script, HEADLESS_SCRIPT / HEADLESS_OUT / HEADLESS_CLOCK set,
+// no standard input; then the exit status, what it printed, events.log and the
+// shots, read back.
+//
+//     auto run = e2e::runHeadless(RALLY_BINARY, "100 key Escape\n100 shot end\n");
+//     EXPECT_EQ(run.status, 0) << run.describe();
+//     EXPECT_EQ(run.textShot("end")[0].substr(0, 5), "Hello");
+//
+// The directory is removed when the last copy of the result goes; set
+// RALLY_E2E_KEEP=1 in the environment to keep it for a look.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "e2e/indexed_png.h"
+
+extern char** environ;
+
+namespace e2e {
+
+struct HeadlessOptions {
+    // HEADLESS_CLOCK; empty leaves it unset (the program's default time of day).
+    std::string clock;
+    // Files written into the working directory before the run, e.g.
+    // {"delay.txt", "1000\r\n"}.
+    std::vector<std::pair<std::string, std::string>> files;
+    // HEADLESS_OUT, relative to the run's root directory (which is not the
+    // working directory); it does not exist before the run. Empty leaves
+    // HEADLESS_OUT unset, so the shots land in the working directory.
+    std::string out = "out";
+    // Extra environment variables, NAME=value.
+    std::vector<std::string> environment;
+    // A guard against a program that never ends; it is killed after this long.
+    int timeoutSeconds = 300;
+};
+
+struct LogEntry {
+    double timeMs = 0;
+    std::string event;  // "tone 400 1", "shot menu", "exit 0"
+};
+
+namespace detail {
+
+inline std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeWholeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+inline std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The run's directories, removed with everything in them when the last
+// result referring to them goes.
+struct RunDirectory {
+    std::filesystem::path root;
+    ~RunDirectory() {
+        const char* keep = std::getenv("RALLY_E2E_KEEP");
+        if (keep && *keep && std::string(keep) != "0") return;
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
+inline std::shared_ptr<RunDirectory> makeRunDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "rally-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+    auto directory = std::make_shared<RunDirectory>();
+    directory->root = pattern;
+    return directory;
+}
+
+inline bool isHeadlessVariable(const char* entry) {
+    return std::string_view(entry).starts_with("HEADLESS_");
+}
+
+}  // namespace detail
+
+struct HeadlessResult {
+    int status = -1;        // the exit status; 128 + the signal when killed
+    bool timedOut = false;  // killed by the timeout guard
+    std::string standardOutput;
+    std::string standardError;
+    std::filesystem::path workDirectory;  // the program's current directory
+    std::filesystem::path outDirectory;   // where the shots and events.log are
+    std::shared_ptr<detail::RunDirectory> directory;
+
+    // A file in the out directory (shots, events.log); "" when missing.
+    bool hasOutFile(const std::string& name) const { return std::filesystem::exists(outDirectory / name); }
+    std::string outFile(const std::string& name) const { return detail::readWholeFile(outDirectory / name); }
+    // A file in the working directory ("delay.txt"); "" when missing.
+    bool hasWorkFile(const std::string& name) const { return std::filesystem::exists(workDirectory / name); }
+    std::string workFile(const std::string& name) const { return detail::readWholeFile(workDirectory / name); }
+
+    // events.log, one entry per line. A line without a time gets -1.
+    std::vector<LogEntry> log() const {
+        std::vector<LogEntry> entries;
+        for (const auto& line : detail::splitLines(outFile("events.log"))) {
+            LogEntry entry{-1, line};
+            auto blank = line.find(' ');
+            if (blank != std::string::npos) {
+                try {
+                    std::size_t used = 0;
+                    double time = std::stod(line.substr(0, blank), &used);
+                    if (used == blank) entry = {time, line.substr(blank + 1)};
+                } catch (const std::exception&) {
+                }
+            }
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+    // The events of the log without their times.
+    std::vector<std::string> logEvents() const {
+        std::vector<std::string> events;
+        for (const auto& entry : log()) events.push_back(entry.event);
+        return events;
+    }
+    // A text-screen shot: the 25 lines of NAME.txt, and of NAME.colours.txt.
+    std::vector<std::string> textShot(const std::string& name) const {
+        return detail::splitLines(outFile(name + ".txt"));
+    }
+    std::vector<std::string> colourShot(const std::string& name) const {
+        return detail::splitLines(outFile(name + ".colours.txt"));
+    }
+    // A graphics-screen shot, NAME.png; nothing when missing or not indexed.
+    std::optional<IndexedPng> pngShot(const std::string& name) const {
+        return readIndexedPng(outDirectory / (name + ".png"));
+    }
+
+    // Everything worth seeing when an expectation fails.
+    std::string describe() const {
+        std::ostringstream text;
+        text << "exit status " << status << (timedOut ? " (killed: timed out)" : "") << "\n--- stderr:\n"
+             << standardError << "--- stdout (" << standardOutput.size() << " bytes)\n--- events.log:\n"
+             << outFile("events.log") << "--- directory: " << workDirectory.parent_path().string() << "\n";
+        return text.str();
+    }
+};
+
+// Runs `binary` headless on `script` and waits for it to end.
+inline HeadlessResult runHeadless(const std::string& binary, const std::string& script,
+                                  const HeadlessOptions& options = {}) {
+    HeadlessResult result;
+    result.directory = detail::makeRunDirectory();
+    const auto& root = result.directory->root;
+    result.workDirectory = root / "work";
+    result.outDirectory = options.out.empty() ? result.workDirectory : root / options.out;
+    std::filesystem::create_directory(result.workDirectory);
+    for (const auto& [name, text] : options.files) detail::writeWholeFile(result.workDirectory / name, text);
+    detail::writeWholeFile(root / "script.txt", script);
+
+    // Everything the child needs is made before the fork: after it, only
+    // plain system calls.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!detail::isHeadlessVariable(*entry)) environment.emplace_back(*entry);
+    environment.push_back("HEADLESS_SCRIPT=" + (root / "script.txt").string());
+    if (!options.out.empty()) environment.push_back("HEADLESS_OUT=" + result.outDirectory.string());
+    if (!options.clock.empty()) environment.push_back("HEADLESS_CLOCK=" + options.clock);
+    for (const auto& extra : options.environment) environment.push_back(extra);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = binary;
+    char* argv[] = {program.data(), nullptr};
+    std::string work = result.workDirectory.string();
+    std::string outPath = (root / "stdout.txt").string();
+    std::string errPath = (root / "stderr.txt").string();
+
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+
+    int waitStatus = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    while (waitpid(child, &waitStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &waitStatus, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) result.status = 128 + WTERMSIG(waitStatus);
+    result.standardOutput = detail::readWholeFile(outPath);
+    result.standardError = detail::readWholeFile(errPath);
+    return result;
+}
+
+}  // namespace e2e
