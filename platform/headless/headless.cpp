@@ -1,6 +1,30 @@
-// Placeholder: the headless backend is being written.
+// Choosing the headless mode from the environment. Its setup failures end the
+// program with status 2 before anything runs, so a test sees a broken script
+// at once instead of a run that does something else.
 #include "platform/headless/headless.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/headless/headless_backend.h"
+
 namespace platform {
-std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment() { return nullptr; }
+
+std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment() {
+    const char* script = std::getenv("HEADLESS_SCRIPT");
+    if (!script) return nullptr;
+    auto setup = headless::loadSetup(script, std::getenv("HEADLESS_OUT"), std::getenv("HEADLESS_CLOCK"));
+    if (auto* problem = std::get_if<std::string>(&setup)) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        std::exit(2);
+    }
+    auto& ready = std::get<headless::Setup>(setup);
+    try {
+        return std::make_unique<headless::HeadlessBackend>(std::move(ready.events), std::move(ready.settings));
+    } catch (const BackendUnavailable& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(2);
+    }
+}
+
 }  // namespace platform

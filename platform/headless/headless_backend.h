@@ -1,0 +1,83 @@
+// The headless backend itself: the script's events on a virtual clock that moves
+// only when the platform makes it, shots, and the event log. Built from the
+// environment by makeHeadlessBackendFromEnvironment (headless.h); tests build it
+// straight from a script.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/script.h"
+
+namespace platform::headless {
+
+inline constexpr double kPollMs = 0.05;
+// A polling program that gets no key for this long, once the script has
+// nothing left to give, has outlived its script.
+inline constexpr double kGiveUpPollingMs = 10000;
+inline constexpr double kDefaultClockSeconds = 12 * 3600;
+
+struct Settings {
+    std::filesystem::path outFolder = ".";
+    double clockStartSeconds = kDefaultClockSeconds;
+};
+
+// Seconds since midnight of "HH:MM:SS", or nothing when it is not such a time.
+std::optional<double> parseClock(std::string_view text);
+
+struct Setup {
+    std::vector<ScriptEvent> events;
+    Settings settings;
+};
+
+// Everything the run needs, from the values of HEADLESS_SCRIPT, HEADLESS_OUT
+// and HEADLESS_CLOCK (nullptr when unset), or the one-line reason it cannot
+// run. Reads the script file; does not touch the out folder.
+std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* outFolder, const char* clock);
+
+class HeadlessBackend : public Backend {
+public:
+    // Makes the out folder (with its parents) and starts events.log; throws
+    // BackendUnavailable when it cannot.
+    HeadlessBackend(std::vector<ScriptEvent> events, Settings settings);
+    ~HeadlessBackend() override;
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    void attach(const Screen& screen) override { screen_ = &screen; }
+    double nowMs() override { return now_; }
+    void sleepUntil(double deadlineMs) override;
+    void polled() override;
+    void idle() override;
+    std::vector<KeyEvent> takeKeyEvents() override;
+    void sound(double, double, double) override {}
+    double secondsSinceMidnight() override;
+    void record(const std::string& event) override { log(event); }
+    void finish(int status) override;
+
+private:
+    void advanceTo(double ms);
+    void happen(const ScriptEvent& event);
+    void shoot(const std::string& name);
+    void log(std::string_view line);
+    [[noreturn]] void runOut();
+    bool scriptDelivered() const { return next_ == events_.size() && pending_.empty(); }
+
+    std::vector<ScriptEvent> events_;
+    std::size_t next_ = 0;  // the first event that has not happened yet
+    Settings settings_;
+    const Screen* screen_ = nullptr;
+    double now_ = 0;
+    std::vector<KeyEvent> pending_;          // keys that happened, not yet taken
+    std::optional<double> pollingSinceMs_;   // first poll since a key was taken
+    std::FILE* log_ = nullptr;
+    bool finished_ = false;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,22 @@
+// Saving the screen as a headless shot: the graphics screen as an 8-bit indexed
+// PNG over the VGA palette, the text screen as its characters and its colours.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/screen.h"
+
+namespace platform::headless {
+
+// The text screen as 25 lines of 80 characters, each ended by "\n". Control
+// characters are shown as blanks so that every line stays one line.
+std::string textDump(const Screen& screen);
+// Each cell's foreground colour as one hexadecimal digit, 25 lines of 80.
+std::string colourDump(const Screen& screen);
+
+// Writes NAME.png or NAME.txt and NAME.colours.txt in `folder`, whichever the
+// screen's mode asks for. Returns "" or what went wrong.
+std::string saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name);
+
+}  // namespace platform::headless
