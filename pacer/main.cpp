@@ -4,13 +4,30 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 
 #include "pacer/pacer.h"
+#include "platform/command_line.h"
 #include "platform/headless/headless.h"
 #include "platform/terminal/terminal.h"
-#include "platform/window/window.h"
 
-int main() {
+namespace {
+
+constexpr platform::ProgramInfo kInfo{
+    "pacer",
+    "Asks for a delay count (100 to 32000) and stores it in delay.txt in the current directory.",
+    "Type the number and press Enter; 0 or Enter alone keeps the old delay.\n"
+    "Ctrl+C ends without changing the file.\n"
+    "\n"
+    "Files:\n"
+    "  delay.txt        the delay count that rally reads at start\n"
+    "Environment:\n"
+    "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
@@ -28,5 +45,11 @@ int main() {
     } catch (const platform::ProgramEnd& end) {
         backend->finish(end.status);
         return end.status;
+    } catch (const std::exception& e) {
+        // Not a platform failure (those get the error report): the terminal is
+        // put back before the cause is shown.
+        backend->finish(1);
+        std::fprintf(stderr, "pacer: %s\n", e.what());
+        return 1;
     }
 }

@@ -1,11 +1,85 @@
+// The delay set-up tool: the tips, the question, the judgement of the answer and
+// the writing of the delay file. No failure is trapped here: any ends the
+// program with the error report.
 #include "pacer/pacer.h"
+
+#include <array>
+#include <string_view>
+
+#include "pacer/delay_file.h"
 
 namespace pacer {
 
-void runPacer(platform::Platform& io) {
+namespace {
+
+constexpr std::string_view kQuestion = "What delay do you prefer, your Highness?";
+
+// Rows 2 to 11.
+constexpr std::array<std::string_view, 10> kTips = {
+    "Tips on delay:",
+    "Faster computer, higher delay",
+    "No delay under 100 or over 32000",
+    "For higher levels (greater than 22), a delay higher than 200 is recommended",
+    "If the ball is too fast or slow, change the delay again. Experiment to",
+    "        find a delay that is right for your computer. This varies on the",
+    "        speed of your computer. ",
+    "Did the Vantro Sports intro seem fast or slow? Use the red scrolly thing",
+    "        to determine the delay YOU need for VantroPong to work properly!",
+    "0 to exit and keep old delay",
+};
+
+constexpr float kLowestDelay = 100;
+constexpr float kHighestDelay = 32000;
+constexpr int kRefusalRow = 13;
+
+void showTips(platform::Platform& io) {
+    io.locateCursor(2, 1);
+    for (auto tip : kTips) io.printString(tip, true);
+}
+
+[[noreturn]] void refuse(platform::Platform& io, std::string_view message) {
+    io.locateCursor(kRefusalRow, 1);
+    io.printString(message, true);
+    io.waitForKey();
+    io.endProgram();
+}
+
+[[noreturn]] void askAndJudge(platform::Platform& io) {
     io.clearScreen();
     io.setTextScreen();
+    showTips(io);
+    io.locateCursor(1, 1);
+    float answer = 0;
+    io.inputLine(kQuestion, answer);
+    switch (judgeAnswer(answer)) {
+    case Verdict::keepOld:
+        io.endProgram();
+    case Verdict::tooLow:
+        refuse(io, "Delay lower than 100!");
+    case Verdict::tooHigh:
+        refuse(io, "Delay higher than 32000!");
+    case Verdict::store:
+        break;
+    }
+    replaceFile(kDelayFileName, delayFileContent(answer));
     io.endProgram();
+}
+
+}  // namespace
+
+Verdict judgeAnswer(float answer) {
+    if (answer == 0) return Verdict::keepOld;
+    if (!(answer >= kLowestDelay)) return Verdict::tooLow;  // NaN included: never stored
+    if (answer > kHighestDelay) return Verdict::tooHigh;
+    return Verdict::store;
+}
+
+void runPacer(platform::Platform& io) {
+    try {
+        askAndJudge(io);
+    } catch (const platform::PlatformFailure& failure) {
+        io.reportFailure(failure);
+    }
 }
 
 }  // namespace pacer
