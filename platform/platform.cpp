@@ -1,33 +1,122 @@
-// Placeholder bodies; the services are being written.
+// The platform services that are not text, keyboard, sound or files: the
+// screen modes, drawing, pacing, random numbers and the end of the program.
 #include "platform/platform.h"
 
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "platform/numbers.h"
+
 namespace platform {
+
+namespace {
+
+std::uint8_t toColour(double index) {
+    double rounded = roundHalfEven(index);
+    if (!(rounded >= 0 && rounded <= 255)) throw PlatformFailure(kIllegalFunctionCall);
+    return static_cast<std::uint8_t>(rounded);
+}
+
+int toCoordinate(double value) { return toInt16(value); }
+
+}  // namespace
 
 Platform::Platform(Backend& backend, std::string moduleName)
     : backend_(backend), moduleName_(std::move(moduleName)) {
     backend_.attach(screen_);
 }
-void Platform::setGraphicsScreen() {}
-void Platform::setTextScreen() {}
-void Platform::clearScreen() {}
-void Platform::setTextColour(double) {}
-void Platform::locateCursor(double, double) {}
-void Platform::printString(std::string_view, bool) {}
-void Platform::printNumber(float, bool) {}
-void Platform::printNumber(std::int32_t, bool) {}
+
+Platform::~Platform() { closeChannel(); }
+
+// --- Screen modes -------------------------------------------------------------
+
+void Platform::setMode(ScreenMode mode) {
+    if (screen_.mode == mode) return;
+    screen_.mode = mode;
+    backend_.record(mode == ScreenMode::graphics ? "screen graphics" : "screen text");
+}
+
+void Platform::setGraphicsScreen() {
+    setMode(ScreenMode::graphics);
+    clearScreen();
+}
+
+void Platform::setTextScreen() {
+    setMode(ScreenMode::text);
+    clearScreen();
+}
+
+void Platform::clearScreen() {
+    if (screen_.mode == ScreenMode::graphics)
+        screen_.pixels.fill(0);
+    else
+        screen_.cells.fill(TextCell{});
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    pastEnd_ = false;
+    touch();
+}
+
+// --- Drawing --------------------------------------------------------------------
+
+void Platform::plotPixel(double x, double y, double index) {
+    std::uint8_t colour = toColour(index);
+    raster::plot(screen_, toCoordinate(x), toCoordinate(y), colour);
+    touch();
+}
+
+void Platform::drawLine(double x1, double y1, double x2, double y2, double index) {
+    std::uint8_t colour = toColour(index);
+    raster::line(screen_, toCoordinate(x1), toCoordinate(y1), toCoordinate(x2), toCoordinate(y2), colour);
+    touch();
+}
+
+void Platform::drawBox(double x1, double y1, double x2, double y2, double index) {
+    std::uint8_t colour = toColour(index);
+    raster::box(screen_, toCoordinate(x1), toCoordinate(y1), toCoordinate(x2), toCoordinate(y2), colour);
+    touch();
+}
+
+void Platform::fillBox(double x1, double y1, double x2, double y2, double index) {
+    std::uint8_t colour = toColour(index);
+    raster::filledBox(screen_, toCoordinate(x1), toCoordinate(y1), toCoordinate(x2), toCoordinate(y2),
+                      colour);
+    touch();
+}
+
+void Platform::drawCircle(double cx, double cy, double radius, double index) {
+    std::uint8_t colour = toColour(index);
+    int r = toCoordinate(radius);
+    if (r < 0) throw PlatformFailure(kIllegalFunctionCall);
+    raster::circle(screen_, toCoordinate(cx), toCoordinate(cy), r, colour);
+    touch();
+}
+
+void Platform::floodFill(double x, double y, double paint, double border) {
+    std::uint8_t paintColour = toColour(paint);
+    std::uint8_t borderColour = toColour(border);
+    filler_.fill(screen_, toCoordinate(x), toCoordinate(y), paintColour, borderColour);
+    touch();
+}
+
+std::uint8_t Platform::pointColour(int x, int y) const {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
+    return screen_.pixel(x, y);
+}
+
+const std::array<std::uint8_t, 8>& Platform::fontGlyph(int code) {
+    // Codes outside 0-127 have no shape: they come back blank.
+    return glyph8x8(code >= 0 && code < 128 ? static_cast<unsigned char>(code) : 128);
+}
+
+// --- Placeholders of the services still being written ---------------------------
+
 std::string Platform::inputLine(std::string_view) { return "x"; }
 void Platform::inputLine(std::string_view, float& a) { a = 0; }
 void Platform::inputLine(std::string_view, std::int32_t& a) { a = 0; }
-void Platform::plotPixel(double, double, double) {}
-void Platform::drawLine(double, double, double, double, double) {}
-void Platform::drawBox(double, double, double, double, double) {}
-void Platform::fillBox(double, double, double, double, double) {}
-void Platform::drawCircle(double, double, double, double) {}
-void Platform::floodFill(double, double, double, double) {}
-std::uint8_t Platform::pointColour(int, int) const { return 0; }
 std::string Platform::pollKey() { return ""; }
 void Platform::waitForKey() {}
-const std::array<std::uint8_t, 8>& Platform::fontGlyph(int) { static std::array<std::uint8_t, 8> g{}; return g; }
 void Platform::playTone(double, double) {}
 void Platform::playTune(std::string_view) {}
 void Platform::pacingLoop(double) {}
@@ -39,6 +128,7 @@ double Platform::readNumber() { return 0; }
 void Platform::writeNumber(double) {}
 void Platform::deleteFile(const std::string&) {}
 void Platform::closeAll() {}
+void Platform::closeChannel() {}
 void Platform::endProgram() { throw ProgramEnd{0}; }
 void Platform::reportFailure(const PlatformFailure&) { throw ProgramEnd{1}; }
 void Platform::takeKeys() {}

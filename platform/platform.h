@@ -16,22 +16,12 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/failure.h"
+#include "platform/keyboard.h"
+#include "platform/raster.h"
 #include "platform/screen.h"
 
 namespace platform {
-
-// Failure messages.
-inline constexpr const char* kFileNotFound = "File not found";
-inline constexpr const char* kPathFileAccessError = "Path/File access error";
-inline constexpr const char* kInputPastEnd = "Input past end of file";
-inline constexpr const char* kOverflow = "Overflow";
-inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
-inline constexpr const char* kBadFileMode = "Bad file mode";
-
-class PlatformFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Key codes as pollKey returns them.
 namespace keys {
@@ -74,6 +64,7 @@ class Platform {
 public:
     // `moduleName` ("RALLY" or "PACER") names the program in error reports.
     Platform(Backend& backend, std::string moduleName);
+    ~Platform();
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
@@ -137,9 +128,30 @@ public:
     [[noreturn]] void reportFailure(const PlatformFailure& failure);
 
 private:
-    // Implementation state: screen, cursor, keyboard queue, tone queue, file
-    // channel, random generator. See platform.cpp.
+    // Text output (text.cpp). The cursor is "past the end" after a character
+    // went into the last column: the next one starts the next row.
+    int columns() const;
+    void setMode(ScreenMode mode);
+    void writeCharacter(char c);
+    void putCharacter(int row, int column, char c);
+    void endLine();
+    void scrollUp();
+    void eraseLastCharacter();
+
+    // Line input (input.cpp): the typed answer, until Enter.
+    std::string readAnswer();
+
+    // Keyboard (keyboard.cpp holds the queue itself).
     void takeKeys();
+    std::string nextKey();
+
+    // Sound: waits as the tone queue requires, then queues a tone or silence.
+    void queueSound(double frequencyHz, double durationMs);
+
+    // Files.
+    void requireChannel(bool forOutput) const;
+    void closeChannel();
+
     void touch() { ++screen_.version; }
 
     Backend& backend_;
@@ -148,13 +160,9 @@ private:
     int textColour_ = 7;
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
-    std::deque<std::string> keyQueue_;
-    struct HeldKey {
-        int id = 0;
-        std::string code;
-        double nextRepeatMs = 0;
-    };
-    std::optional<HeldKey> heldKey_;
+    bool pastEnd_ = false;
+    KeyboardQueue keyboard_{kKeyQueueSize};
+    raster::FloodFiller filler_;
     double soundEndMs_ = 0;  // when everything queued so far has sounded
     std::uint32_t randomState_ = 0x50000;
     std::FILE* channel_ = nullptr;
