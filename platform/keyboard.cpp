@@ -1,8 +1,11 @@
-// The keyboard queue and its typematic repeat; see keyboard.h.
+// The keyboard queue with its typematic repeat (see keyboard.h), and the
+// platform's key services on top of it: pollKey and waitForKey.
 #include "platform/keyboard.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -38,5 +41,26 @@ void KeyboardQueue::repeatHeldKey(double nowMs) {
 void KeyboardQueue::push(const std::string& code) {
     if (waiting_.size() < capacity_) waiting_.push_back(code);
 }
+
+// --- The platform's keyboard services -----------------------------------------
+
+void Platform::takeKeys() { keyboard_.accept(backend_.takeKeyEvents(), backend_.nowMs()); }
+
+std::string Platform::pollKey() {
+    backend_.polled();
+    takeKeys();
+    return keyboard_.empty() ? std::string() : keyboard_.pop();
+}
+
+// The next key, waiting for it without burning the processor.
+std::string Platform::nextKey() {
+    for (;;) {
+        takeKeys();
+        if (!keyboard_.empty()) return keyboard_.pop();
+        backend_.idle();
+    }
+}
+
+void Platform::waitForKey() { nextKey(); }
 
 }  // namespace platform

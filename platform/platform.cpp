@@ -115,8 +115,6 @@ const std::array<std::uint8_t, 8>& Platform::fontGlyph(int code) {
 std::string Platform::inputLine(std::string_view) { return "x"; }
 void Platform::inputLine(std::string_view, float& a) { a = 0; }
 void Platform::inputLine(std::string_view, std::int32_t& a) { a = 0; }
-std::string Platform::pollKey() { return ""; }
-void Platform::waitForKey() {}
 void Platform::playTone(double, double) {}
 void Platform::playTune(std::string_view) {}
 void Platform::pacingLoop(double) {}
@@ -131,6 +129,5 @@ void Platform::closeAll() {}
 void Platform::closeChannel() {}
 void Platform::endProgram() { throw ProgramEnd{0}; }
 void Platform::reportFailure(const PlatformFailure&) { throw ProgramEnd{1}; }
-void Platform::takeKeys() {}
 
 }  // namespace platform
