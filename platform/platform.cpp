@@ -112,9 +112,6 @@ const std::array<std::uint8_t, 8>& Platform::fontGlyph(int code) {
 
 // --- Placeholders of the services still being written ---------------------------
 
-std::string Platform::inputLine(std::string_view) { return "x"; }
-void Platform::inputLine(std::string_view, float& a) { a = 0; }
-void Platform::inputLine(std::string_view, std::int32_t& a) { a = 0; }
 void Platform::playTone(double, double) {}
 void Platform::playTune(std::string_view) {}
 void Platform::pacingLoop(double) {}

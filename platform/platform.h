@@ -138,8 +138,10 @@ private:
     void scrollUp();
     void eraseLastCharacter();
 
-    // Line input (input.cpp): the typed answer, until Enter.
+    // Line input (prompt.cpp): the typed answer, until Enter.
     std::string readAnswer();
+    std::string askLine(std::string_view prompt);
+    void redoFromStart();
 
     // Keyboard (keyboard.cpp holds the queue itself).
     void takeKeys();
