@@ -1,11 +1,9 @@
 // Start-up of the game and the player entry: the intro, the session's defaults,
 // the delay file, the name prompt and greeting, and the one-shot failure trap
 // that sends the player back to the name prompt after the first platform failure.
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 
+#include "platform/numbers.h"
 #include "rally/screens/screens.h"
 #include "rally/shell/shell.h"
 
@@ -23,23 +21,13 @@ void setDefaults(SessionState& session) {
     session.delayCount = 400;
 }
 
-// The delay count held by the file's number: rounded half to even, and a value
-// that does not fit the 32-bit count is an overflow rather than a wrapped count.
-std::int32_t delayCountFrom(double number) {
-    double rounded = std::nearbyint(number);
-    constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
-    if (!(rounded >= kLowest && rounded <= kHighest)) {
-        throw platform::PlatformFailure(platform::kOverflow);
-    }
-    return static_cast<std::int32_t>(rounded);
-}
-
 // Only the first number counts. On a failure the rest is skipped and the count
 // keeps its default; the caller's trap deals with the failure.
 void readDelayFile(Game& game) {
     game.io.openForInput(kDelayFileName);
-    game.session.delayCount = delayCountFrom(game.io.readNumber());
+    // Rounded half to even; a number too large for the 32-bit count is an
+    // "Overflow" failure rather than a wrapped count.
+    game.session.delayCount = platform::toInt32(game.io.readNumber());
     game.io.closeAll();
 }
 
