@@ -1,0 +1,145 @@
+// What the match tests share: a game on the in-process backend with the
+// start-up options and a level-0 opponent, and ways to read back what a match
+// drew and played - filled areas, the ball's disc, printed cells, tones.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "rally/shell/session.h"
+#include "support/fake_backend.h"
+
+namespace match_test {
+
+inline const std::string kUp = platform::keys::extended(platform::keys::kScanUp);
+inline const std::string kDown = platform::keys::extended(platform::keys::kScanDown);
+inline const std::string kEscape(1, platform::keys::kEscape);
+inline const std::string kEnter(1, platform::keys::kEnter);
+
+inline constexpr int kBackground = 120;
+inline constexpr int kBallColour = 14;
+
+class MatchTest : public testing::Test {
+protected:
+    MatchTest() {
+        rally::SessionState& s = game.session;
+        s.playerName = "Ann";
+        s.level = 0;
+        s.opponentName = "      Bryn";
+        s.opponentPassword = "FLANT";
+        s.opponentColour = 6;
+        s.paddleColour = 54;
+        s.ballSpeed = 0;
+        s.serveMode = 0;
+        s.paddleSpeed = 0;
+        s.backgroundColour = kBackground;
+        s.delayCount = 400;
+        s.menuChoice = 1;
+        io.setGraphicsScreen();
+    }
+    rally::SessionState& session() { return game.session; }
+    const platform::Screen& screen() const { return io.screen(); }
+
+    testing_support::FakeBackend backend;
+    platform::Platform io{backend, "RALLY"};
+    rally::Game game{{}, io};
+};
+
+// Every pixel of the rectangle (corners included) is `colour`.
+inline testing::AssertionResult areaIs(const platform::Screen& screen, int x1, int y1, int x2, int y2,
+                                       int colour) {
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (screen.pixel(x, y) != colour)
+                return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
+                                                   << int(screen.pixel(x, y)) << ", not " << colour;
+    return testing::AssertionSuccess();
+}
+
+struct Extent {
+    int left, top, right, bottom;
+};
+
+// The smallest rectangle holding every pixel of `colour`, if there is one.
+inline std::optional<Extent> extentOf(const platform::Screen& screen, int colour) {
+    std::optional<Extent> extent;
+    for (int y = 0; y < platform::kScreenHeight; ++y)
+        for (int x = 0; x < platform::kScreenWidth; ++x) {
+            if (screen.pixel(x, y) != colour) continue;
+            if (!extent) extent = Extent{x, y, x, y};
+            extent->left = std::min(extent->left, x);
+            extent->right = std::max(extent->right, x);
+            extent->top = std::min(extent->top, y);
+            extent->bottom = std::max(extent->bottom, y);
+        }
+    return extent;
+}
+
+struct Point {
+    int x, y;
+};
+
+// The centre of the yellow disc, the only yellow a match draws during play.
+inline std::optional<Point> ballCentre(const platform::Screen& screen) {
+    const auto extent = extentOf(screen, kBallColour);
+    if (!extent) return std::nullopt;
+    return Point{(extent->left + extent->right) / 2, (extent->top + extent->bottom) / 2};
+}
+
+// `text` printed from (row, column), counting from 1: each cell holds its
+// character's font bits in `colour` and 0 everywhere else.
+inline testing::AssertionResult printedAt(const platform::Screen& screen, int row, int column,
+                                          std::string_view text, int colour) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
+        const int left = (column - 1 + static_cast<int>(i)) * 8, top = (row - 1) * 8;
+        for (int r = 0; r < 8; ++r)
+            for (int b = 0; b < 8; ++b) {
+                const int expected = (glyph[r] >> b) & 1u ? colour : 0;
+                const int x = left + 7 - b, y = top + r;
+                if (screen.pixel(x, y) != expected)
+                    return testing::AssertionFailure()
+                           << "\"" << text << "\" at row " << row << ", column " << column << ": pixel (" << x
+                           << ", " << y << ") is " << int(screen.pixel(x, y)) << ", not " << expected;
+            }
+    }
+    return testing::AssertionSuccess();
+}
+
+// The letter pixels of bitmap lettering drawn at (x, y) are all `colour`.
+inline testing::AssertionResult letteringAt(const platform::Screen& screen, std::string_view text, int x,
+                                            int y, int colour) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
+        const int left = x + 8 * static_cast<int>(i);
+        for (int r = 0; r < 8; ++r)
+            for (int b = 0; b < 8; ++b)
+                if ((glyph[r] >> b) & 1u && screen.pixel(left + 7 - b, y + r) != colour)
+                    return testing::AssertionFailure() << "\"" << text << "\": pixel (" << left + 7 - b << ", "
+                                                       << y + r << ") is not " << colour;
+    }
+    return testing::AssertionSuccess();
+}
+
+// The frequencies of the playTone calls, in order.
+inline std::vector<double> toneFrequencies(const testing_support::FakeBackend& backend) {
+    std::vector<double> tones;
+    for (const auto& [time, event] : backend.events)
+        if (event.rfind("tone ", 0) == 0) tones.push_back(std::stod(event.substr(5)));
+    return tones;
+}
+
+// first, first + 1, ..., last.
+inline std::vector<double> risingTones(int first, int last) {
+    std::vector<double> tones;
+    for (int f = first; f <= last; ++f) tones.push_back(f);
+    return tones;
+}
+
+}  // namespace match_test
