@@ -46,7 +46,8 @@ struct HeadlessOptions {
     // working directory); it does not exist before the run. Empty leaves
     // HEADLESS_OUT unset, so the shots land in the working directory.
     std::string out = "out";
-    // Extra environment variables, NAME=value.
+    // Extra environment variables, NAME=value; they replace any of the same
+    // name, HEADLESS_SCRIPT included.
     std::vector<std::string> environment;
     // A guard against a program that never ends; it is killed after this long.
     int timeoutSeconds = 300;
@@ -187,7 +188,11 @@ inline HeadlessResult runHeadless(const std::string& binary, const std::string& 
     environment.push_back("HEADLESS_SCRIPT=" + (root / "script.txt").string());
     if (!options.out.empty()) environment.push_back("HEADLESS_OUT=" + result.outDirectory.string());
     if (!options.clock.empty()) environment.push_back("HEADLESS_CLOCK=" + options.clock);
-    for (const auto& extra : options.environment) environment.push_back(extra);
+    for (const auto& extra : options.environment) {
+        std::string prefix = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
+        environment.push_back(extra);
+    }
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
