@@ -2,6 +2,7 @@
 // screen modes, drawing, pacing, random numbers and the end of the program.
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +20,12 @@ std::uint8_t toColour(double index) {
 }
 
 int toCoordinate(double value) { return toInt16(value); }
+
+constexpr double kMostPacingIterations = 1e18;
+constexpr std::uint64_t kRandomMultiplier = 0x43FD45;
+constexpr std::uint64_t kRandomIncrement = 0x9E3779;
+constexpr std::uint64_t kRandomMask = 0xFFFFFF;
+constexpr std::uint64_t kSeedMultiplier = 0x2545F5;
 
 }  // namespace
 
@@ -110,13 +117,33 @@ const std::array<std::uint8_t, 8>& Platform::fontGlyph(int code) {
     return glyph8x8(code >= 0 && code < 128 ? static_cast<unsigned char>(code) : 128);
 }
 
+// --- Pacing and random numbers ---------------------------------------------------
+
+// One empty iteration for each whole number from 1 to `count`, as a sleep of
+// fixed length per iteration. The cap (some 800,000 years) only tames infinity.
+void Platform::pacingLoop(double count) {
+    if (!(count >= 1)) return;
+    double iterations = std::floor(std::min(count, kMostPacingIterations));
+    backend_.sleepUntil(backend_.nowMs() + iterations * kPacingIterationMs);
+}
+
+// A 24-bit linear congruential generator: full period, and every value it
+// gives is exact as a single-precision real.
+float Platform::randomUnit() {
+    randomState_ = static_cast<std::uint32_t>((randomState_ * kRandomMultiplier + kRandomIncrement) & kRandomMask);
+    return static_cast<float>(randomState_) / static_cast<float>(kRandomMask + 1);
+}
+
+// The new seed depends only on the clock's time of day, to the millisecond.
+void Platform::seedRandomFromClock() {
+    double seconds = backend_.secondsSinceMidnight();
+    if (!std::isfinite(seconds)) seconds = 0;
+    auto milliseconds = static_cast<std::uint64_t>(std::fmod(std::fabs(seconds), 86400.0) * 1000);
+    randomState_ = static_cast<std::uint32_t>((milliseconds * kSeedMultiplier + kRandomIncrement) & kRandomMask);
+}
+
 // --- Placeholders of the services still being written ---------------------------
 
-void Platform::playTone(double, double) {}
-void Platform::playTune(std::string_view) {}
-void Platform::pacingLoop(double) {}
-float Platform::randomUnit() { return 0; }
-void Platform::seedRandomFromClock() {}
 void Platform::openForInput(const std::string&) {}
 void Platform::openForOutput(const std::string&) {}
 double Platform::readNumber() { return 0; }
