@@ -36,6 +36,15 @@ std::string colourCode(int pcColour) {
 
 }  // namespace
 
+// A short stretch of cells that show blank is cheaper to write over with
+// blanks than to jump, and keeps the words of a line together in the output.
+bool AnsiScreen::blankGap(int row, int fromColumn, int toColumn) const {
+    if (toColumn - fromColumn > kLongestBlankGap) return false;
+    for (int column = fromColumn; column < toColumn; ++column)
+        if (!isBlank(shown_[row * kTextColumns + column].character)) return false;
+    return true;
+}
+
 int ansiForeground(int pcColour) {
     int base = kAnsiOrder[pcColour & 7];
     return (pcColour & 8) ? 90 + base : 30 + base;
@@ -57,7 +66,11 @@ std::string AnsiScreen::update(const Screen& screen, int rows, int columns) {
             const TextCell& wanted = screen.cell(row, column);
             TextCell& shown = shown_[row * kTextColumns + column];
             if (looksAlike(wanted, shown)) continue;
-            if (row != cursorRow || column != cursorColumn) out += moveTo(row, column);
+            if (row == cursorRow && column > cursorColumn && blankGap(row, cursorColumn, column)) {
+                out.append(static_cast<std::size_t>(column - cursorColumn), ' ');
+            } else if (row != cursorRow || column != cursorColumn) {
+                out += moveTo(row, column);
+            }
             if (!isBlank(wanted.character) && (wanted.colour & 15) != colour) {
                 colour = wanted.colour & 15;
                 out += colourCode(colour);

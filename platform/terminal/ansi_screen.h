@@ -23,6 +23,9 @@ public:
     void invalidate() { mode_.reset(); }
 
 private:
+    static constexpr int kLongestBlankGap = 6;
+    bool blankGap(int row, int fromColumn, int toColumn) const;
+
     std::optional<ScreenMode> mode_;  // what the terminal shows; none: unknown
     std::array<TextCell, kTextColumns * kTextRows> shown_{};
 };

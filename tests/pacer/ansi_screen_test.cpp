@@ -51,6 +51,21 @@ TEST(AnsiScreen, OnlyVisibleChangesAreWritten) {
     EXPECT_EQ(ansi.update(screen, 25, 80), "");
 }
 
+TEST(AnsiScreen, ShortBlankGapsAreWrittenOverAndLongOnesJumped) {
+    Screen screen;
+    put(screen, 0, 0, "a b       c");
+    put(screen, 1, 0, "xq");
+    AnsiScreen ansi;
+    ansi.update(screen, 25, 80);
+    put(screen, 0, 0, "A");
+    put(screen, 0, 2, "B");
+    put(screen, 0, 10, "C");
+    EXPECT_EQ(ansi.update(screen, 25, 80), "\x1b[1;1H\x1b[0;37;40mA B\x1b[1;11HC");
+    put(screen, 1, 0, "X");
+    put(screen, 1, 3, "Y");  // what lies between shows a letter: no writing over it
+    EXPECT_EQ(ansi.update(screen, 25, 80), "\x1b[2;1H\x1b[0;37;40mX\x1b[2;4HY");
+}
+
 TEST(AnsiScreen, CellsBeyondTheTerminalAreLeftOut) {
     Screen screen;
     put(screen, 0, 78, "ab");
