@@ -1,5 +1,6 @@
 // The platform services that are not text, keyboard, sound or files: the
-// screen modes, drawing, pacing, random numbers and the end of the program.
+// screen modes, drawing, pacing, random numbers, and the end of the program
+// with the report of an untrapped failure.
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ std::uint8_t toColour(double index) {
 
 int toCoordinate(double value) { return toInt16(value); }
 
+constexpr const char* kFailureAddress = "0000:01A4";
 constexpr double kMostPacingIterations = 1e18;
 constexpr std::uint64_t kRandomMultiplier = 0x43FD45;
 constexpr std::uint64_t kRandomIncrement = 0x9E3779;
@@ -142,16 +144,20 @@ void Platform::seedRandomFromClock() {
     randomState_ = static_cast<std::uint32_t>((milliseconds * kSeedMultiplier + kRandomIncrement) & kRandomMask);
 }
 
-// --- Placeholders of the services still being written ---------------------------
+// --- Ending ------------------------------------------------------------------------
 
-void Platform::openForInput(const std::string&) {}
-void Platform::openForOutput(const std::string&) {}
-double Platform::readNumber() { return 0; }
-void Platform::writeNumber(double) {}
-void Platform::deleteFile(const std::string&) {}
-void Platform::closeAll() {}
-void Platform::closeChannel() {}
 void Platform::endProgram() { throw ProgramEnd{0}; }
-void Platform::reportFailure(const PlatformFailure&) { throw ProgramEnd{1}; }
+
+// There are no real addresses to show; the report keeps one fixed location.
+void Platform::reportFailure(const PlatformFailure& failure) {
+    if (cursorColumn_ != 1 || pastEnd_) endLine();
+    std::string report = std::string(failure.what()) + " in module " + moduleName_ + " at address " + kFailureAddress;
+    const char* hint = "Hit any key to return to system";
+    printString(report, true);
+    printString(hint, true);
+    std::cerr << report << '\n' << hint << std::endl;
+    waitForKey();
+    throw ProgramEnd{1};
+}
 
 }  // namespace platform

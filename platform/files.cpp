@@ -1,0 +1,116 @@
+// Channel 1, the one text file a program has open at a time, and the failures
+// of the file operations with the messages the error report shows.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/numbers.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+namespace {
+
+// A number field longer than this is read to its end but only its start kept.
+constexpr std::size_t kLongestField = 4096;
+
+[[noreturn]] void failFor(int error) {
+    if (error == ENOENT) throw PlatformFailure(kFileNotFound);
+    throw PlatformFailure(kPathFileAccessError);
+}
+
+[[noreturn]] void failWriting(int error) {
+    throw PlatformFailure(error == ENOSPC ? kDiskFull : kPathFileAccessError);
+}
+
+// A name with a NUL in it would name some other file.
+void requirePlainName(const std::string& name) {
+    if (name.find('\0') != std::string::npos) throw PlatformFailure(kPathFileAccessError);
+}
+
+bool isBlankOrLineEnd(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool endsField(int c) { return c == EOF || c == ',' || c == ' ' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+void Platform::openForInput(const std::string& name) {
+    requirePlainName(name);
+    closeAll();
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) failFor(errno);
+    if (S_ISDIR(info.st_mode)) throw PlatformFailure(kPathFileAccessError);
+    channel_ = std::fopen(name.c_str(), "rb");
+    if (!channel_) failFor(errno);
+    channelForOutput_ = false;
+}
+
+void Platform::openForOutput(const std::string& name) {
+    requirePlainName(name);
+    closeAll();
+    channel_ = std::fopen(name.c_str(), "wb");
+    if (!channel_) throw PlatformFailure(kPathFileAccessError);
+    channelForOutput_ = true;
+}
+
+void Platform::requireChannel(bool forOutput) const {
+    if (!channel_ || channelForOutput_ != forOutput) throw PlatformFailure(kBadFileMode);
+}
+
+double Platform::readNumber() {
+    requireChannel(false);
+    int c = std::fgetc(channel_);
+    while (isBlankOrLineEnd(c)) c = std::fgetc(channel_);
+    if (c == EOF) {
+        if (std::ferror(channel_)) throw PlatformFailure(kPathFileAccessError);
+        throw PlatformFailure(kInputPastEnd);
+    }
+    std::string field;
+    for (; !endsField(c); c = std::fgetc(channel_))
+        if (field.size() < kLongestField) field += static_cast<char>(c);
+    if (std::ferror(channel_)) throw PlatformFailure(kPathFileAccessError);
+    std::size_t length = decimalPrefixLength(field);
+    if (length == 0) return 0;
+    double value = decimalValue(std::string_view(field).substr(0, length));
+    if (!std::isfinite(value)) throw PlatformFailure(kOverflow);
+    return value;
+}
+
+// Flushed at once, so that a full disk shows here rather than at closeAll.
+void Platform::writeNumber(double value) {
+    requireChannel(true);
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) throw PlatformFailure(kOverflow);
+    std::string line = numberText(static_cast<float>(value)) + "\r\n";
+    errno = 0;
+    if (std::fwrite(line.data(), 1, line.size(), channel_) != line.size() || std::fflush(channel_) != 0)
+        failWriting(errno);
+}
+
+// A file without write permission counts as read-only and is not deleted,
+// although the directory would allow it.
+void Platform::deleteFile(const std::string& name) {
+    requirePlainName(name);
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0) failFor(errno);
+    if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) throw PlatformFailure(kPathFileAccessError);
+    if (::unlink(name.c_str()) != 0) failFor(errno);
+}
+
+void Platform::closeAll() {
+    if (!channel_) return;
+    std::FILE* file = std::exchange(channel_, nullptr);
+    int error = 0;
+    if (channelForOutput_ && std::fflush(file) != 0) error = errno ? errno : EIO;
+    if (std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
+    if (error != 0) failWriting(error);
+}
+
+// At the end of the program, where nobody could hear of a failure.
+void Platform::closeChannel() {
+    if (channel_) std::fclose(std::exchange(channel_, nullptr));
+}
+
+}  // namespace platform
