@@ -174,6 +174,23 @@ TEST_F(OptionsMenu, AfterAPickerOrTheDelayScreenTheWholeScreenComesBackOnTheSame
     }
 }
 
+TEST_F(OptionsMenu, AMoveRedrawsOnlyTheMenuAndAPickerTheWholeScreen) {
+    // A mark on the backdrop, away from all lettering, made while the menu waits.
+    constexpr int kX = 300, kY = 150;
+    backend.at(0.5, [this] { io.plotPixel(kX, kY, 1); });
+    backend.keyAt(2, kDown);
+    backend.keyAt(3, kEscape);
+    rally::optionsMenu(game);
+    EXPECT_EQ(screen().pixel(kX, kY), 1);
+
+    backend.at(backend.now + 0.5, [this] { io.plotPixel(kX, kY, 1); });
+    backend.keyAt(backend.now + 2, kEnter);
+    backend.keyAt(backend.now + 3, kEscape);
+    backend.keyAt(backend.now + 4, kEscape);
+    rally::optionsMenu(game);
+    EXPECT_NE(screen().pixel(kX, kY), 1);
+}
+
 TEST_F(OptionsMenu, ANewVisitStartsOnTheFirstItem) {
     visit({kDown, kDown, kDown, kEnter, kEscape, kEscape});
     visit({kEscape});
