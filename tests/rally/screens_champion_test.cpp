@@ -93,7 +93,7 @@ TEST_F(Champion, TrophyHasBaseStrutsStemAndTheLowerHalfOfTheDiscAsItsCup) {
         io.drawCircle(160, 110, 30, 14);
         io.floodFill(160, 110, 14, 14);
     });
-    ASSERT_GT(disc.size(), 3000u);
+    ASSERT_GT(disc.size(), 2000u);  // about pi x 30 x 25
     std::vector<bool> inDisc(320 * 200);
     for (auto [x, y] : disc) {
         inDisc[y * 320 + x] = true;

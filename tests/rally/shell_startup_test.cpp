@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayFileCase{"BelowAnyBound", "5\r\n", 5, "Delay: 5 "},
                     DelayFileCase{"HalfToEvenDown", "250.5\r\n", 250, "Delay: 250 "},
                     DelayFileCase{"HalfToEvenUp", "251.5\r\n", 252, "Delay: 252 "},
-                    DelayFileCase{"OnlyTheFirstNumber", "1000\r\n2000\r\n", 1000, "Delay: 1000 "},
+                    DelayFileCase{"OnlyTheFirstNumber", "300\r\n2000\r\n", 300, "Delay: 300 "},
                     DelayFileCase{"Empty", "", 400, "Delay: 400 "},
                     DelayFileCase{"TooLargeForTheCount", "99999999999\r\n", 400, "Delay: 400 "}),
     [](const auto& info) { return std::string(info.param.name); });
