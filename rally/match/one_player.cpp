@@ -30,6 +30,7 @@ struct ServeRule {
     int directions;
 };
 
+// The options offer only these three; anything else serves as the first.
 constexpr std::array<ServeRule, 3> kServeRules{{{0, 1, 2}, {1, 1, 4}, {2, 3, 2}}};
 
 struct KeyRule {
