@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <utility>
 
@@ -39,12 +40,12 @@ constexpr std::string_view kLeaveSequence = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 
 // Kept outside the object so that the signal handler can reach it.
 termios gSavedModes{};
-volatile bool gModesChanged = false;
+volatile std::sig_atomic_t gModesChanged = 0;
 
 // Async-signal-safe: only tcsetattr and write.
 void restoreTerminal() {
     if (!gModesChanged) return;
-    gModesChanged = false;
+    gModesChanged = 0;
     tcsetattr(kInput, TCSAFLUSH, &gSavedModes);
     ssize_t ignored = write(kOutput, kLeaveSequence.data(), kLeaveSequence.size());
     (void)ignored;
@@ -71,7 +72,7 @@ public:
             throw BackendUnavailable("standard input and output are not a terminal");
         termios raw = rawModes(gSavedModes);
         if (tcsetattr(kInput, TCSAFLUSH, &raw) != 0) throw BackendUnavailable("the terminal cannot take raw keys");
-        gModesChanged = true;
+        gModesChanged = 1;
         writeAll(kOutput, kEnterSequence);
         measureTerminal();
     }
