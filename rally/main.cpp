@@ -1,12 +1,31 @@
 // rally: the game. Picks the backend (headless when HEADLESS_SCRIPT is set, else
 // the window) and runs the game until it ends.
 #include <cstdio>
+#include <exception>
 
+#include "platform/command_line.h"
 #include "platform/headless/headless.h"
 #include "platform/window/window.h"
 #include "rally/shell/shell.h"
 
-int main() {
+namespace {
+
+constexpr platform::ProgramInfo kInfo{
+    "rally",
+    "A table-tennis game: climb the ladder of computer opponents, or play a friend.",
+    "Main menu: Up and Down (or , and .) move, Enter or Space selects, Escape leaves.\n"
+    "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
+    "Two players: the second player uses Keypad 8 and Keypad 2 with NumLock on.\n"
+    "\n"
+    "Files:\n"
+    "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
+    "Environment:\n"
+    "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
@@ -22,5 +41,11 @@ int main() {
     } catch (const platform::ProgramEnd& end) {
         backend->finish(end.status);
         return end.status;
+    } catch (const std::exception& e) {
+        // Not a platform failure (those get the error report or the trap): the
+        // window is closed before the cause is shown.
+        backend->finish(1);
+        std::fprintf(stderr, "rally: %s\n", e.what());
+        return 1;
     }
 }

@@ -87,10 +87,13 @@ TEST(FailureTrap, IsUsedUpByAnUnreadableDelayFile) {
         std::string prompt;
         rig.backend.at(kNameAt - 100, [&] { prompt = shell_testing::cellText(rig.screen(), 1, 1, 19); });
         failAt(rig, kMenuShownAt);
+        std::string report;
+        rig.backend.at(kMenuShownAt + 500, [&] { report = shell_testing::gridText(rig.screen()); });
         rig.backend.keyAt(kMenuShownAt + 1000, "r");  // the report's key
 
         EXPECT_EQ(rig.runToEnd(rally::runRally), 1);
         EXPECT_EQ(prompt, "What is your name? ");
+        EXPECT_NE(report.find("Overflow in module RALLY at address"), std::string::npos) << report;
         EXPECT_EQ(rig.game.session.delayCount, 400);
     }
 }
