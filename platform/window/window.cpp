@@ -1,6 +1,355 @@
-// Placeholder: the window backend is being written.
+// The window backend (see window.h). Everything here runs on the game's thread:
+// the window, the event pump, the keys, the clock and sleeping. Drawing happens
+// on the presenter's thread and sound on SDL's audio thread.
+//
+// The game never asks to present: every call that may wait (sleepUntil, polled,
+// idle) hands the presenter a copy of the screen when its version has moved on,
+// and pumps the window's events, so that the picture and the keys keep flowing
+// however the game spends its time.
 #include "platform/window/window.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/window/audio.h"
+#include "platform/window/clock.h"
+#include "platform/window/keymap.h"
+#include "platform/window/picture.h"
+#include "platform/window/presenter.h"
+#include "platform/window/screenshot.h"
+
 namespace platform {
-std::unique_ptr<Backend> makeWindowBackend() { throw BackendUnavailable("no window backend yet"); }
+
+namespace {
+
+constexpr const char* kTitle = "VantroPong";
+constexpr double kDefaultRefreshHz = 60.0;
+// sleepUntil waits for events up to this close to its deadline, then sleeps the
+// rest precisely (event waits only count whole milliseconds).
+constexpr double kPreciseTailMs = 2.0;
+// polled() calls closer together than this, with nothing else between them,
+// are a key loop spinning: each then naps until a key comes or this long passes.
+constexpr double kSpinGapMs = 1.0;
+constexpr int kSpinNapMs = 4;
+// idle() returns after this long without a key, so that a held key's repeat and
+// the picture keep going.
+constexpr double kIdleMs = 10.0;
+
+bool isPointerEvent(Uint32 type) {
+    switch (type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_MULTIGESTURE:
+        case SDL_DOLLARGESTURE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool needsRepaint(Uint8 windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+double localSecondsSinceMidnight() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&whole, &local);
+    double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
+    if (fraction < 0 || fraction >= 1) fraction = 0;
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+class WindowBackend final : public Backend {
+public:
+    explicit WindowBackend(const WindowOptions& options);
+    ~WindowBackend() override { shutDown(); }
+
+    void attach(const Screen& screen) override { screen_ = &screen; }
+    double nowMs() override { return clock_.nowMs(); }
+    void sleepUntil(double deadlineMs) override;
+    void polled() override;
+    void idle() override;
+    std::vector<KeyEvent> takeKeyEvents() override;
+    void sound(double startMs, double durationMs, double frequencyHz) override;
+    double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
+    void finish(int status) override {
+        (void)status;
+        shutDown();
+    }
+
+private:
+    void openWindow();
+    static int SDLCALL filterEvent(void* self, SDL_Event* event);
+    int filter(const SDL_Event& event);
+    void pumpEvents();
+    void waitForEvents(int timeoutMs);
+    void handle(const SDL_Event& event);
+    void onKeyDown(const SDL_KeyboardEvent& key);
+    void toggleFullscreen();
+    void saveScreenshot();
+    void publish();
+    void throwIfClosed() const;
+    void shutDown();
+
+    WindowOptions options_;
+    MonotonicClock clock_;
+    const Screen* screen_ = nullptr;
+    std::uint64_t publishedVersion_ = 0;
+    bool published_ = false;
+
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<AudioOutput> audio_;
+    KeyTranslator keys_;
+    std::atomic<bool> closeRequested_{false};
+
+    bool lastCallWasPoll_ = false;
+    double lastPollMs_ = 0;
+};
+
+WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
+    if (options_.video) openWindow();
+    if (options_.audio) audio_ = std::make_unique<AudioOutput>(clock_);
+}
+
+void WindowBackend::openWindow() {
+    // (SDL's X11 driver makes its display connection safe for the presenter's
+    // thread to draw while this one pumps events.)
+    // The software renderer then draws into the window's own framebuffer rather
+    // than into a hidden second renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw BackendUnavailable(std::string("no display to open the window on: ") + SDL_GetError());
+    videoStarted_ = true;
+    SDL_SetEventFilter(&WindowBackend::filterEvent, this);
+
+    SDL_DisplayMode desktop{};
+    Size desktopSize;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
+    const Size size = initialWindowSize(desktopSize);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                               flags | SDL_WINDOW_OPENGL);
+    const bool openGl = window_ != nullptr;
+    if (!window_)
+        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                   flags);
+    if (!window_) {
+        const std::string cause = SDL_GetError();
+        shutDown();
+        throw BackendUnavailable("cannot open the window: " + cause);
+    }
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
+
+    double refreshHz = kDefaultRefreshHz;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+        mode.refresh_rate > 0)
+        refreshHz = mode.refresh_rate;
+    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz);
+    SDL_StartTextInput();
+}
+
+void WindowBackend::shutDown() {
+    presenter_.reset();  // its thread holds the renderer: first to go
+    audio_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) {
+        SDL_SetEventFilter(nullptr, nullptr);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+    videoStarted_ = false;
+}
+
+// Runs on whichever thread queues an event; for window events that is this
+// one, in the pump. Window and pointer events never reach the queue, and so never
+// reach the renderer's own watch, which would act on the renderer from here.
+int SDLCALL WindowBackend::filterEvent(void* self, SDL_Event* event) {
+    return static_cast<WindowBackend*>(self)->filter(*event);
+}
+
+int WindowBackend::filter(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
+        return 0;
+    }
+    if (isPointerEvent(event.type)) return 0;
+    if (event.type == SDL_QUIT) closeRequested_ = true;
+    return 1;
+}
+
+void WindowBackend::pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    keys_.endOfBatch();
+}
+
+// Returns when an event comes or after `timeoutMs`.
+void WindowBackend::waitForEvents(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(1, timeoutMs))) handle(event);
+    pumpEvents();
+}
+
+void WindowBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            onKeyDown(event.key);
+            break;
+        case SDL_KEYUP:
+            keys_.keyUp(event.key.keysym.scancode);
+            break;
+        case SDL_TEXTINPUT:
+            keys_.text(event.text.text);
+            break;
+        case SDL_QUIT:
+            closeRequested_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    switch (keys_.keyDown(key.keysym.scancode, alt, key.repeat != 0)) {
+        case WindowKey::toggleFullscreen:
+            toggleFullscreen();
+            break;
+        case WindowKey::screenshot:
+            saveScreenshot();
+            break;
+        case WindowKey::none:
+            break;
+    }
+}
+
+void WindowBackend::toggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        std::fprintf(stderr, "rally: fullscreen not switched: %s\n", SDL_GetError());
+    if (presenter_) presenter_->repaint();
+}
+
+// A screenshot never disturbs the game: a failure is one line on stderr.
+void WindowBackend::saveScreenshot() {
+    if (!screen_) return;
+    std::string error;
+    if (!platform::saveScreenshot(*screen_, ".", options_.screenshotPrefix, error))
+        std::fprintf(stderr, "rally: screenshot not saved: %s\n", error.c_str());
+}
+
+void WindowBackend::publish() {
+    if (!presenter_ || !screen_) return;
+    if (published_ && screen_->version == publishedVersion_) return;
+    presenter_->show(*screen_);
+    publishedVersion_ = screen_->version;
+    published_ = true;
+}
+
+void WindowBackend::throwIfClosed() const {
+    if (closeRequested_) throw ProgramEnd{0};
+}
+
+void WindowBackend::sleepUntil(double deadlineMs) {
+    throwIfClosed();
+    publish();
+    lastCallWasPoll_ = false;
+    if (!window_) {
+        clock_.sleepUntil(deadlineMs);
+        return;
+    }
+    for (;;) {
+        pumpEvents();
+        throwIfClosed();
+        const double remaining = deadlineMs - clock_.nowMs();
+        if (!(remaining > 0)) return;
+        if (remaining <= kPreciseTailMs + 1) {
+            clock_.sleepUntil(deadlineMs);
+            return;
+        }
+        waitForEvents(static_cast<int>(remaining - kPreciseTailMs));
+    }
+}
+
+void WindowBackend::polled() {
+    throwIfClosed();
+    publish();
+    const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && !keys_.hasEvents();
+    if (window_) {
+        if (spinning)
+            waitForEvents(kSpinNapMs);
+        else
+            pumpEvents();
+    } else if (spinning) {
+        clock_.sleepFor(kSpinNapMs);
+    }
+    lastCallWasPoll_ = true;
+    lastPollMs_ = clock_.nowMs();
+    throwIfClosed();
+}
+
+void WindowBackend::idle() {
+    throwIfClosed();
+    publish();
+    lastCallWasPoll_ = false;
+    const double until = clock_.nowMs() + kIdleMs;
+    if (!window_) {
+        clock_.sleepUntil(until);
+        return;
+    }
+    pumpEvents();
+    while (!keys_.hasEvents() && !closeRequested_) {
+        const double remaining = until - clock_.nowMs();
+        if (remaining < 1) break;
+        waitForEvents(static_cast<int>(remaining));
+    }
+    throwIfClosed();
+}
+
+std::vector<KeyEvent> WindowBackend::takeKeyEvents() {
+    throwIfClosed();
+    return keys_.takeEvents();
+}
+
+void WindowBackend::sound(double startMs, double durationMs, double frequencyHz) {
+    if (audio_) audio_->addTone(startMs, durationMs, frequencyHz);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options) {
+    return std::make_unique<WindowBackend>(options);
+}
+
+std::unique_ptr<Backend> makeWindowBackend() { return makeWindowBackend(WindowOptions{}); }
+
 }  // namespace platform

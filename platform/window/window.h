@@ -1,11 +1,29 @@
 // The window backend: SDL2 video, keyboard and audio for a normal run of the game.
+// The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
+// resizable window titled "VantroPong"; Alt+Enter and F11 toggle fullscreen, F12
+// saves a screenshot in the current directory; closing the window ends the
+// program with status 0.
 #pragma once
 
 #include <memory>
+#include <string>
+
 #include "platform/backend.h"
 
 namespace platform {
 
+struct WindowOptions {
+    // Without video the backend keeps only its clock and sleeping: no window, no
+    // keys. Used to measure the sleep path on machines without a display.
+    bool video = true;
+    // Without audio, or when no sound device opens, the run is silent.
+    bool audio = true;
+    // Screenshots are "<prefix>-0001.png" and so on.
+    std::string screenshotPrefix = "rally";
+};
+
+// Throws BackendUnavailable, naming the cause, when no window can be opened.
+std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options);
 std::unique_ptr<Backend> makeWindowBackend();
 
 }  // namespace platform

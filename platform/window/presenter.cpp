@@ -1,0 +1,188 @@
+// The window's presenter thread (see presenter.h).
+#include "platform/window/presenter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int driverIndex(const char* name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+bool softwareRequested() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver && SDL_strcasecmp(driver, "software") == 0;
+}
+
+}  // namespace
+
+Presenter::Presenter(SDL_Window* window, bool openGlWindow, double refreshMs)
+    : window_(window), openGlWindow_(openGlWindow), refreshMs_(refreshMs) {
+    for (int i = 0; i < 256; ++i) {
+        const Rgb& c = vgaPalette()[i];
+        colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    }
+    latest_.mode = ScreenMode::text;
+    thread_ = std::thread([this] { run(); });
+}
+
+Presenter::~Presenter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void Presenter::show(const Screen& screen) {
+    {
+        std::lock_guard lock(mutex_);
+        latest_ = screen;
+        ++latestSerial_;
+    }
+    wake_.notify_all();
+}
+
+void Presenter::repaint() {
+    {
+        std::lock_guard lock(mutex_);
+        windowChanged_ = true;
+    }
+    wake_.notify_all();
+}
+
+// Waits for a new picture or a changed window; false when the presenter is
+// stopping.
+bool Presenter::waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t shownSerial) {
+    wake_.wait(lock, [&] { return stop_ || latestSerial_ != shownSerial || windowChanged_; });
+    return !stop_;
+}
+
+void Presenter::run() {
+    createRenderer();
+    const auto spacing = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(vsync_ ? refreshMs_ / 2 : refreshMs_));
+    auto lastPicture = Clock::now() - spacing;
+    std::uint64_t shownSerial = 0;
+    Screen screen;
+    std::unique_lock lock(mutex_);
+    while (waitForWork(lock, shownSerial)) {
+        // No picture sooner than a refresh after the last one (half a refresh
+        // where presenting itself waits for the display).
+        if (wake_.wait_until(lock, lastPicture + spacing, [&] { return stop_; })) break;
+        screen = latest_;
+        shownSerial = latestSerial_;
+        const bool windowChanged = windowChanged_;
+        windowChanged_ = false;
+        lock.unlock();
+        // The software renderer draws into the window's surface, which a new
+        // window size replaces: it has to be made again.
+        if (windowChanged && softwareRenderer_) {
+            destroyRenderer();
+            createRenderer();
+        }
+        lastPicture = Clock::now();
+        if (renderer_) draw(screen);
+        lock.lock();
+    }
+    lock.unlock();
+    destroyRenderer();
+}
+
+void Presenter::createRenderer() {
+    const Uint32 targets = SDL_RENDERER_TARGETTEXTURE;
+    if (openGlWindow_ && !softwareRequested())
+        renderer_ = SDL_CreateRenderer(window_, driverIndex("opengl"),
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | targets);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, driverIndex("software"), SDL_RENDERER_SOFTWARE | targets);
+    if (!renderer_) {
+        std::fprintf(stderr, "rally: cannot draw in the window: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    maxTextureSide_ = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+void Presenter::destroyRenderer() {
+    if (sharp_) SDL_DestroyTexture(sharp_);
+    if (source_) SDL_DestroyTexture(source_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    sharp_ = source_ = nullptr;
+    renderer_ = nullptr;
+    sharpSize_ = sourceSize_ = {};
+}
+
+SDL_Texture* Presenter::sourceTexture(Size size) {
+    if (source_ && sourceSize_ == size) return source_;
+    if (source_) SDL_DestroyTexture(source_);
+    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.width,
+                                size.height);
+    sourceSize_ = source_ ? size : Size{};
+    if (source_) SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+    return source_;
+}
+
+// The whole-multiple enlargement; nothing when the renderer cannot hold it, and
+// the picture is then scaled in one linear step.
+SDL_Texture* Presenter::sharpTexture(Size size) {
+    if (sharp_ && sharpSize_ == size) return sharp_;
+    if (sharp_) SDL_DestroyTexture(sharp_);
+    sharp_ = nullptr;
+    sharpSize_ = {};
+    if (maxTextureSide_ > 0 && (size.width > maxTextureSide_ || size.height > maxTextureSide_)) return nullptr;
+    sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
+    if (!sharp_) return nullptr;
+    sharpSize_ = size;
+    SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+    return sharp_;
+}
+
+void Presenter::draw(const Screen& screen) {
+    const IndexedPicture picture = screenPicture(screen);
+    argb_.resize(picture.indices.size());
+    for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours_[picture.indices[i]];
+    const Size pictureSize{picture.width, picture.height};
+    SDL_Texture* source = sourceTexture(pictureSize);
+    if (!source) return;
+    SDL_UpdateTexture(source, nullptr, argb_.data(), picture.width * 4);
+
+    // The window may have changed size since the renderer last looked.
+    SDL_RenderSetViewport(renderer_, nullptr);
+    Size output;
+    if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
+    const Rect box = letterbox(output);
+    const SDL_Rect destination{box.x, box.y, box.width, box.height};
+
+    SDL_Texture* shown = source;
+    SDL_Texture* sharp = sharpTexture(sharpIntermediateSize(pictureSize, {box.width, box.height}));
+    if (sharp && SDL_SetRenderTarget(renderer_, sharp) == 0) {
+        SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetViewport(renderer_, nullptr);
+        shown = sharp;
+    } else {
+        SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, shown, nullptr, &destination);
+    SDL_RenderPresent(renderer_);
+    if (shown == source) SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Shows the screen in the window from a thread of its own. The game's thread only
+// hands over a copy of the screen (show); this thread owns the SDL renderer and
+// draws the newest copy, synchronised to the display where the renderer can wait
+// for its refresh, so that waiting for the display never holds up the game's
+// pacing and the picture never tears. At most one picture per display refresh.
+//
+// The renderer must only ever be touched from this thread. SDL's renderer also
+// watches window events and would act on them from the thread that pumps them,
+// so the window backend keeps those events away from it and calls repaint()
+// instead; the renderer then picks up the window's new size here.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/window/picture.h"
+
+namespace platform {
+
+class Presenter {
+public:
+    // `openGlWindow`: the window was made for OpenGL, so the accelerated renderer
+    // may be used on it without SDL having to recreate the window.
+    Presenter(SDL_Window* window, bool openGlWindow, double refreshMs);
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Takes a copy of `screen` to be shown at the next refresh.
+    void show(const Screen& screen);
+    // The window changed size, was uncovered or came back: draw it again.
+    void repaint();
+
+private:
+    void run();
+    bool waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t shownSerial);
+    void createRenderer();
+    void destroyRenderer();
+    void draw(const Screen& screen);
+    SDL_Texture* sourceTexture(Size size);
+    SDL_Texture* sharpTexture(Size size);
+
+    SDL_Window* window_;
+    const bool openGlWindow_;
+    const double refreshMs_;
+
+    // Shared with the game's thread.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    Screen latest_;
+    std::uint64_t latestSerial_ = 0;
+    bool windowChanged_ = false;
+    bool stop_ = false;
+
+    // This thread's own.
+    SDL_Renderer* renderer_ = nullptr;
+    bool softwareRenderer_ = false;
+    bool vsync_ = false;
+    int maxTextureSide_ = 0;
+    SDL_Texture* source_ = nullptr;
+    Size sourceSize_;
+    SDL_Texture* sharp_ = nullptr;
+    Size sharpSize_;
+    std::array<std::uint32_t, 256> colours_{};
+    std::vector<std::uint32_t> argb_;
+
+    std::thread thread_;  // last: starts once everything above exists
+};
+
+}  // namespace platform

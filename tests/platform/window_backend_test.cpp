@@ -1,0 +1,203 @@
+// The window backend run for real on SDL's offscreen video driver (no display
+// needed) and its disk audio driver: opening, keys from host events, the keys the
+// window keeps, closing, sleeping and recorded sound.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "platform/window/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::KeyEvent;
+
+class WindowBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        directory = fs::temp_directory_path() /
+                    ("rally-window-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        previousDirectory = fs::current_path();
+        fs::current_path(directory);
+    }
+    void TearDown() override {
+        if (backend) backend->finish(0);
+        backend.reset();
+        fs::current_path(previousDirectory);
+        fs::remove_all(directory);
+    }
+    platform::Backend& open(platform::WindowOptions options = {}) {
+        backend = platform::makeWindowBackend(options);
+        backend->attach(screen);
+        return *backend;
+    }
+
+    static void push(const SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&event)), 1); }
+    static void pushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod = 0) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        event.key.keysym.mod = mod;
+        push(event);
+    }
+    static void pushText(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        push(event);
+    }
+    std::vector<KeyEvent> keysAfterPoll() {
+        backend->polled();
+        return backend->takeKeyEvents();
+    }
+
+    platform::Screen screen;
+    std::unique_ptr<platform::Backend> backend;
+    fs::path directory, previousDirectory;
+};
+
+TEST_F(WindowBackend, WithoutADisplayItSaysWhy) {
+    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    try {
+        platform::makeWindowBackend();
+        FAIL() << "a window opened without a display";
+    } catch (const platform::BackendUnavailable& e) {
+        EXPECT_NE(std::string(e.what()).find("display"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+    }
+}
+
+TEST_F(WindowBackend, HostKeysBecomeGameKeys) {
+    open();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_UP);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    pushText("q");
+    auto events = keysAfterPoll();
+    pushKey(SDL_KEYUP, SDL_SCANCODE_Q);
+    for (const auto& e : keysAfterPoll()) events.push_back(e);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].code, platform::keys::extended(72));
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_FALSE(events[1].pressed);
+    EXPECT_EQ(events[2].code, "q");
+    EXPECT_TRUE(events[2].pressed);
+    EXPECT_EQ(events[3].code, "q");
+    EXPECT_FALSE(events[3].pressed);
+    EXPECT_EQ(events[2].id, events[3].id);
+}
+
+TEST_F(WindowBackend, ScreenshotKeySavesTheScreenAndStaysWithTheWindow) {
+    open();
+    screen.mode = platform::ScreenMode::graphics;
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_F12);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+    EXPECT_TRUE(keysAfterPoll().empty());
+    EXPECT_TRUE(fs::exists(directory / "rally-0001.png"));
+}
+
+TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithStatusZero) {
+    open();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);  // taken by the window, never queued
+    try {
+        backend->sleepUntil(backend->nowMs() + 50);
+        FAIL() << "the program went on after the window was closed";
+    } catch (const platform::ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_THROW(backend->polled(), platform::ProgramEnd);
+}
+
+TEST_F(WindowBackend, QuitRequestEndsTheProgramToo) {
+    open();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_THROW(backend->idle(), platform::ProgramEnd);
+}
+
+TEST_F(WindowBackend, SleepsReachTheirDeadline) {
+    for (bool video : {true, false}) {
+        auto& b = open({.video = video});
+        for (double ms : {0.5, 3.0, 12.0}) {
+            const double deadline = b.nowMs() + ms;
+            b.sleepUntil(deadline);
+            EXPECT_GE(b.nowMs(), deadline) << ms << " ms, video " << video;
+        }
+        const double before = b.nowMs();
+        b.sleepUntil(before - 100);  // a deadline already passed
+        b.idle();
+        b.polled();
+        EXPECT_GE(b.nowMs(), before);
+        EXPECT_TRUE(b.takeKeyEvents().empty());
+        backend->finish(0);
+    }
+}
+
+TEST_F(WindowBackend, TimeOfDayIsLocalTime) {
+    auto& b = open({.video = false, .audio = false});
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+    const double seconds = b.secondsSinceMidnight();
+    EXPECT_GE(seconds, 0);
+    EXPECT_LT(seconds, 86400);
+    // Around midnight the two readings may fall on either side of it.
+    EXPECT_TRUE(std::fabs(seconds - expected) < 3 || std::fabs(seconds - expected) > 86000)
+        << seconds << " against " << expected;
+}
+
+// The disk driver writes what a sound card would play, as the program clock
+// runs: 48 kHz mono 16-bit samples.
+TEST_F(WindowBackend, TonesReachTheSoundDevice) {
+    const fs::path recording = directory / "sound.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    auto& b = open({.video = false});
+    b.sound(b.nowMs() + 50, 300, 1000);
+    b.sleepUntil(b.nowMs() + 600);
+    b.finish(0);
+
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    std::int16_t sample;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+    ASSERT_GT(samples.size(), 48000u * 400 / 1000);
+    int loudest = 0;
+    std::size_t first = samples.size(), last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int level = std::abs(static_cast<int>(samples[i]));
+        loudest = std::max(loudest, level);
+        if (level > 1000) first = std::min(first, i), last = i;
+    }
+    EXPECT_LE(loudest, 32768 / 4);
+    EXPECT_GT(loudest, 32768 / 16);
+    ASSERT_GT(last, first + 48000 / 10) << "no tone of 300 ms in the recording";
+    // Pitch over the tone's middle, away from its ramps, first crossing to last.
+    const std::size_t margin = (last - first) / 10;
+    std::vector<std::size_t> crossings;
+    for (std::size_t i = first + margin; i < last - margin; ++i)
+        if ((samples[i] < 0) != (samples[i - 1] < 0)) crossings.push_back(i);
+    ASSERT_GT(crossings.size(), 100u);
+    const double seconds = static_cast<double>(crossings.back() - crossings.front()) / 48000;
+    EXPECT_NEAR((static_cast<double>(crossings.size()) - 1) / 2 / seconds, 1000, 10);
+}
+
+}  // namespace
