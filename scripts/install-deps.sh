@@ -7,6 +7,8 @@ packages=(
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  clang libclang-rt-14-dev
+  xvfb xauth xdotool libx11-dev
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
-# With "sanitize" as argument: the same under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the unit and end-to-end
+# tests (the real-window and real-sound tests start their own virtual display),
+# then a bounded fuzzing run.
+# With "sanitize" as argument: the tests under AddressSanitizer +
+# UndefinedBehaviorSanitizer (the fuzzers always run with both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -8,3 +11,6 @@ scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+if [ "$preset" = default ]; then
+  scripts/fuzz.sh
+fi
