@@ -35,10 +35,43 @@ constexpr double kPreciseTailMs = 2.0;
 // polled() calls closer together than this, with nothing else between them,
 // are a key loop spinning: each then naps until a key comes or this long passes.
 constexpr double kSpinGapMs = 1.0;
-constexpr int kSpinNapMs = 4;
+constexpr int kSpinNapMs = 10;
 // idle() returns after this long without a key, so that a held key's repeat and
 // the picture keep going.
 constexpr double kIdleMs = 10.0;
+
+// Drivers that show nothing to anyone: used only when asked for by name
+// (SDL_VIDEODRIVER), never as a stand-in for a missing display.
+bool isInvisibleDriver(const char* name) {
+    return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 ||
+           SDL_strcmp(name, "evdev") == 0;
+}
+
+// Starts SDL video on the first driver that reaches a real display, or on the
+// one SDL_VIDEODRIVER names.
+void startVideo() {
+    if (SDL_getenv("SDL_VIDEODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw BackendUnavailable(std::string("no display to open the window on: ") + SDL_GetError());
+        return;
+    }
+    std::string causes;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || isInvisibleDriver(name)) continue;
+        // Without a runtime directory there is no compositor to reach, and its
+        // client library would only add a line of noise.
+        if (SDL_strcmp(name, "wayland") == 0 && !SDL_getenv("XDG_RUNTIME_DIR")) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+        if (started) return;
+        causes += std::string(causes.empty() ? "" : "; ") + name + ": " + SDL_GetError();
+    }
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        throw BackendUnavailable("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    throw BackendUnavailable("no display to open the window on (" + causes + ")");
+}
 
 bool isPointerEvent(Uint32 type) {
     switch (type) {
@@ -141,8 +174,12 @@ void WindowBackend::openWindow() {
     // The software renderer then draws into the window's own framebuffer rather
     // than into a hidden second renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw BackendUnavailable(std::string("no display to open the window on: ") + SDL_GetError());
+    try {
+        startVideo();
+    } catch (const BackendUnavailable&) {
+        SDL_Quit();  // what a failed start left behind (hints, events)
+        throw;
+    }
     videoStarted_ = true;
     SDL_SetEventFilter(&WindowBackend::filterEvent, this);
 
@@ -153,8 +190,9 @@ void WindowBackend::openWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                               flags | SDL_WINDOW_OPENGL);
+    if (options_.accelerated)
+        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                   flags | SDL_WINDOW_OPENGL);
     const bool openGl = window_ != nullptr;
     if (!window_)
         window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,

@@ -16,6 +16,9 @@ struct WindowOptions {
     // Without video the backend keeps only its clock and sleeping: no window, no
     // keys. Used to measure the sleep path on machines without a display.
     bool video = true;
+    // Draw through OpenGL where it is available (with the display's vsync);
+    // otherwise, or when this is off, through SDL's software renderer.
+    bool accelerated = true;
     // Without audio, or when no sound device opens, the run is silent.
     bool audio = true;
     // Screenshots are "<prefix>-0001.png" and so on.

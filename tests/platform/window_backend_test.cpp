@@ -35,7 +35,9 @@ protected:
         fs::current_path(previousDirectory);
         fs::remove_all(directory);
     }
-    platform::Backend& open(platform::WindowOptions options = {}) {
+    // The software renderer: the OpenGL stack keeps allocations to the end of the
+    // process that the leak checker would count against the test.
+    platform::Backend& open(platform::WindowOptions options = {.accelerated = false}) {
         backend = platform::makeWindowBackend(options);
         backend->attach(screen);
         return *backend;
@@ -76,6 +78,11 @@ TEST_F(WindowBackend, WithoutADisplayItSaysWhy) {
         EXPECT_NE(std::string(e.what()).find("display"), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
     }
+}
+
+TEST_F(WindowBackend, MissingDisplayIsNotReplacedByAnInvisibleWindow) {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) unsetenv(name);
+    EXPECT_THROW(platform::makeWindowBackend(), platform::BackendUnavailable);
 }
 
 TEST_F(WindowBackend, HostKeysBecomeGameKeys) {
@@ -134,7 +141,7 @@ TEST_F(WindowBackend, QuitRequestEndsTheProgramToo) {
 
 TEST_F(WindowBackend, SleepsReachTheirDeadline) {
     for (bool video : {true, false}) {
-        auto& b = open({.video = video});
+        auto& b = open({.video = video, .accelerated = false});
         for (double ms : {0.5, 3.0, 12.0}) {
             const double deadline = b.nowMs() + ms;
             b.sleepUntil(deadline);
