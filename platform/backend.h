@@ -19,6 +19,11 @@ struct KeyEvent {
     bool pressed = true;
     std::string code;
     int id = 0;
+    // When it happened on nowMs()'s clock, for backends that gather events while
+    // the program is busy elsewhere (a release seen during a long animation ends
+    // the held key's repeat then, not when the events are taken); negative when
+    // the event happens as it is taken.
+    double atMs = -1;
 };
 
 class Backend {

@@ -46,7 +46,6 @@ public:
     void endOfBatch();
 
     std::vector<KeyEvent> takeEvents();
-    bool hasEvents() const { return !events_.empty(); }
 
 private:
     enum class TextOwner { none, pendingKey, pendingKeypad, swallow };

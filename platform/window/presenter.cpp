@@ -99,6 +99,7 @@ void Presenter::run() {
     }
     lock.unlock();
     destroyRenderer();
+    SDL_TLSCleanup();  // SDL's per-thread state, which it frees itself only for its own threads
 }
 
 void Presenter::createRenderer() {

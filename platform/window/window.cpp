@@ -157,6 +157,7 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<AudioOutput> audio_;
     KeyTranslator keys_;
+    std::vector<KeyEvent> keyEvents_;  // translated, not yet taken
     std::atomic<bool> closeRequested_{false};
 
     bool lastCallWasPoll_ = false;
@@ -248,6 +249,13 @@ void WindowBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     keys_.endOfBatch();
+    // Stamped as they come, so that a release seen while the program is busy
+    // ends the key's repeat at the right time.
+    const double now = clock_.nowMs();
+    for (KeyEvent& key : keys_.takeEvents()) {
+        key.atMs = now;
+        keyEvents_.push_back(std::move(key));
+    }
 }
 
 // Returns when an event comes or after `timeoutMs`.
@@ -341,7 +349,7 @@ void WindowBackend::sleepUntil(double deadlineMs) {
 void WindowBackend::polled() {
     throwIfClosed();
     publish();
-    const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && !keys_.hasEvents();
+    const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && keyEvents_.empty();
     if (window_) {
         if (spinning)
             waitForEvents(kSpinNapMs);
@@ -365,7 +373,7 @@ void WindowBackend::idle() {
         return;
     }
     pumpEvents();
-    while (!keys_.hasEvents() && !closeRequested_) {
+    while (keyEvents_.empty() && !closeRequested_) {
         const double remaining = until - clock_.nowMs();
         if (remaining < 1) break;
         waitForEvents(static_cast<int>(remaining));
@@ -375,7 +383,9 @@ void WindowBackend::idle() {
 
 std::vector<KeyEvent> WindowBackend::takeKeyEvents() {
     throwIfClosed();
-    return keys_.takeEvents();
+    std::vector<KeyEvent> taken;
+    taken.swap(keyEvents_);
+    return taken;
 }
 
 void WindowBackend::sound(double startMs, double durationMs, double frequencyHz) {

@@ -105,6 +105,19 @@ TEST_F(WindowBackend, HostKeysBecomeGameKeys) {
     EXPECT_EQ(events[2].id, events[3].id);
 }
 
+TEST_F(WindowBackend, KeysCarryTheTimeTheyWereSeen) {
+    open();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    const double before = backend->nowMs();
+    backend->sleepUntil(before + 5);  // seen while the program sleeps
+    const double after = backend->nowMs();
+    backend->sleepUntil(after + 30);  // and taken much later
+    const auto events = backend->takeKeyEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_GE(events[0].atMs, before);
+    EXPECT_LE(events[0].atMs, after);
+}
+
 TEST_F(WindowBackend, ScreenshotKeySavesTheScreenAndStaysWithTheWindow) {
     open();
     screen.mode = platform::ScreenMode::graphics;
