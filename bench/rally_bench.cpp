@@ -1,7 +1,8 @@
 // rally_bench: how the platform keeps time and draws on this machine.
 //   - pacing: 100 frames of pacingLoop(400) (10 ms each) through the window
-//     backend's clock and sleep, with a changing picture for the presenter to
-//     show; the real duration against 1.000 s and each frame's lateness;
+//     backend's clock and sleep, with a still picture (/0) and with one that
+//     changes every frame for the presenter to show (/1); the real duration
+//     against 1.000 s and each frame's lateness;
 //   - an idle key loop: the processor time of ~1 s of busy pollKey calls;
 //   - drawing: the main menu's 520-line colour fan, and a ball (drawCircle r=5
 //     plus floodFill).
@@ -68,27 +69,30 @@ void pacingFrames(benchmark::State& state) {
     platform::Platform& io = *r.io;
     std::vector<double> lateness;
     std::vector<double> runs;
+    const bool moving = state.range(0) != 0;
     int x = 0;
     for (auto _ : state) {
         const auto runStart = Clock::now();
         for (int frame = 0; frame < kFramesPerRun; ++frame) {
-            io.fillBox(x, 96, x + 7, 103, 0);  // a moving block, so every frame is shown anew
-            x = (x + 2) % 312;
-            io.fillBox(x, 96, x + 7, 103, 14);
+            if (moving) {  // a moving block, so that every frame is shown anew
+                io.fillBox(x, 96, x + 7, 103, 0);
+                x = (x + 2) % 312;
+                io.fillBox(x, 96, x + 7, 103, 14);
+            }
             const auto start = Clock::now();
             io.pacingLoop(400);
             lateness.push_back(elapsedMs(start, Clock::now()) - kFrameMs);
         }
         runs.push_back(elapsedMs(runStart, Clock::now()) / 1000.0);
     }
-    state.SetLabel(r.label);
+    state.SetLabel(r.label + (moving ? ", moving picture" : ", still picture"));
     state.counters["run_s"] = std::accumulate(runs.begin(), runs.end(), 0.0) / static_cast<double>(runs.size());
     state.counters["late_mean_ms"] =
         std::accumulate(lateness.begin(), lateness.end(), 0.0) / static_cast<double>(lateness.size());
     state.counters["late_p99_ms"] = percentile(lateness, 0.99);
     state.counters["late_max_ms"] = *std::max_element(lateness.begin(), lateness.end());
 }
-BENCHMARK(pacingFrames)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pacingFrames)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double processorSeconds() {
     rusage usage{};

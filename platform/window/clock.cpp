@@ -2,6 +2,7 @@
 #include "platform/window/clock.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -26,17 +27,36 @@ double MonotonicClock::nowMs() const {
            static_cast<double>(now.tv_nsec - origin_.tv_nsec) / 1e6;
 }
 
-void MonotonicClock::sleepUntil(double deadlineMs) const {
-    if (!(deadlineMs > nowMs())) return;  // also refuses NaN
-    const double wholeSeconds = std::floor(deadlineMs / 1000.0);
+void MonotonicClock::sleepSoundly(double untilMs) const {
+    const double wholeSeconds = std::floor(untilMs / 1000.0);
     timespec target = origin_;
     target.tv_sec += static_cast<time_t>(wholeSeconds);
-    target.tv_nsec += static_cast<long>((deadlineMs - wholeSeconds * 1000.0) * 1e6);
+    target.tv_nsec += static_cast<long>((untilMs - wholeSeconds * 1000.0) * 1e6);
     while (target.tv_nsec >= kNanosPerSecond) {
         target.tv_nsec -= kNanosPerSecond;
         ++target.tv_sec;
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    }
+}
+
+// Enough for all but the latest few of the recent wake-ups.
+double MonotonicClock::earlyWakeMs() const {
+    std::array<double, 64> sorted = recentLatenessMs_;
+    const std::size_t highIndex = sorted.size() * 95 / 100;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(highIndex), sorted.end());
+    return std::clamp(sorted[highIndex], 0.0, kMaxEarlyWakeMs);
+}
+
+void MonotonicClock::sleepUntil(double deadlineMs) {
+    if (!(deadlineMs > nowMs())) return;  // also refuses NaN
+    const double wakeAt = deadlineMs - earlyWakeMs();
+    if (wakeAt > nowMs()) {
+        sleepSoundly(wakeAt);
+        recentLatenessMs_[nextLateness_] = nowMs() - wakeAt;
+        nextLateness_ = (nextLateness_ + 1) % recentLatenessMs_.size();
+    }
+    while (nowMs() < deadlineMs) {
     }
 }
 

@@ -3,20 +3,36 @@
 // sleeps never drifts by the time spent between them).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <ctime>
 
 namespace platform {
 
+// The system wakes a sleeper late by a varying amount (on a virtual machine often
+// a good part of a millisecond). sleepUntil therefore sleeps to a little before
+// the deadline - by how late most recent wake-ups came, at most kMaxEarlyWakeMs -
+// and waits out the rest awake, so that a run of 10 ms frames keeps its time.
+inline constexpr double kMaxEarlyWakeMs = 0.75;
+
 class MonotonicClock {
 public:
     MonotonicClock();
-    double nowMs() const;
-    // Returns once the clock has reached `deadlineMs`; at once if it has.
-    void sleepUntil(double deadlineMs) const;
-    void sleepFor(double ms) const { sleepUntil(nowMs() + ms); }
+    double nowMs() const;  // safe from any thread
+    // Returns once the clock has reached `deadlineMs`; at once if it has. For one
+    // thread only.
+    void sleepUntil(double deadlineMs);
+    // Sleeps about `ms`, never awake: for naps whose exact end does not matter.
+    void nap(double ms) const { sleepSoundly(nowMs() + ms); }
 
 private:
+    void sleepSoundly(double untilMs) const;
+    double earlyWakeMs() const;
+
     timespec origin_{};
+    // The lateness of the last wake-ups, oldest overwritten first.
+    std::array<double, 64> recentLatenessMs_{};
+    std::size_t nextLateness_ = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -20,9 +21,23 @@ int driverIndex(const char* name) {
     return -1;
 }
 
-bool softwareRequested() {
+bool driverRequested(const char* name) {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    return driver && SDL_strcasecmp(driver, "software") == 0;
+    return driver && SDL_strcasecmp(driver, name) == 0;
+}
+
+// OpenGL drawn by the processor (as on a virtual display): it gains nothing
+// over SDL's own software renderer and its worker threads crowd the game's.
+// Asked of the context the new renderer has made current on this thread.
+bool isSoftwareRasteriser() {
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
 }
 
 }  // namespace
@@ -104,9 +119,14 @@ void Presenter::run() {
 
 void Presenter::createRenderer() {
     const Uint32 targets = SDL_RENDERER_TARGETTEXTURE;
-    if (openGlWindow_ && !softwareRequested())
+    if (openGlWindow_ && !driverRequested("software")) {
         renderer_ = SDL_CreateRenderer(window_, driverIndex("opengl"),
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | targets);
+        if (renderer_ && !driverRequested("opengl") && isSoftwareRasteriser()) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, driverIndex("software"), SDL_RENDERER_SOFTWARE | targets);
     if (!renderer_) {
         std::fprintf(stderr, "rally: cannot draw in the window: %s\n", SDL_GetError());

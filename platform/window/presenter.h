@@ -11,6 +11,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <array>
 #include <condition_variable>

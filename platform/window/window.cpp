@@ -31,7 +31,7 @@ constexpr const char* kTitle = "VantroPong";
 constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
 // rest precisely (event waits only count whole milliseconds).
-constexpr double kPreciseTailMs = 2.0;
+constexpr double kPreciseTailMs = 5.0;
 // polled() calls closer together than this, with nothing else between them,
 // are a key loop spinning: each then naps until a key comes or this long passes.
 constexpr double kSpinGapMs = 1.0;
@@ -356,7 +356,7 @@ void WindowBackend::polled() {
         else
             pumpEvents();
     } else if (spinning) {
-        clock_.sleepFor(kSpinNapMs);
+        clock_.nap(kSpinNapMs);
     }
     lastCallWasPoll_ = true;
     lastPollMs_ = clock_.nowMs();
@@ -369,7 +369,7 @@ void WindowBackend::idle() {
     lastCallWasPoll_ = false;
     const double until = clock_.nowMs() + kIdleMs;
     if (!window_) {
-        clock_.sleepUntil(until);
+        clock_.nap(kIdleMs);
         return;
     }
     pumpEvents();
