@@ -10,16 +10,21 @@
 namespace platform {
 
 void KeyboardQueue::accept(const std::vector<KeyEvent>& events, double nowMs) {
-    repeatHeldKey(nowMs);
     for (const KeyEvent& event : events) {
+        // A backend that knows when it saw the event says so: the held key then
+        // repeats only until that moment, so a release that is collected late,
+        // after a long animation, gives no repeats the player never held for.
+        const double atMs = event.atMs >= 0 ? std::min(event.atMs, nowMs) : nowMs;
+        repeatHeldKey(atMs);
         if (event.pressed) {
             if (event.code.empty()) continue;
             push(event.code);
-            held_ = HeldKey{event.id, event.code, nowMs + kRepeatDelayMs};
+            held_ = HeldKey{event.id, event.code, atMs + kRepeatDelayMs};
         } else if (held_ && held_->id == event.id) {
             held_.reset();
         }
     }
+    repeatHeldKey(nowMs);
 }
 
 std::string KeyboardQueue::pop() {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -119,3 +120,22 @@ TEST_F(Keyboard, RepeatsPileUpToTheBoundWhileNobodyPolls) {
 }
 
 }  // namespace
+
+// A backend that stamps its events: a tap collected long after it happened (the
+// program was busy drawing) gives the key once, without repeats.
+TEST(KeyboardQueueStamps, ATapCollectedLateDoesNotRepeat) {
+    platform::KeyboardQueue queue(15);
+    platform::KeyEvent press{true, " ", 7, 100.0};
+    platform::KeyEvent release{false, " ", 7, 180.0};
+    queue.accept({press, release}, 2000.0);
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue.pop(), " ");
+}
+
+TEST(KeyboardQueueStamps, AHeldKeyRepeatsUntilItsStampedRelease) {
+    platform::KeyboardQueue queue(15);
+    queue.accept({platform::KeyEvent{true, "a", 1, 0.0}}, 10.0);
+    // Released at 590 ms (repeats at 500, 533 and 566), collected at 1000 ms.
+    queue.accept({platform::KeyEvent{false, "a", 1, 590.0}}, 1000.0);
+    EXPECT_EQ(queue.size(), 4u);
+}
