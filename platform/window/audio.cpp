@@ -8,12 +8,18 @@ namespace platform {
 
 namespace {
 
-// Beyond this the stream jumps to the program clock (a stalled device, a
-// suspended machine); within it, it is pulled in gently, without audible jumps.
 constexpr double kResyncMs = 50.0;
+constexpr double kDriftAllowedMs = 20.0;
 constexpr double kPullPerBuffer = 0.05;
 
 }  // namespace
+
+double nextStreamMs(double streamMs, double programMs, bool started, bool quiet) {
+    const double error = programMs - streamMs;
+    if (!started || quiet || std::fabs(error) > kResyncMs) return programMs;
+    if (std::fabs(error) > kDriftAllowedMs) return streamMs + error * kPullPerBuffer;
+    return streamMs;
+}
 
 AudioOutput::AudioOutput(const MonotonicClock& clock) : clock_(clock), synth_(kSynthSampleRate) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -51,14 +57,8 @@ void SDLCALL AudioOutput::fillCallback(void* self, Uint8* stream, int length) {
 
 void AudioOutput::fill(std::int16_t* out, std::size_t frames) {
     std::lock_guard lock(mutex_);
-    const double wantedMs = clock_.nowMs();
-    const double error = wantedMs - streamMs_;
-    if (!streamStarted_ || std::fabs(error) > kResyncMs) {
-        streamMs_ = wantedMs;
-        streamStarted_ = true;
-    } else {
-        streamMs_ += error * kPullPerBuffer;
-    }
+    streamMs_ = nextStreamMs(streamMs_, clock_.nowMs(), streamStarted_, synth_.isQuietAt(streamMs_));
+    streamStarted_ = true;
     mix_.resize(frames);
     synth_.render(mix_.data(), frames, streamMs_);
     streamMs_ += static_cast<double>(frames) * 1000.0 / kSynthSampleRate;

@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "platform/window/clock.h"
+#include "platform/window/stream_clock.h"
 #include "platform/window/synth.h"
 
 namespace platform {
 
 inline constexpr int kAudioBufferFrames = 480;  // 10 ms: a whole number of ms
 inline constexpr double kAudioLeadMs = 12.0;
+
 
 class AudioOutput {
 public:

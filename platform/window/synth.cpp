@@ -62,6 +62,15 @@ void ToneSynth::addTone(double startMs, double durationMs, double frequencyHz) {
     tones_.push_back({startMs, startMs + durationMs, frequencyHz});
 }
 
+bool ToneSynth::isQuietAt(double ms) const {
+    if (gain_ > 0) return false;
+    for (const Tone& tone : tones_) {
+        if (tone.startMs > ms) break;
+        if (tone.endMs > ms && tone.frequencyHz > 0 && tone.frequencyHz <= highestHz_) return false;
+    }
+    return true;
+}
+
 double ToneSynth::audibleFrequencyAt(double ms) {
     while (!tones_.empty() && tones_.front().endMs <= ms) tones_.pop_front();
     if (tones_.empty() || tones_.front().startMs > ms) return 0;

@@ -32,6 +32,10 @@ public:
     // waveform; tones that have ended before `startMs` are forgotten.
     void render(float* out, std::size_t count, double startMs);
 
+    // Nothing sounds at `ms`: no tone is on and the last one's ramp has ended.
+    // The stream may then be moved on the time line without cutting a tone.
+    bool isQuietAt(double ms) const;
+
     std::size_t queuedTones() const { return tones_.size(); }
     int sampleRate() const { return sampleRate_; }
 

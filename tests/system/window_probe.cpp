@@ -1,0 +1,191 @@
+// window_probe: looks at a real X window for the system tests.
+//
+//   window_probe find NAME SECONDS          prints the id of the mapped window NAME
+//   window_probe compare ID SHOT.png [OUT]  compares the window's picture with a
+//                                           headless shot scaled to it (4:3 area,
+//                                           centred, the rest black); OUT keeps
+//                                           the capture as a PNG
+//   window_probe close ID                   asks the window to close, as its
+//                                           close button does
+//
+// Exit status 0 when the check holds, 1 when it does not, 2 on a usage error.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/indexed_png.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::string windowName(Display* display, Window window) {
+    char* name = nullptr;
+    std::string result;
+    if (XFetchName(display, window, &name) && name) result = name;
+    if (name) XFree(name);
+    return result;
+}
+
+Window findByName(Display* display, Window from, const std::string& name) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, from, &attributes) && attributes.map_state == IsViewable &&
+        windowName(display, from) == name)
+        return from;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, from, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = findByName(display, children[i], name);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+int find(Display* display, const std::string& name, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Window w = findByName(display, DefaultRootWindow(display), name)) {
+            std::printf("%lu\n", w);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "no window named %s\n", name.c_str());
+    return 1;
+}
+
+bool writeRgbPng(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, &rgb[static_cast<std::size_t>(y) * width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
+
+bool close(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+int compare(Display* display, Window window, const char* shotPath, const char* keepPath) {
+    auto shot = e2e::readIndexedPng(shotPath);
+    if (!shot || shot->width != 320 || shot->height != 200) {
+        std::fprintf(stderr, "%s is not a 320 x 200 indexed shot\n", shotPath);
+        return 2;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 2;
+    const int width = attributes.width, height = attributes.height;
+    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "cannot read the window's picture\n");
+        return 1;
+    }
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    auto at = [&](int x, int y) {
+        unsigned long p = XGetPixel(image, x, y);
+        return Rgb{int((p & image->red_mask) >> __builtin_ctzl(image->red_mask)),
+                   int((p & image->green_mask) >> __builtin_ctzl(image->green_mask)),
+                   int((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask))};
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Rgb c = at(x, y);
+            unsigned char* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            out[0] = static_cast<unsigned char>(c.r);
+            out[1] = static_cast<unsigned char>(c.g);
+            out[2] = static_cast<unsigned char>(c.b);
+        }
+    if (keepPath) writeRgbPng(keepPath, width, height, rgb);
+
+    // The 4:3 picture area, centred; the bars around it are black.
+    const double scale = std::min(width / 4.0, height / 3.0);
+    const int areaWidth = static_cast<int>(std::lround(4 * scale));
+    const int areaHeight = static_cast<int>(std::lround(3 * scale));
+    const int left = (width - areaWidth) / 2, top = (height - areaHeight) / 2;
+
+    long matched = 0, checked = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int wx = left + static_cast<int>((x + 0.5) * areaWidth / 320.0);
+            int wy = top + static_cast<int>((y + 0.5) * areaHeight / 200.0);
+            const auto& p = shot->palette.at(shot->pixel(x, y));
+            ++checked;
+            if (close(at(wx, wy), Rgb{p.r, p.g, p.b}, 24)) ++matched;
+        }
+    long barPixels = 0, blackBarPixels = 0;
+    for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) {
+            bool inArea = x >= left + 2 && x < left + areaWidth - 2 && y >= top + 2 && y < top + areaHeight - 2;
+            bool nearEdge = x >= left - 2 && x < left + areaWidth + 2 && y >= top - 2 && y < top + areaHeight + 2;
+            if (inArea || nearEdge) continue;
+            ++barPixels;
+            if (close(at(x, y), Rgb{0, 0, 0}, 8)) ++blackBarPixels;
+        }
+    XDestroyImage(image);
+    const double share = double(matched) / double(checked);
+    std::printf("window %dx%d, picture %dx%d at (%d,%d): %.2f%% of the shot's pixels match, %ld of %ld bar samples black\n",
+                width, height, areaWidth, areaHeight, left, top, 100 * share, blackBarPixels, barPixels);
+    return share >= 0.98 && blackBarPixels == barPixels ? 0 : 1;
+}
+
+int requestClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: window_probe find NAME SECONDS | compare ID SHOT.png [OUT] | close ID\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "window_probe: no display\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    int status = 2;
+    if (command == "find" && argc == 4) status = find(display, argv[2], std::atof(argv[3]));
+    if (command == "compare" && (argc == 4 || argc == 5))
+        status = compare(display, std::strtoul(argv[2], nullptr, 0), argv[3], argc == 5 ? argv[4] : nullptr);
+    if (command == "close" && argc == 3) status = requestClose(display, std::strtoul(argv[2], nullptr, 0));
+    XCloseDisplay(display);
+    return status;
+}

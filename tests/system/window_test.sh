@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The game in a real SDL window on a virtual X display (Xvfb), driven with
+# xdotool the way a person would drive it:
+#   1. type a name, reach the main menu, compare the window with the headless
+#      shot of the same keys (the 4:3 area and the sharp scaling), again after
+#      the window is resized (the bars beside the picture are black), then
+#      Escape and a key: status 0;
+#   2. close the window in the middle of a match: it ends at once, status 0;
+#   3. no display at all: one line on standard error, status 1.
+#   4. the intro's sound, recorded by SDL's disk audio driver and analysed.
+# Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
+set -u
+rally="$1"
+probe="$2"
+sound_probe="$3"
+work="$(mktemp -d)"
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display"
+export SDL_AUDIODRIVER=dummy
+
+# Waits for the program with pid $1 to end, at most $2 seconds; sets $status to
+# its exit status, or to "timeout" (and kills it).
+wait_for_end() {
+  local pid=$1 seconds=$2
+  for _ in $(seq $((seconds * 10))); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"; wait "$pid" 2>/dev/null; status=timeout
+  else
+    wait "$pid"; status=$?
+  fi
+}
+
+start_rally() {
+  "$rally" >"$work/out.txt" 2>"$work/err.txt" &
+  pid=$!
+  "$probe" find VantroPong 10 >/dev/null || { fail "no window appeared"; cat "$work/err.txt"; return 1; }
+  # Look again once the window has settled: it may be made anew while it opens.
+  sleep 1
+  window=$("$probe" find VantroPong 5) || { fail "the window went away"; return 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# Through the intro (about 11.2 s), a name, the greeting and the title wipe.
+to_main_menu() {
+  sleep 11.5
+  xdotool type --delay 60 Ada
+  xdotool key Return
+  sleep 0.3
+  xdotool key space
+  sleep 2
+}
+
+# 1. The main menu, as the headless mode draws it.
+cat >"$work/menu.script" <<'KEYS'
+12500 text Ada
+10 key Enter
+300 key Space
+2000 shot menu
+KEYS
+(mkdir -p headless && cd headless && HEADLESS_SCRIPT="$work/menu.script" HEADLESS_OUT="$work/headless" "$rally" >/dev/null 2>&1)
+[ -f "$work/headless/menu.png" ] || fail "the headless run made no shot"
+
+if start_rally; then
+  to_main_menu
+  "$probe" compare "$window" "$work/headless/menu.png" "$work/window-menu.png" || fail "the window's main menu differs from the headless shot"
+  xdotool windowmove "$window" 0 0
+  xdotool windowsize --sync "$window" 1000 500 2>/dev/null || xdotool windowsize "$window" 1000 500
+  sleep 0.5
+  "$probe" compare "$window" "$work/headless/menu.png" "$work/window-resized.png" || fail "the resized window's picture is wrong"
+  xdotool key Escape
+  sleep 0.5
+  xdotool key space
+  wait_for_end "$pid" 5
+  [ "$status" = 0 ] || fail "Escape and a key ended with status $status, not 0"
+fi
+
+# 2. Closing the window in the middle of a match.
+if start_rally; then
+  to_main_menu
+  xdotool key Return      # One Player: the title wipe, then the serve prompt
+  sleep 1.5
+  xdotool key space       # the point starts
+  sleep 0.7
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  [ "$status" = 0 ] || fail "closing the window during a match ended with status $status, not 0"
+fi
+
+# 3. No display.
+env -u DISPLAY "$rally" >"$work/out.txt" 2>"$work/err.txt"
+status=$?
+[ "$status" = 1 ] || fail "without a display the status is $status, not 1"
+[ "$(wc -l <"$work/err.txt")" = 1 ] || fail "without a display the message is not one line: $(cat "$work/err.txt")"
+echo "without a display: $(cat "$work/err.txt")"
+
+# 4. The intro's tones as they reach the speaker.
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally; then
+  sleep 13
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  [ "$status" = 0 ] || fail "the sound run ended with status $status"
+  "$sound_probe" "$work/intro.raw" || fail "the recorded intro does not sound right"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  mkdir -p /tmp/window-test-failure && cp "$work"/*.png /tmp/window-test-failure/ 2>/dev/null
+  echo "$failures failed (pictures kept in /tmp/window-test-failure)"
+  exit 1
+fi
+echo "window test passed"
