@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3
   clang libclang-rt-14-dev
-  xvfb xauth xdotool libx11-dev
+  xvfb xauth xdotool libx11-dev libxtst-dev
 )
 
 missing=()

@@ -55,4 +55,31 @@ struct IndexedPicture {
 };
 IndexedPicture screenPicture(const Screen& screen);
 
+// The two-step scaling done at once on the processor, for renderers that draw
+// without a graphics card: `picture` enlarged by whole factors to
+// `intermediate` (nearest neighbour), then scaled linearly to `target`, as
+// 0xAARRGGBB pixels through `colours`, into `out` (target.width x target.height,
+// row by row). Each output row is a blend of at most two enlarged source rows,
+// so most rows are copies.
+void scalePicture(const IndexedPicture& picture, const std::uint32_t* colours, Size intermediate, Size target,
+                  std::vector<std::uint32_t>& out);
+
+// scalePicture for a picture that changes a little at a time (a match moves a
+// ball and two paddles): it keeps the last result and remakes only the output
+// rows that the changed source rows reach.
+class PictureScaler {
+public:
+    struct Rows {
+        int first = 0, count = 0;  // the output rows that changed; count 0: none
+    };
+    Rows update(const IndexedPicture& picture, const std::uint32_t* colours, Size intermediate, Size target);
+    const std::vector<std::uint32_t>& pixels() const { return out_; }
+
+private:
+    std::vector<std::uint8_t> lastIndices_;
+    Size lastSource_, lastIntermediate_, lastTarget_;
+    const std::uint32_t* lastColours_ = nullptr;
+    std::vector<std::uint32_t> out_;
+};
+
 }  // namespace platform

@@ -109,7 +109,7 @@ void Presenter::run() {
             createRenderer();
         }
         lastPicture = Clock::now();
-        if (renderer_) draw(screen);
+        if (renderer_) draw(screen, windowChanged);
         lock.lock();
     }
     lock.unlock();
@@ -145,6 +145,7 @@ void Presenter::destroyRenderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     sharp_ = source_ = nullptr;
     renderer_ = nullptr;
+    scaledTexture_ = nullptr;
     sharpSize_ = sourceSize_ = {};
 }
 
@@ -173,8 +174,12 @@ SDL_Texture* Presenter::sharpTexture(Size size) {
     return sharp_;
 }
 
-void Presenter::draw(const Screen& screen) {
+void Presenter::draw(const Screen& screen, bool wholeWindow) {
     const IndexedPicture picture = screenPicture(screen);
+    if (softwareRenderer_) {
+        drawScaledHere(picture, wholeWindow);
+        return;
+    }
     argb_.resize(picture.indices.size());
     for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours_[picture.indices[i]];
     const Size pictureSize{picture.width, picture.height};
@@ -204,6 +209,46 @@ void Presenter::draw(const Screen& screen) {
     SDL_RenderCopy(renderer_, shown, nullptr, &destination);
     SDL_RenderPresent(renderer_);
     if (shown == source) SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+}
+
+// Without a graphics card the scaling is done here, in one pass that copies
+// most rows (SDL's own linear scaling costs several times as much), and the
+// renderer only copies the finished picture into the window.
+void Presenter::drawScaledHere(const IndexedPicture& picture, bool wholeWindow) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    Size output;
+    if (SDL_GetRendererOutputSize(renderer_, &output.width, &output.height) != 0) return;
+    const Rect box = letterbox(output);
+    if (box.width <= 0 || box.height <= 0) return;
+    const Size boxSize{box.width, box.height};
+    SDL_Texture* shown = sourceTexture(boxSize);
+    if (!shown) return;
+    if (shown != scaledTexture_) {  // a new texture holds nothing yet
+        scaler_ = PictureScaler();
+        scaledTexture_ = shown;
+        wholeWindow = true;
+    }
+    const PictureScaler::Rows rows = scaler_.update(
+        picture, colours_.data(), sharpIntermediateSize({picture.width, picture.height}, boxSize), boxSize);
+    if (rows.count == 0 && !wholeWindow) return;
+    if (rows.count > 0) {
+        const SDL_Rect changed{0, rows.first, box.width, rows.count};
+        SDL_UpdateTexture(shown, &changed, &scaler_.pixels()[static_cast<std::size_t>(rows.first) * box.width],
+                          box.width * 4);
+    }
+    // The window keeps what was drawn into it before, so only the changed rows
+    // are copied again, unless the whole window has to be drawn anew.
+    if (wholeWindow) {
+        const SDL_Rect destination{box.x, box.y, box.width, box.height};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, shown, nullptr, &destination);
+    } else {
+        const SDL_Rect from{0, rows.first, box.width, rows.count};
+        const SDL_Rect to{box.x, box.y + rows.first, box.width, rows.count};
+        SDL_RenderCopy(renderer_, shown, &from, &to);
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace platform

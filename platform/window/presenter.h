@@ -44,8 +44,10 @@ private:
     bool waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t shownSerial);
     void createRenderer();
     void destroyRenderer();
-    void draw(const Screen& screen);
+    // `wholeWindow`: the window was changed or uncovered and holds nothing usable.
+    void draw(const Screen& screen, bool wholeWindow);
     SDL_Texture* sourceTexture(Size size);
+    void drawScaledHere(const IndexedPicture& picture, bool wholeWindow);
     SDL_Texture* sharpTexture(Size size);
 
     SDL_Window* window_;
@@ -71,6 +73,8 @@ private:
     Size sharpSize_;
     std::array<std::uint32_t, 256> colours_{};
     std::vector<std::uint32_t> argb_;
+    PictureScaler scaler_;                  // the software renderer's picture
+    SDL_Texture* scaledTexture_ = nullptr;  // the texture the scaler's rows went into
 
     std::thread thread_;  // last: starts once everything above exists
 };

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "platform/window/audio.h"
 #include "platform/window/clock.h"
@@ -45,6 +46,19 @@ constexpr double kIdleMs = 10.0;
 bool isInvisibleDriver(const char* name) {
     return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 ||
            SDL_strcmp(name, "evdev") == 0;
+}
+
+// OpenGL is worth trying only where a graphics card can draw: without a render
+// node, OpenGL would be drawn by the processor, slower than SDL's software
+// renderer, and loading it alone costs a good part of the start-up time and
+// tens of megabytes. SDL_RENDER_DRIVER=opengl asks for it all the same.
+bool mayDrawWithGraphicsCard() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "opengl") == 0) return true;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
 }
 
 // Starts SDL video on the first driver that reaches a real display, or on the
@@ -191,7 +205,7 @@ void WindowBackend::openWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    if (options_.accelerated)
+    if (options_.accelerated && mayDrawWithGraphicsCard())
         window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
     const bool openGl = window_ != nullptr;

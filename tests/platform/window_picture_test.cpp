@@ -1,6 +1,11 @@
 // The window's picture geometry and the screen drawn as an image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "platform/window/picture.h"
 
 namespace {
@@ -81,6 +86,90 @@ TEST(WindowPicture, TextScreenIsDrawnInTheEightBySixteenFont) {
         }
     }
     EXPECT_GT(lit, 10);
+}
+
+}  // namespace
+
+// The processor's one-pass scaling gives the two-step picture: nearest
+// neighbour to the whole-multiple size, then linear to the final size.
+namespace {
+
+std::uint32_t channel(std::uint32_t argb, int shift) { return (argb >> shift) & 0xff; }
+
+TEST(ScalePicture, MatchesNearestThenLinearWithinOneStep) {
+    platform::IndexedPicture picture;
+    picture.width = 320;
+    picture.height = 200;
+    picture.indices.resize(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) picture.indices[y * 320 + x] = static_cast<std::uint8_t>((x * 7 + y * 13) % 256);
+    std::array<std::uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i) {
+        const auto& c = platform::vgaPalette()[i];
+        colours[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    }
+    for (platform::Size target : {platform::Size{960, 720}, platform::Size{667, 500}, platform::Size{320, 240},
+                                  platform::Size{1280, 960}}) {
+        const platform::Size mid = platform::sharpIntermediateSize({320, 200}, target);
+        std::vector<std::uint32_t> out;
+        platform::scalePicture(picture, colours.data(), mid, target, out);
+        ASSERT_EQ(out.size(), std::size_t(target.width) * target.height);
+        const int kx = mid.width / 320, ky = mid.height / 200;
+        auto enlarged = [&](int x, int y, int shift) {
+            x = std::clamp(x, 0, mid.width - 1);
+            y = std::clamp(y, 0, mid.height - 1);
+            return double(channel(colours[picture.indices[(y / ky) * 320 + x / kx]], shift));
+        };
+        int worst = 0;
+        for (int y = 0; y < target.height; y += 7)
+            for (int x = 0; x < target.width; x += 5)
+                for (int shift : {0, 8, 16}) {
+                    const double u = std::max(0.0, (x + 0.5) * mid.width / target.width - 0.5);
+                    const double v = std::max(0.0, (y + 0.5) * mid.height / target.height - 0.5);
+                    const int u0 = int(u), v0 = int(v);
+                    const double fu = u - u0, fv = v - v0;
+                    const double top = enlarged(u0, v0, shift) * (1 - fu) + enlarged(u0 + 1, v0, shift) * fu;
+                    const double bottom = enlarged(u0, v0 + 1, shift) * (1 - fu) + enlarged(u0 + 1, v0 + 1, shift) * fu;
+                    const double expected = top * (1 - fv) + bottom * fv;
+                    const int got = int(channel(out[std::size_t(y) * target.width + x], shift));
+                    worst = std::max(worst, int(std::lround(std::fabs(got - expected))));
+                }
+        EXPECT_LE(worst, 3) << target.width << "x" << target.height;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureScaler, RemakesOnlyTheRowsAChangeReachesAndEndsWhereAWholeScaleWould) {
+    platform::IndexedPicture picture;
+    picture.width = 320;
+    picture.height = 200;
+    picture.indices.assign(320 * 200, 120);
+    std::array<std::uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i) colours[i] = 0xff000000u | std::uint32_t(i) * 0x010101u;
+    const platform::Size target{960, 720};
+    const platform::Size mid = platform::sharpIntermediateSize({320, 200}, target);
+
+    platform::PictureScaler scaler;
+    auto rows = scaler.update(picture, colours.data(), mid, target);
+    EXPECT_EQ(rows.first, 0);
+    EXPECT_EQ(rows.count, 720);
+    EXPECT_EQ(scaler.update(picture, colours.data(), mid, target).count, 0);  // nothing changed
+
+    // A ball drawn at rows 95 to 105: only the output rows near 95 * 3.6 to 106 * 3.6 change.
+    for (int y = 95; y <= 105; ++y)
+        for (int x = 150; x <= 160; ++x) picture.indices[y * 320 + x] = 14;
+    rows = scaler.update(picture, colours.data(), mid, target);
+    EXPECT_LE(rows.first, 95 * 36 / 10);
+    EXPECT_GE(rows.first, 95 * 36 / 10 - 2);
+    EXPECT_GE(rows.first + rows.count, 106 * 36 / 10);
+    EXPECT_LE(rows.first + rows.count, 106 * 36 / 10 + 2);
+
+    std::vector<std::uint32_t> whole;
+    platform::scalePicture(picture, colours.data(), mid, target, whole);
+    EXPECT_EQ(scaler.pixels(), whole);
 }
 
 }  // namespace

@@ -7,18 +7,28 @@
 //                                           the capture as a PNG
 //   window_probe close ID                   asks the window to close, as its
 //                                           close button does
+//   window_probe latency ID N               presses Down and Up N times in turn
+//                                           (XTest) and measures each time from
+//                                           the key to the first changed picture
+//   window_probe first-picture NAME T0_NS   waits for the window NAME to show
+//                                           anything but black; prints the time
+//                                           since T0 (CLOCK_REALTIME nanoseconds)
 //
 // Exit status 0 when the check holds, 1 when it does not, 2 on a usage error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +178,79 @@ int requestClose(Display* display, Window window) {
     return 0;
 }
 
+// The window's picture as raw bytes, for telling whether it changed.
+std::vector<char> snapshot(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<char> bytes(image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * image->height);
+    XDestroyImage(image);
+    return bytes;
+}
+
+double nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+int latency(Display* display, Window window, int presses) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "no XTest on this display\n");
+        return 2;
+    }
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    std::vector<double> measured;
+    for (int i = 0; i < presses; ++i) {
+        const std::vector<char> before = snapshot(display, window);
+        const KeyCode key = XKeysymToKeycode(display, i % 2 == 0 ? XK_Down : XK_Up);
+        const double start = nowMs();
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+        XFlush(display);
+        double changedAfter = -1;
+        while (nowMs() - start < 1000) {
+            if (snapshot(display, window) != before) {
+                changedAfter = nowMs() - start;
+                break;
+            }
+        }
+        if (changedAfter < 0) {
+            std::fprintf(stderr, "the picture did not change within 1 s\n");
+            return 1;
+        }
+        measured.push_back(changedAfter);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::sort(measured.begin(), measured.end());
+    std::printf("key to changed picture over %d presses: median %.1f ms, worst %.1f ms\n", presses,
+                measured[measured.size() / 2], measured.back());
+    return 0;
+}
+
+int firstPicture(Display* display, const std::string& name, long long startNs) {
+    for (;;) {
+        if (Window w = findByName(display, DefaultRootWindow(display), name)) {
+            const std::vector<char> bytes = snapshot(display, w);
+            bool drawn = false;
+            for (char b : bytes) drawn = drawn || b != 0;
+            if (drawn) break;
+        }
+        timespec t{};
+        clock_gettime(CLOCK_REALTIME, &t);
+        if (t.tv_sec * 1000000000LL + t.tv_nsec - startNs > 10000000000LL) {
+            std::fprintf(stderr, "no picture within 10 s\n");
+            return 1;
+        }
+    }
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::printf("first picture after %.1f ms\n", (t.tv_sec * 1000000000LL + t.tv_nsec - startNs) / 1e6);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +268,9 @@ int main(int argc, char** argv) {
     if (command == "find" && argc == 4) status = find(display, argv[2], std::atof(argv[3]));
     if (command == "compare" && (argc == 4 || argc == 5))
         status = compare(display, std::strtoul(argv[2], nullptr, 0), argv[3], argc == 5 ? argv[4] : nullptr);
+    if (command == "latency" && argc == 4)
+        status = latency(display, std::strtoul(argv[2], nullptr, 0), std::max(1, std::atoi(argv[3])));
+    if (command == "first-picture" && argc == 4) status = firstPicture(display, argv[2], std::atoll(argv[3]));
     if (command == "close" && argc == 3) status = requestClose(display, std::strtoul(argv[2], nullptr, 0));
     XCloseDisplay(display);
     return status;
