@@ -253,6 +253,38 @@ TEST(MainMenu, BlankAndEnterOpenHelpAndTheSameItemComesBack) {
     }
 }
 
+// The screens that only the menu starts: each shows its own first line in the
+// colour it is given, and its keys lead back to the menu.
+TEST(MainMenu, TwoPlayerAndDemoStartTheirOwnScreens) {
+    struct Case {
+        float choice;
+        std::string firstLine;
+        int colour;
+        std::vector<std::string> keysBack;
+    };
+    for (const Case& c : {Case{2, "Player 2, what is your name? ", 7, {enter(), "s", esc()}},
+                          Case{7, "VantroSports Pong Demo", 52, {"x"}}}) {
+        MenuRig rig;
+        rig.game.session.menuChoice = c.choice;
+        rig.press(enter());
+        std::string line;
+        bool inColour = false;
+        rig.check([&] {
+            const int length = static_cast<int>(c.firstLine.size());
+            line = cellText(rig.screen(), 1, 1, length);
+            inColour = shell_testing::cellsHaveColour(rig.screen(), 1, 1, length, c.colour);
+        });
+        for (const auto& key : c.keysBack) rig.press(key);
+        std::optional<platform::Screen> back;
+        rig.check([&] { back = rig.screen(); });
+        EXPECT_EQ(rig.runAndLeave(), 0);
+        EXPECT_EQ(line, c.firstLine) << c.choice;
+        EXPECT_TRUE(inColour) << c.choice;
+        ASSERT_TRUE(back);
+        expectMenu(*back, static_cast<int>(c.choice));
+    }
+}
+
 TEST(MainMenu, ChangeNameStartsTheLadderAgainAndKeepsTheItem) {
     MenuRig rig;
     auto& s = rig.game.session;

@@ -130,6 +130,20 @@ TEST(FailureTrap, RestartsThePlayerEntryOnceWithTheSessionKept) {
     EXPECT_EQ(atSecondMenu->paddleColour, 13);
 }
 
+TEST(FailureTrap, DoesNotCatchAFailureDuringTheIntro) {
+    ScratchDirectory scratch;
+    writeDelayFile("250\r\n");
+    Rig rig;
+    failAt(rig, 5000);
+    std::string report;
+    rig.backend.at(5500, [&] { report = shell_testing::gridText(rig.screen()); });
+    rig.backend.keyAt(6000, "r");  // the report's key
+
+    EXPECT_EQ(rig.runToEnd(rally::runRally), 1);
+    EXPECT_NE(report.find("Overflow in module RALLY at address"), std::string::npos) << report;
+    EXPECT_EQ(rig.game.session.delayCount, 0);  // nothing after the intro ran
+}
+
 TEST(StartUp, SetsTheDefaultsAfterTheIntro) {
     ScratchDirectory scratch;
     Rig rig;
