@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& note : *notes) {
         // Every note is a finite, non-negative sound whose sounding part fits in it.
         if (!std::isfinite(note.frequencyHz) || note.frequencyHz < 0) __builtin_trap();
-        if (!(note.lengthMs >= 0) || !(note.soundingMs >= 0) || note.soundingMs > note.lengthMs + 1e-9)
+        if (!(note.lengthMs >= 0) || !std::isfinite(note.lengthMs) || !(note.soundingMs >= 0) ||
+            note.soundingMs > note.lengthMs + 1e-9)
             __builtin_trap();
     }
     return 0;

@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kOctaveFourC = 1046.50;
 constexpr int kLastOctave = 6;
+// As long as the longest tone playTone takes: 65535 ticks.
+constexpr double kLongestNoteMs = 65535 * 1000.0 / 18.2;
 // C, D, E, F, G, A, B against A to G.
 constexpr std::array<int, 7> kSemitoneOfLetter{9, 11, 0, 2, 4, 5, 7};
 
@@ -59,22 +61,19 @@ private:
         else if (at_ < text_.size() && text_[at_] == '-') --semitone, ++at_;
         int length = length_;
         if (nextIsDigit() && !readNumber(length, 1, 64)) return false;
-        addNote(noteFrequency(semitone), length);
-        return true;
+        return addNote(noteFrequency(semitone), length);
     }
 
     bool readNumberedNote() {
         int note = 0;
         if (!readNumber(note, 0, 84)) return false;
-        addNote(note == 0 ? 0 : noteFrequency(note - 1), length_);
-        return true;
+        return addNote(note == 0 ? 0 : noteFrequency(note - 1), length_);
     }
 
     bool readRest() {
         int length = 0;
         if (!readNumber(length, 1, 64)) return false;
-        addNote(0, length);
-        return true;
+        return addNote(0, length);
     }
 
     bool readStyle() {
@@ -105,14 +104,17 @@ private:
         return true;
     }
 
-    void addNote(double frequencyHz, int length) {
+    // False for a note made longer by its dots than any tone may last.
+    bool addNote(double frequencyHz, int length) {
         double lengthMs = 4.0 * 60000.0 / tempo_ / length;
         while (at_ < text_.size() && text_[at_] == '.') {
             lengthMs *= 1.5;
             ++at_;
+            if (lengthMs > kLongestNoteMs) return false;
         }
         double sounding = frequencyHz > 0 ? lengthMs * soundingFraction_ : 0;
         notes_.push_back({frequencyHz, lengthMs, sounding});
+        return true;
     }
 
     std::string text_;

@@ -180,6 +180,10 @@ TEST(TuneReading, EmptyAndBlankTunesHaveNoNotes) {
         EXPECT_TRUE(notes->empty()) << tune;
     }
     EXPECT_FALSE(platform::parseTune("L99999999999999999999"));
+    // Dots make a note half as long again each time, but never longer than the
+    // longest tone: a string of them is malformed, not an endless note.
+    EXPECT_TRUE(platform::parseTune("T32L1C........"));
+    EXPECT_FALSE(platform::parseTune("C" + std::string(2000, '.')));
 }
 
 }  // namespace
