@@ -62,6 +62,20 @@ TEST_F(DemoTest, AnyKeyEndsItAndIsUsedUp) {
     }
 }
 
+// The key comes during the second frame, so the picture left is that frame's:
+// the ball one step on from column 159, always towards the right paddle.
+TEST_F(DemoTest, BallAlwaysStartsTowardsTheRight) {
+    const double frameMs = 0.05 + 400 * platform::kPacingIterationMs;
+    for (int seed = 0; seed < 12; ++seed) {
+        backend.clockSecondsSinceMidnight = 3600 + 4321.0 * seed;
+        backend.keyAt(backend.now + 1.5 * frameMs, "x");
+        rally::demoMatch(game);
+        const auto centre = ballCentre(screen());
+        ASSERT_TRUE(centre);
+        EXPECT_EQ(centre->x, 160) << "seed " << seed;
+    }
+}
+
 // Both paddles follow the ball, so it is met at every crossing: a ball that
 // got past a paddle would fly off the screen for good.
 TEST_F(DemoTest, RunsAnHourWithoutAMiss) {

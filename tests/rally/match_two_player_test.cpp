@@ -1,5 +1,6 @@
 // The two-player match on the in-process backend: the name prompt, the score
 // line, the paddle keys, and the two end screens.
+#include <set>
 #include <string>
 
 #include "rally/match/match.h"
@@ -61,6 +62,27 @@ TEST_F(TwoPlayerTest, FirstServeSaysPressAnyKeyOnTextRowOne) {
     EXPECT_TRUE(printedAt(screen(), 1, 1, "Press any key", 7));
     EXPECT_TRUE(areaIs(screen(), 0, 9, 319, 9, 15));
     EXPECT_TRUE(areaIs(screen(), 0, 10, 319, 198, kBackground));
+}
+
+// Whatever the serve option says, the ball may leave in any of the four
+// directions, always from (159, 60) with both paddles at 60.
+TEST_F(TwoPlayerTest, ServeSendsTheBallAnyWayFromTheSameSpot) {
+    session().serveMode = 0;
+    std::set<int> directions;
+    for (int seed = 0; seed < 16; ++seed) {
+        backend.clockSecondsSinceMidnight = 3600 + 4321.0 * seed;
+        backend.keyAt(backend.now + 1, "x");
+        rally::TwoPlayerRally rally;
+        rally::serveTwoPlayer(game, rally);
+        directions.insert(rally.ball.direction);
+        EXPECT_EQ(rally.ball.x, 159);
+        EXPECT_EQ(rally.ball.y, 60);
+        EXPECT_EQ(rally.ball.step, 1);
+        EXPECT_EQ(rally.leftPaddleTop, 60);
+        EXPECT_EQ(rally.rightPaddleTop, 60);
+        EXPECT_EQ(rally.bounceTone, 300);
+    }
+    EXPECT_EQ(directions, (std::set<int>{1, 2, 3, 4}));
 }
 
 TEST_F(TwoPlayerTest, KeysMoveTheirPaddleAtOnceUpToTheStops) {
