@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "e2e/indexed_png.h"
+#include "support/text_files.h"
 
 extern char** environ;
 
@@ -60,24 +61,13 @@ struct LogEntry {
 
 namespace detail {
 
-inline std::string readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readWholeFile;
+using testing_support::splitLines;
 
 inline void writeWholeFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-inline std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The run's directories, removed with everything in them when the last

@@ -12,12 +12,8 @@ namespace {
 
 using shell_shots::bitmapText;
 using shell_shots::cellText;
+using shell_shots::kToTheMenu;
 
-const std::string kToTheMenu =
-    "12000 text Ann\n"
-    "10 key Enter\n"
-    "10 key Space\n"
-    "1500 shot menu\n";
 
 TEST(IntroRun, PacesTheBallWithSilentTicksAndKeepsTheKeysTypedMeanwhile) {
     auto run = e2e::runHeadless(RALLY_BINARY,

@@ -12,14 +12,8 @@ namespace {
 
 using shell_shots::bitmapText;
 using shell_shots::cellText;
+using shell_shots::kToTheMenu;
 
-// Past the intro (about 11.4 s): the name, the greeting's key and the wipe.
-// The first delay counts from the start, or from a shot made during the intro.
-const std::string kToTheMenu =
-    "12000 text Ann\n"
-    "10 key Enter\n"
-    "10 key Space\n"
-    "1500 shot menu\n";
 
 const std::string kToTheEnd =
     "50 key Escape\n"

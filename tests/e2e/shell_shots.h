@@ -9,6 +9,14 @@
 
 namespace shell_shots {
 
+// Past the intro (about 11.4 s): the name, the greeting's key and the wipe.
+// The first delay counts from the start, or from a shot made during the intro.
+inline const std::string kToTheMenu =
+    "12000 text Ann\n"
+    "10 key Enter\n"
+    "10 key Space\n"
+    "1500 shot menu\n";
+
 // The character whose glyph shows at (left, top), counting the pixels for which
 // `isSet` holds; '?' when none fits.
 template <typename IsSet>

@@ -12,6 +12,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -23,19 +24,8 @@ using platform::headless::parseClock;
 using platform::headless::parseScript;
 using platform::headless::Settings;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+std::string readFile(const fs::path& path) { return testing_support::readWholeFile(path); }
+std::vector<std::string> lines(const std::string& text) { return testing_support::splitLines(text); }
 
 class HeadlessBackendTest : public ::testing::Test {
 protected:

@@ -12,25 +12,15 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/shots.h"
 #include "platform/screen.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ScreenMode;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+std::string readFile(const fs::path& path) { return testing_support::readWholeFile(path); }
+std::vector<std::string> lines(const std::string& text) { return testing_support::splitLines(text); }
 
 class HeadlessShotTest : public ::testing::Test {
 protected:
