@@ -1,7 +1,8 @@
 // The delay file survives pacer being killed at any moment: run the tool over
 // and over with an answer already waiting on its input, kill it (SIGKILL) after
 // a different short while each time, and check that "delay.txt" holds the old
-// number or the new one, whole, every time.
+// number or the new one, whole, every time, and that the next whole run leaves
+// nothing else behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pacer/scratch_folder.h"
 
@@ -83,6 +85,11 @@ TEST(PacerKilled, DelayFileAlwaysHoldsTheOldOrTheNewNumberWhole) {
     // The kills fell both before and after the replacement.
     EXPECT_GT(keptOld, 0);
     EXPECT_GT(storedNew, 0);
+
+    // A whole run afterwards leaves only the delay file, whatever the kills left.
+    int status = 0;
+    waitpid(startPacer(folder.path(), "250\n"), &status, 0);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"delay.txt"});
 }
 
 TEST(PacerKilled, NormalEndLeavesNoTemporaryFile) {
