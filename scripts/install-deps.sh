@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that are missing: with "play", only what
-# building and running the two programs need; without an argument, also what
-# the tests, the fuzzers and the package checks need.
+# building and running the two programs need; with "package", also what making
+# the Debian package needs; without an argument, also what the tests, the
+# fuzzers and the package checks need.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev
 )
-if [ "${1:-}" != play ]; then
+[ "${1:-}" = play ] || packages+=(dpkg-dev)
+if [ -z "${1:-}" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 git
     clang libclang-rt-14-dev
     xvfb xauth xdotool libx11-dev libxtst-dev x11-utils
-    dpkg-dev lintian appstream desktop-file-utils debootstrap
+    lintian appstream desktop-file-utils debootstrap
   )
 fi
 
