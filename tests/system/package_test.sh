@@ -10,6 +10,7 @@
 # nothing of it is left.
 # Usage: package_test.sh SOURCE_DIR VERSION
 set -u
+. "$(dirname "$0")/menu_delay.sh"
 source="$(realpath "$1")"
 version="$2"
 failures=0
@@ -108,21 +109,16 @@ echo "without a display or sound card: $(cat "$work/err")"
 
 echo 250 | inside vantropong pacer >/dev/null
 folder="$root/root/.local/share/vantropong"
-[ "$(od -An -tu1 "$folder/delay.txt" 2>/dev/null | tr -s ' ')" = " 50 53 48 13 10" ] || fail "pacer through the launcher stored no 250 in $folder"
+delay_file_holds "$folder/delay.txt" 250 || fail "pacer through the launcher stored no 250 in $folder"
 
 # The menu panel in the clean root is the one the same build draws here with
-# the same delay, and not the one it draws with the default delay.
-printf '12500 text Ada\n10 key Enter\n300 key Space\n2000 shot menu\n' >"$root/tmp/menu.script"
+# the same delay.
+write_menu_script "$root/tmp/menu.script"
 inside HEADLESS_SCRIPT=/tmp/menu.script HEADLESS_OUT=/tmp/out vantropong >/dev/null 2>&1
-host_rally="$source/build/package/rally/rally"
-for delay in 250 none; do
-  mkdir -p "$work/$delay"
-  [ "$delay" = none ] || printf '%s\r\n' "$delay" >"$work/$delay/delay.txt"
-  (cd "$work/$delay" && HEADLESS_SCRIPT="$root/tmp/menu.script" HEADLESS_OUT="$work/$delay/out" "$host_rally" >/dev/null 2>&1)
-done
 [ -f "$root/tmp/out/menu.png" ] || fail "the headless rally in the clean root made no menu shot"
-cmp -s "$root/tmp/out/menu.png" "$work/250/out/menu.png" || fail "the menu in the clean root does not show the stored delay"
-cmp -s "$work/250/out/menu.png" "$work/none/out/menu.png" && fail "the menu shot does not depend on the delay, so it proves nothing"
+mkdir "$work/reference"
+why="$(menu_shows_delay "$root/tmp/out/menu.png" "$source/build/package/rally/rally" 250 "$work/reference")" ||
+  fail "rally in the clean root: $why"
 
 inside apt-get purge -y -qq vantropong >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get cannot remove the package"; }
 inside dpkg-query -W -f='${Status}' vantropong 2>/dev/null | grep -q 'install ok' && fail "the package is still installed"

@@ -6,6 +6,7 @@
 # no untracked files and the player's folder nothing but what pacer stores.
 # Usage: play_test.sh SOURCE_DIR
 set -u
+. "$(dirname "$0")/menu_delay.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -14,7 +15,7 @@ clone="$work/clone"
 git clone -q "$1" "$clone" || { echo "FAIL: cannot clone $1"; exit 1; }
 mkdir "$work/player" "$work/other"
 printf '250\r\n' >"$work/player/delay.txt"
-printf '12500 text Ada\n10 key Enter\n300 key Space\n2000 shot menu\n' >"$work/menu.script"
+write_menu_script "$work/menu.script"
 
 start=$(date +%s)
 (cd "$work/player" && HEADLESS_SCRIPT="$work/menu.script" HEADLESS_OUT="$work/out" "$clone/scripts/play.sh") >"$work/play.log" 2>&1
@@ -26,18 +27,13 @@ grep -q '^RALLY_TESTS:BOOL=OFF$' "$built/CMakeCache.txt" || fail "the build has 
 [ -z "$(find "$built" -type f -name '*_tests' -o -type f -name 'rally_bench')" ] || fail "tests or benchmarks were built"
 
 # The panel shows the delay of the player's folder: the shot is the one the
-# same build draws in a folder with that delay, and not the one without it.
-rally="$built/rally/rally"
-for delay in 250 none; do
-  mkdir -p "$work/$delay"
-  [ "$delay" = none ] || printf '%s\r\n' "$delay" >"$work/$delay/delay.txt"
-  (cd "$work/$delay" && HEADLESS_SCRIPT="$work/menu.script" HEADLESS_OUT="$work/$delay/out" "$rally" >/dev/null 2>&1)
-done
-cmp -s "$work/out/menu.png" "$work/250/out/menu.png" || fail "the menu started by play.sh does not show the player's delay"
-cmp -s "$work/250/out/menu.png" "$work/none/out/menu.png" && fail "the menu shot does not depend on the delay, so it proves nothing"
+# same build draws in a folder with that delay.
+mkdir "$work/reference"
+why="$(menu_shows_delay "$work/out/menu.png" "$built/rally/rally" 250 "$work/reference")" ||
+  fail "rally started by play.sh: $why"
 
 (cd "$work/other" && echo 300 | "$clone/scripts/play.sh" pacer >/dev/null 2>&1) || fail "play.sh pacer failed"
-[ "$(od -An -tu1 "$work/other/delay.txt" 2>/dev/null | tr -s ' ')" = " 51 48 48 13 10" ] || fail "play.sh pacer stored no 300 in the folder it was called from"
+delay_file_holds "$work/other/delay.txt" 300 || fail "play.sh pacer stored no 300 in the folder it was called from"
 for program in rally pacer; do
   argument=$([ "$program" = pacer ] && echo pacer)
   shown="$(cd "$work/other" && "$clone/scripts/play.sh" $argument --version 2>/dev/null | tail -1)"
