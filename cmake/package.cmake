@@ -1,5 +1,8 @@
 # The Debian package, made by scripts/package.sh with the "package" preset
-# (stripped release build, RALLY_DEBIAN_LAYOUT, prefix /usr).
+# (stripped release build, RALLY_DEBIAN_LAYOUT, prefix /usr). lintian finds no
+# error or warning in it; of its notes, "binary-has-unneeded-section .comment"
+# stays (CPack's strip keeps the compiler's one-line note), and
+# "spelling-error-in-binary nam" is a fragment of the program's text, no word.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantropong)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
