@@ -21,6 +21,8 @@ constexpr platform::ProgramInfo kInfo{
     "\n"
     "Files:\n"
     "  delay.txt        the delay count that rally reads at start\n"
+    "The file is in the current folder; started from the desktop menu, that is\n"
+    "~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n"
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
 

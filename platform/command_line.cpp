@@ -6,7 +6,9 @@
 namespace platform {
 
 namespace {
-constexpr std::string_view kVersion = "3.2";
+// The game's own version, the one its screens show; the release has its own.
+constexpr std::string_view kGameVersion = "3.2";
+constexpr std::string_view kReleaseVersion = RELEASE_VERSION;
 }
 
 std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info) {
@@ -19,8 +21,9 @@ std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& i
         return 0;
     }
     if (argc == 2 && argument == "--version") {
-        std::printf("%.*s (VantroPong) %.*s\n", int(info.name.size()), info.name.data(),
-                    int(kVersion.size()), kVersion.data());
+        std::printf("%.*s (VantroPong %.*s) %.*s\n", int(info.name.size()), info.name.data(),
+                    int(kGameVersion.size()), kGameVersion.data(), int(kReleaseVersion.size()),
+                    kReleaseVersion.data());
         return 0;
     }
     // With several arguments, name the first one that is not allowed here.

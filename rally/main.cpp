@@ -19,6 +19,8 @@ constexpr platform::ProgramInfo kInfo{
     "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
+    "Files are read and screenshots saved in the current folder; started from the\n"
+    "desktop menu, that is ~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n"
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
 

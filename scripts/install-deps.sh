@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages the build and the tests need, when missing.
+# Installs the Debian/Ubuntu packages that are missing: with "play", only what
+# building and running the two programs need; with "package", also what making
+# the Debian package needs; without an argument, also what the tests, the
+# fuzzers and the package checks need.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool libx11-dev libxtst-dev
 )
+[ "${1:-}" = play ] || packages+=(dpkg-dev)
+if [ -z "${1:-}" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3 git
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool libx11-dev libxtst-dev x11-utils
+    lintian appstream desktop-file-utils debootstrap
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,5 +29,5 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the game.
+# Installs what building and running need, builds only the two programs (a
+# release build without tests), and starts rally, or pacer with "pacer" as the
+# first argument, in the folder this was called from: that is where delay.txt
+# is read and written and where screenshots go. Further arguments pass through.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-exec build/default/rally/rally
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program=rally
+if [ "${1:-}" = pacer ] || [ "${1:-}" = rally ]; then
+  program="$1"
+  shift
+fi
+"$root/scripts/install-deps.sh" play
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target rally pacer)
+exec "$root/build/release/$program/$program" "$@"

@@ -29,6 +29,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kTitle = "VantroPong";
+constexpr const char* kWindowClass = "vantropong";
 constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
 // rest precisely (event waits only count whole milliseconds).
@@ -189,6 +190,10 @@ void WindowBackend::openWindow() {
     // The software renderer then draws into the window's own framebuffer rather
     // than into a hidden second renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Docks and the desktop entry's StartupWMClass match the window by this
+    // name; SDL would otherwise name it after the program file.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     try {
         startVideo();
     } catch (const BackendUnavailable&) {

@@ -231,6 +231,8 @@ int latency(Display* display, Window window, int presses) {
 }
 
 int firstPicture(Display* display, const std::string& name, long long startNs) {
+    timespec begin{};
+    clock_gettime(CLOCK_REALTIME, &begin);
     for (;;) {
         if (Window w = findByName(display, DefaultRootWindow(display), name)) {
             const std::vector<char> bytes = snapshot(display, w);
@@ -240,7 +242,8 @@ int firstPicture(Display* display, const std::string& name, long long startNs) {
         }
         timespec t{};
         clock_gettime(CLOCK_REALTIME, &t);
-        if (t.tv_sec * 1000000000LL + t.tv_nsec - startNs > 10000000000LL) {
+        // Ten seconds from now, not from T0: a start may include a build.
+        if (t.tv_sec - begin.tv_sec > 10) {
             std::fprintf(stderr, "no picture within 10 s\n");
             return 1;
         }

@@ -75,6 +75,9 @@ KEYS
 [ -f "$work/headless/menu.png" ] || fail "the headless run made no shot"
 
 if start_rally; then
+  # Docks match the window to the desktop entry's StartupWMClass by this class.
+  xprop -id "$window" WM_CLASS | grep -q '= "vantropong", "vantropong"$' ||
+    fail "the window's class is not vantropong: $(xprop -id "$window" WM_CLASS)"
   to_main_menu
   "$probe" compare "$window" "$work/headless/menu.png" "$work/window-menu.png" || fail "the window's main menu differs from the headless shot"
   xdotool windowmove "$window" 0 0

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The desktop entries' launcher: it starts the program beside it in
+# ${XDG_DATA_HOME:-$HOME/.local/share}/vantropong, made when missing, and when it
+# cannot make that folder it says so in one line, exits 1 and starts nothing.
+# Stand-ins for rally and pacer record where and how they were started.
+# Usage: launcher_test.sh LAUNCHER
+set -u
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/games" "$work/home"
+cp "$1" "$work/games/vantropong"
+for program in rally pacer; do
+  printf '#!/bin/sh\necho "%s $PWD${*:+ $*}" >"%s/started"\n' "$program" "$work" >"$work/games/$program"
+done
+chmod +x "$work/games/"*
+ln -s "$work/games/vantropong" "$work/link"
+touch "$work/file"
+failures=0
+
+# Each case: name | environment | arguments | what the stand-in records ("" when nothing may start)
+while IFS='|' read -r name environment arguments expected; do
+  rm -f "$work/started"
+  (cd / && env -u HOME -u XDG_DATA_HOME $environment "$work/games/vantropong" $arguments) >"$work/out" 2>"$work/err"
+  status=$?
+  if [ -n "$expected" ]; then
+    [ "$status" = 0 ] && [ "$(cat "$work/started" 2>/dev/null)" = "$expected" ] ||
+      { echo "FAIL $name: status $status, started '$(cat "$work/started" 2>/dev/null)', not '$expected'"; cat "$work/err"; failures=$((failures + 1)); }
+  else
+    [ "$status" = 1 ] && [ ! -e "$work/started" ] && [ "$(wc -l <"$work/err")" = 1 ] && [ ! -s "$work/out" ] ||
+      { echo "FAIL $name: status $status, started: $([ -e "$work/started" ] && echo yes || echo no), message: $(cat "$work/err")"; failures=$((failures + 1)); }
+    echo "$name: $(cat "$work/err")"
+  fi
+done <<CASES
+home folder|HOME=$work/home||rally $work/home/.local/share/vantropong
+own data folder|HOME=$work/home XDG_DATA_HOME=$work/data||rally $work/data/vantropong
+relative data folder is not valid|HOME=$work/home XDG_DATA_HOME=data||rally $work/home/.local/share/vantropong
+pacer, arguments pass through|HOME=$work/home|pacer --help|pacer $work/home/.local/share/vantropong --help
+rally named, arguments pass through|HOME=$work/home|rally --version x|rally $work/home/.local/share/vantropong --version x
+other arguments go to rally|HOME=$work/home|--help|rally $work/home/.local/share/vantropong --help
+no home folder|||
+relative home folder|HOME=home||
+folder under a file|HOME=$work/home XDG_DATA_HOME=$work/file||
+read-only file system|HOME=$work/home XDG_DATA_HOME=/proc/1||
+CASES
+
+# Started through a link (as from a folder on PATH), it still finds its programs.
+rm -f "$work/started"
+HOME="$work/home" "$work/link" >/dev/null 2>&1
+[ "$(cat "$work/started" 2>/dev/null)" = "rally $work/home/.local/share/vantropong" ] ||
+  { echo "FAIL through a link: started '$(cat "$work/started" 2>/dev/null)'"; failures=$((failures + 1)); }
+
+[ "$failures" = 0 ] && echo "launcher test passed"
+exit $((failures > 0))

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The Debian package: scripts/package.sh builds it; its control fields and file
+# list are the expected ones, its programs are stripped and small, and lintian,
+# appstreamcli and desktop-file-validate accept it. Then, in a clean Debian root
+# (a minimal debootstrap of the machine's own Debian mirror, kept under
+# build/clean-root/ so that later runs in this checkout reuse it), apt installs
+# it; the installed programs run without a display or sound card; pacer, started
+# through the launcher with a piped answer, stores the delay in the player's
+# folder, where a headless rally shows it on the menu panel; apt removes it and
+# nothing of it is left.
+# Usage: package_test.sh SOURCE_DIR VERSION
+set -u
+. "$(dirname "$0")/menu_delay.sh"
+source="$(realpath "$1")"
+version="$2"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work="$(mktemp -d)"
+root="$work/root"
+
+# The root's mounts go before its files; if one will not go, the files stay
+# (removing them would reach into the machine's own /dev).
+cleanup() {
+  local mounted=0
+  for m in dev/pts dev proc; do
+    if mountpoint -q "$root/$m" 2>/dev/null; then umount "$root/$m" || umount -l "$root/$m" || mounted=1; fi
+  done
+  if [ "$mounted" = 0 ]; then rm -rf --one-file-system "$work"; else echo "left $work: a mount would not go"; fi
+}
+trap cleanup EXIT
+
+deb="$("$source/scripts/package.sh" | tail -1)" && [ -f "$deb" ] || { echo "FAIL: scripts/package.sh made no package"; exit 1; }
+echo "package: $deb"
+
+# Control fields; the run-time dependencies come from the libraries' own symbols.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vantropong ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+for library in libsdl2-2.0-0 libpng16-16 libc6; do
+  field Depends | grep -q "\b$library (>=" || fail "Depends lacks $library: $(field Depends)"
+done
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+
+# The files, exactly (directories aside).
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./|/|' | sort >"$work/files"
+{
+  printf '/usr/games/%s\n' pacer rally vantropong
+  printf '/usr/share/applications/%s\n' vantropong.desktop vantropong-pacer.desktop
+  printf '/usr/share/doc/vantropong/%s\n' changelog.gz copyright
+  for size in 16 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x$size/apps/vantropong.png"; done
+  echo /usr/share/icons/hicolor/scalable/apps/vantropong.svg
+  printf '/usr/share/man/man6/%s.6.gz\n' pacer rally vantropong
+  echo /usr/share/metainfo/io.github.vantropong.VantroPong.metainfo.xml
+} | sort >"$work/expected"
+diff -u "$work/expected" "$work/files" || fail "the package's files are not the expected ones"
+
+dpkg-deb -x "$deb" "$work/unpacked"
+bytes=0
+for program in rally pacer; do
+  readelf -S "$work/unpacked/usr/games/$program" | grep -qE '\.symtab|\.debug_' && fail "$program is not stripped"
+  bytes=$((bytes + $(stat -c %s "$work/unpacked/usr/games/$program")))
+done
+[ "$bytes" -lt $((2 * 1024 * 1024)) ] || fail "the programs take $bytes bytes, not under 2 MB"
+echo "installed programs: $bytes bytes"
+
+lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports errors"
+appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/"*.xml || fail "appstreamcli rejects the metainfo"
+desktop-file-validate "$work/unpacked/usr/share/applications/"*.desktop || fail "desktop-file-validate rejects an entry"
+
+if [ "$(id -u)" != 0 ]; then
+  echo "the clean-root install needs root (chroot, mounts): skipped"
+  [ "$failures" = 0 ] && exit 77
+  exit 1
+fi
+
+# The clean root, from the cache or made once.
+cache="$source/build/clean-root/bookworm-minbase.tar"
+mirror="$(grep -hoE '(URIs:|^deb) +[a-z]+://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
+          awk '{ print $2 }' | head -1)"
+mirror="${mirror:-http://deb.debian.org/debian}"
+mkdir -p "$root"
+if [ ! -f "$cache" ]; then
+  echo "making the clean root from $mirror (once; kept in $cache)"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    { tail -20 "$work/debootstrap.log"; echo "FAIL: debootstrap"; exit 1; }
+  chroot "$root" apt-get clean
+  mkdir -p "$(dirname "$cache")"
+  tar -C "$root" -cf "$cache.part" . && mv "$cache.part" "$cache"
+else
+  tar -C "$root" -xf "$cache"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc" && mount --bind /dev "$root/dev" && mount --bind /dev/pts "$root/dev/pts" ||
+  { echo "FAIL: cannot mount /proc, /dev and /dev/pts in the clean root"; exit 1; }
+inside() { chroot "$root" env -i PATH=/usr/games:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
+
+cp "$deb" "$root/tmp/vantropong.deb"
+{ inside apt-get update -qq && inside apt-get install -y -qq --no-install-recommends /tmp/vantropong.deb; } >"$work/apt.log" 2>&1 ||
+  { tail -20 "$work/apt.log"; echo "FAIL: apt-get cannot install the package in a clean root"; exit 1; }
+
+[ "$(inside rally --version)" = "rally (VantroPong 3.2) $version" ] || fail "rally --version says '$(inside rally --version)'"
+inside rally >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] || fail "rally without a display: status $status, '$(cat "$work/err")'"
+echo "without a display or sound card: $(cat "$work/err")"
+
+echo 250 | inside vantropong pacer >/dev/null
+folder="$root/root/.local/share/vantropong"
+delay_file_holds "$folder/delay.txt" 250 || fail "pacer through the launcher stored no 250 in $folder"
+
+# The menu panel in the clean root is the one the same build draws here with
+# the same delay.
+write_menu_script "$root/tmp/menu.script"
+inside HEADLESS_SCRIPT=/tmp/menu.script HEADLESS_OUT=/tmp/out vantropong >/dev/null 2>&1
+[ -f "$root/tmp/out/menu.png" ] || fail "the headless rally in the clean root made no menu shot"
+mkdir "$work/reference"
+why="$(menu_shows_delay "$root/tmp/out/menu.png" "$source/build/package/rally/rally" 250 "$work/reference")" ||
+  fail "rally in the clean root: $why"
+
+inside apt-get purge -y -qq vantropong >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get cannot remove the package"; }
+inside dpkg-query -W -f='${Status}' vantropong 2>/dev/null | grep -q 'install ok' && fail "the package is still installed"
+while read -r file; do
+  [ ! -e "$root$file" ] || fail "left after removal: $file"
+done <"$work/files"
+[ "$failures" = 0 ] && echo "package test passed"
+exit $((failures > 0))
