@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -76,14 +78,14 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
         throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + settings_.outFolder.string() +
                                  "\": " + problem.message());
     }
-    auto logPath = settings_.outFolder / "events.log";
-    log_ = std::fopen(logPath.c_str(), "wb");
-    if (!log_) throw BackendUnavailable("HEADLESS_OUT: cannot write " + logPath.string() + ": " + std::strerror(errno));
+    try {
+        log_ = std::make_unique<OutLog>(settings_.outFolder / "events.log");
+    } catch (const OutputFailure& failure) {
+        throw BackendUnavailable(std::string("HEADLESS_OUT: ") + failure.what());
+    }
 }
 
-HeadlessBackend::~HeadlessBackend() {
-    if (log_) std::fclose(log_);
-}
+HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::sleepUntil(double deadlineMs) {
     if (deadlineMs > now_) advanceTo(deadlineMs);
@@ -113,7 +115,14 @@ double HeadlessBackend::secondsSinceMidnight() {
 void HeadlessBackend::finish(int status) {
     if (finished_) return;
     finished_ = true;
-    log("exit " + std::to_string(status));
+    try {
+        log("exit " + std::to_string(status));
+    } catch (const OutputFailure& failure) {
+        // The program is already on its way out with `status`; a log without
+        // its last line must not end as a success.
+        std::fprintf(stderr, "%s\n", failure.what());
+        std::exit(1);
+    }
 }
 
 void HeadlessBackend::advanceTo(double ms) {
@@ -141,17 +150,14 @@ void HeadlessBackend::happen(const ScriptEvent& event) {
 
 void HeadlessBackend::shoot(const std::string& name) {
     static const Screen blank;
-    std::string error = saveShot(screen_ ? *screen_ : blank, settings_.outFolder, name);
-    // A shot that cannot be saved does not stop the run; the message says why
-    // the file is missing.
-    if (!error.empty()) std::fprintf(stderr, "shot %s: %s\n", name.c_str(), error.c_str());
+    saveShot(screen_ ? *screen_ : blank, settings_.outFolder, name);
     log("shot " + name);
 }
 
 void HeadlessBackend::log(std::string_view line) {
-    if (!log_) return;
-    std::fprintf(log_, "%.3f %.*s\n", now_, static_cast<int>(line.size()), line.data());
-    std::fflush(log_);
+    char time[64];
+    std::snprintf(time, sizeof time, "%.3f ", now_);
+    log_->add(std::string(time).append(line));
 }
 
 void HeadlessBackend::runOut() {

@@ -4,8 +4,8 @@
 // straight from a script.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/out_file.h"
 #include "platform/headless/script.h"
 
 namespace platform::headless {
@@ -44,7 +45,8 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
 class HeadlessBackend : public Backend {
 public:
     // Makes the out folder (with its parents) and starts events.log; throws
-    // BackendUnavailable when it cannot.
+    // BackendUnavailable when it cannot. A shot or log line that cannot be
+    // written later throws OutputFailure, which ends the run.
     HeadlessBackend(std::vector<ScriptEvent> events, Settings settings);
     ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
@@ -76,7 +78,7 @@ private:
     double now_ = 0;
     std::vector<KeyEvent> pending_;          // keys that happened, not yet taken
     std::optional<double> pollingSinceMs_;   // first poll since a key was taken
-    std::FILE* log_ = nullptr;
+    std::unique_ptr<OutLog> log_;
     bool finished_ = false;
 };
 

@@ -16,7 +16,7 @@ std::string textDump(const Screen& screen);
 std::string colourDump(const Screen& screen);
 
 // Writes NAME.png or NAME.txt and NAME.colours.txt in `folder`, whichever the
-// screen's mode asks for. Returns "" or what went wrong.
-std::string saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name);
+// screen's mode asks for. Throws OutputFailure (out_file.h) when it cannot.
+void saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace platform::headless
