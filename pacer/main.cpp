@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "pacer/pacer.h"
 #include "platform/command_line.h"
@@ -26,9 +27,7 @@ constexpr platform::ProgramInfo kInfo{
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
@@ -47,11 +46,27 @@ int main(int argc, char** argv) {
     } catch (const platform::ProgramEnd& end) {
         backend->finish(end.status);
         return end.status;
+    } catch (const std::bad_alloc&) {
+        backend->finish(1);
+        throw;
     } catch (const std::exception& e) {
         // Not a platform failure (those get the error report): the terminal is
         // put back before the cause is shown.
         backend->finish(1);
         std::fprintf(stderr, "pacer: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+// Running out of memory anywhere, the set-up included, ends with one line
+// rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("pacer: out of memory\n", stderr);
         return 1;
     }
 }

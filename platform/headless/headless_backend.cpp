@@ -2,9 +2,14 @@
 // the clock passes it, whichever platform call moved the clock.
 #include "platform/headless/headless_backend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,18 +28,34 @@ int idFor(const std::string& code) {
     return code.empty() ? 0 : static_cast<unsigned char>(code[0]);
 }
 
-std::string readWholeFile(const char* path, std::string& error) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
+// The script file, which must be a regular file of at most kLongestScriptBytes:
+// a pipe without a writer would hold the run up for ever, and a device or a
+// huge file would fill the memory.
+std::string readScriptFile(const char* path, std::string& error) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return {};
     }
     std::string text;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    if (std::ferror(file)) error = std::strerror(errno);
-    std::fclose(file);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kLongestScriptBytes) {
+        error = "longer than " + std::to_string(kLongestScriptBytes) + " bytes";
+    } else {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = std::strerror(errno);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);  // a file that shrank while it was read
+    }
+    close(fd);
     return text;
 }
 
@@ -57,12 +78,12 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
     Setup setup;
     if (clock) {
         auto start = parseClock(clock);
-        if (!start) return "HEADLESS_CLOCK: \"" + std::string(clock) + "\" is not a time of day HH:MM:SS";
+        if (!start) return "HEADLESS_CLOCK: " + quoted(clock) + " is not a time of day HH:MM:SS";
         setup.settings.clockStartSeconds = *start;
     }
     if (outFolder && *outFolder) setup.settings.outFolder = outFolder;
     std::string error;
-    std::string text = readWholeFile(scriptPath ? scriptPath : "", error);
+    std::string text = readScriptFile(scriptPath ? scriptPath : "", error);
     if (!error.empty()) return "HEADLESS_SCRIPT: cannot read \"" + std::string(scriptPath ? scriptPath : "") + "\": " + error;
     ParsedScript script = parseScript(text);
     if (script.error) return "script line " + std::to_string(script.error->line) + ": " + script.error->message;
@@ -100,7 +121,7 @@ void HeadlessBackend::polled() {
 void HeadlessBackend::idle() {
     if (!pending_.empty()) return;
     if (next_ == events_.size()) runOut();
-    advanceTo(std::max(now_, events_[next_].atMs));
+    advanceTo(std::max(now_, nextEventMs()));
 }
 
 std::vector<KeyEvent> HeadlessBackend::takeKeyEvents() {
@@ -126,19 +147,32 @@ void HeadlessBackend::finish(int status) {
 }
 
 void HeadlessBackend::advanceTo(double ms) {
-    while (next_ < events_.size() && events_[next_].atMs <= ms) {
-        const ScriptEvent& event = events_[next_++];
-        now_ = std::max(now_, event.atMs);
-        happen(event);
+    while (next_ < events_.size() && nextEventMs() <= ms) {
+        now_ = std::max(now_, nextEventMs());
+        happenNext();
     }
     now_ = std::max(now_, ms);
 }
 
-void HeadlessBackend::happen(const ScriptEvent& event) {
+double HeadlessBackend::nextEventMs() const {
+    const ScriptEvent& event = events_[next_];
+    return event.atMs + static_cast<double>(nextChar_);
+}
+
+void HeadlessBackend::happenNext() {
+    const ScriptEvent& event = events_[next_];
+    if (event.kind == EventKind::text) {
+        press(std::string(1, event.argument[nextChar_]));
+        if (++nextChar_ < event.argument.size()) return;
+        nextChar_ = 0;
+        ++next_;
+        return;
+    }
+    ++next_;
     switch (event.kind) {
         case EventKind::key:
-            pending_.push_back({true, event.argument, idFor(event.argument)});
-            pending_.push_back({false, event.argument, idFor(event.argument)});
+        case EventKind::text:
+            press(event.argument);
             break;
         case EventKind::shot:
             shoot(event.argument);
@@ -146,6 +180,11 @@ void HeadlessBackend::happen(const ScriptEvent& event) {
         case EventKind::close:
             throw ProgramEnd{0};
     }
+}
+
+void HeadlessBackend::press(const std::string& code) {
+    pending_.push_back({true, code, idFor(code)});
+    pending_.push_back({false, code, idFor(code)});
 }
 
 void HeadlessBackend::shoot(const std::string& name) {

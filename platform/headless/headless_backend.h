@@ -65,14 +65,17 @@ public:
 
 private:
     void advanceTo(double ms);
-    void happen(const ScriptEvent& event);
+    double nextEventMs() const;
+    void happenNext();
+    void press(const std::string& code);
     void shoot(const std::string& name);
     void log(std::string_view line);
     [[noreturn]] void runOut();
     bool scriptDelivered() const { return next_ == events_.size() && pending_.empty(); }
 
     std::vector<ScriptEvent> events_;
-    std::size_t next_ = 0;  // the first event that has not happened yet
+    std::size_t next_ = 0;      // the first event that has not happened yet
+    std::size_t nextChar_ = 0;  // of a text event: the first character not typed yet
     Settings settings_;
     const Screen* screen_ = nullptr;
     double now_ = 0;
