@@ -18,6 +18,7 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t gEndingSignal = 0;
 volatile std::sig_atomic_t gResized = 0;
+int gOutputError = 0;
 void (*gEmergencyRestore)() = nullptr;
 
 struct sigaction gFormer[3];
@@ -78,10 +79,14 @@ void writeAll(int fd, std::string_view bytes) {
             pollfd out{fd, POLLOUT, 0};
             poll(&out, 1, 100);
         } else {
+            int error = written < 0 ? errno : EIO;
+            if (error != EPIPE && gOutputError == 0) gOutputError = error;
             return;
         }
     }
 }
+
+int firstOutputError() { return gOutputError; }
 
 bool waitForInput(int fd, double timeoutMs) {
     pollfd in{fd, POLLIN, 0};

@@ -24,9 +24,13 @@ public:
     static bool takeResized();
 };
 
-// Writes everything, retrying after interruptions; a vanished reader
-// (a closed pipe, a hung-up terminal) is ignored.
+// Writes everything, retrying after interruptions; a vanished reader (a closed
+// pipe) is ignored. Any other failure gives up on the bytes and is kept for
+// firstOutputError.
 void writeAll(int fd, std::string_view bytes);
+
+// The first error writeAll met (a full disk, a broken device), 0 when none.
+int firstOutputError();
 
 // Waits up to `timeoutMs` for `fd` to have input. Returns false on a timeout or
 // an interruption; true when input, end of input or an error is there to read.
