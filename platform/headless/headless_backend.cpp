@@ -109,16 +109,47 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
 HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::sleepUntil(double deadlineMs) {
+    busy();
     if (deadlineMs > now_) advanceTo(deadlineMs);
 }
 
 void HeadlessBackend::polled() {
     if (!pollingSinceMs_) pollingSinceMs_ = now_;
-    advanceTo(now_ + kPollMs);
+    if (now_ != pollGridMs(polls_)) {
+        pollAnchorMs_ = now_;
+        polls_ = 0;
+        quietSincePoll_ = false;
+    }
+    bool quiet = settings_.skipIdlePolls && quietSincePoll_ && pending_.empty() && screen_ &&
+                 screen_->version == versionAtPoll_;
+    polls_ += quiet ? pollsToNextHappening() : 1;
+    advanceTo(pollGridMs(polls_));
+    quietSincePoll_ = true;
+    versionAtPoll_ = screen_ ? screen_->version : 0;
     if (scriptDelivered() && now_ - *pollingSinceMs_ >= kGiveUpPollingMs) runOut();
 }
 
+// How many polls from now until the first one at which an event happens or
+// the script gives up on a polling program: the polls between would all find
+// nothing, and the program does nothing else between polls.
+std::uint64_t HeadlessBackend::pollsToNextHappening() const {
+    const bool giveUp = next_ == events_.size();
+    const double target = giveUp ? *pollingSinceMs_ + kGiveUpPollingMs : nextEventMs();
+    auto reached = [&](std::uint64_t polls) {
+        double at = pollGridMs(polls);
+        return giveUp ? at - *pollingSinceMs_ >= kGiveUpPollingMs : at >= target;
+    };
+    if (reached(polls_ + 1)) return 1;
+    // The estimate may be one poll off either way through rounding.
+    auto polls = static_cast<std::uint64_t>(std::ceil((target - pollAnchorMs_) / kPollMs));
+    polls = std::max(polls, polls_ + 1);
+    while (polls > polls_ + 1 && reached(polls - 1)) --polls;
+    while (!reached(polls)) ++polls;
+    return polls - polls_;
+}
+
 void HeadlessBackend::idle() {
+    busy();
     if (!pending_.empty()) return;
     if (next_ == events_.size()) runOut();
     advanceTo(std::max(now_, nextEventMs()));

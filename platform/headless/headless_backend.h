@@ -4,6 +4,7 @@
 // straight from a script.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ inline constexpr double kDefaultClockSeconds = 12 * 3600;
 struct Settings {
     std::filesystem::path outFolder = ".";
     double clockStartSeconds = kDefaultClockSeconds;
+    // Polls with nothing else between them move the clock straight to the
+    // poll at which the next thing happens; off only to show that this gives
+    // the same run as polling all the way.
+    bool skipIdlePolls = true;
 };
 
 // Seconds since midnight of "HH:MM:SS", or nothing when it is not such a time.
@@ -58,13 +63,19 @@ public:
     void polled() override;
     void idle() override;
     std::vector<KeyEvent> takeKeyEvents() override;
-    void sound(double, double, double) override {}
+    void sound(double, double, double) override { busy(); }
     double secondsSinceMidnight() override;
-    void record(const std::string& event) override { log(event); }
+    void record(const std::string& event) override {
+        busy();
+        log(event);
+    }
     void finish(int status) override;
 
 private:
     void advanceTo(double ms);
+    void busy() { quietSincePoll_ = false; }
+    double pollGridMs(std::uint64_t polls) const { return pollAnchorMs_ + static_cast<double>(polls) * kPollMs; }
+    std::uint64_t pollsToNextHappening() const;
     double nextEventMs() const;
     void happenNext();
     void press(const std::string& code);
@@ -81,6 +92,12 @@ private:
     double now_ = 0;
     std::vector<KeyEvent> pending_;          // keys that happened, not yet taken
     std::optional<double> pollingSinceMs_;   // first poll since a key was taken
+    // Polls fall on a grid from the time the clock last moved otherwise, so
+    // that skipping idle polls lands exactly where polling would have.
+    double pollAnchorMs_ = 0;
+    std::uint64_t polls_ = 0;
+    bool quietSincePoll_ = false;      // nothing but polls and key collection since the last poll
+    std::uint64_t versionAtPoll_ = 0;  // the screen's version then
     std::unique_ptr<OutLog> log_;
     bool finished_ = false;
 };

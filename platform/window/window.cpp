@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/signal_watch.h"
 #include "platform/window/audio.h"
 #include "platform/window/clock.h"
 #include "platform/window/keymap.h"
@@ -161,6 +162,7 @@ private:
     void throwIfClosed() const;
     void shutDown();
 
+    SignalWatch signals_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -180,6 +182,9 @@ private:
 };
 
 WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
+    // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
+    // with status 0; signals_ ends with 128 + the signal instead.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (options_.video) openWindow();
     if (options_.audio) audio_ = std::make_unique<AudioOutput>(clock_);
 }
@@ -341,6 +346,7 @@ void WindowBackend::publish() {
 }
 
 void WindowBackend::throwIfClosed() const {
+    SignalWatch::endIfSignalled();
     if (closeRequested_) throw ProgramEnd{0};
 }
 

@@ -7,7 +7,8 @@
 #      Escape and a key: status 0;
 #   2. close the window in the middle of a match: it ends at once, status 0;
 #   3. no display at all: one line on standard error, status 1.
-#   4. the intro's sound, recorded by SDL's disk audio driver and analysed.
+#   4. the intro's sound, recorded by SDL's disk audio driver and analysed;
+#   5. SIGTERM and SIGINT: status 128 + the signal.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 rally="$1"
@@ -118,6 +119,16 @@ if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally; then
   [ "$status" = 0 ] || fail "the sound run ended with status $status"
   "$sound_probe" "$work/intro.raw" || fail "the recorded intro does not sound right"
 fi
+
+# 5. The ending signals end with 128 + the signal, unlike closing the window.
+for signal in TERM INT; do
+  if start_rally; then
+    kill -s "$signal" "$pid"
+    wait_for_end "$pid" 5
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$expected" ] || fail "SIG$signal ended with status $status, not $expected"
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   mkdir -p /tmp/window-test-failure && cp "$work"/*.png /tmp/window-test-failure/ 2>/dev/null
