@@ -15,7 +15,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/headless/shots.h"
 
 namespace platform::headless {
 namespace {
@@ -220,7 +219,12 @@ void HeadlessBackend::press(const std::string& code) {
 
 void HeadlessBackend::shoot(const std::string& name) {
     static const Screen blank;
-    saveShot(screen_ ? *screen_ : blank, settings_.outFolder, name);
+    const Screen& screen = screen_ ? *screen_ : blank;
+    if (!lastShot_ || screen.version != lastShotVersion_) {
+        lastShot_ = renderShot(screen);
+        lastShotVersion_ = screen.version;
+    }
+    saveShot(*lastShot_, settings_.outFolder, name);
     log("shot " + name);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/headless/out_file.h"
 #include "platform/headless/script.h"
+#include "platform/headless/shots.h"
 
 namespace platform::headless {
 
@@ -99,6 +100,9 @@ private:
     bool quietSincePoll_ = false;      // nothing but polls and key collection since the last poll
     std::uint64_t versionAtPoll_ = 0;  // the screen's version then
     std::unique_ptr<OutLog> log_;
+    // The last shot's files, written again while the screen has not changed.
+    std::optional<ShotFiles> lastShot_;
+    std::uint64_t lastShotVersion_ = 0;
     bool finished_ = false;
 };
 

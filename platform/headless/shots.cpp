@@ -43,14 +43,14 @@ bool encodePng(std::string& out, const Screen& screen, const png_color* palette)
     return true;
 }
 
-void saveGraphics(const Screen& screen, const std::filesystem::path& path) {
+std::string pngOf(const Screen& screen) {
     png_color palette[256];
     const auto& vga = vgaPalette();
     for (std::size_t i = 0; i < vga.size(); ++i) palette[i] = {vga[i].r, vga[i].g, vga[i].b};
     std::string encoded;
     encoded.reserve(16 * 1024);
-    if (!encodePng(encoded, screen, palette)) throw OutputFailure("cannot write " + path.string() + ": cannot encode");
-    writeOutFile(path, encoded);
+    if (!encodePng(encoded, screen, palette)) throw OutputFailure("cannot encode the screen as PNG");
+    return encoded;
 }
 
 template <typename CellToChar>
@@ -77,10 +77,17 @@ std::string colourDump(const Screen& screen) {
     return dumpCells(screen, [](const TextCell& cell) { return "0123456789abcdef"[cell.colour & 15]; });
 }
 
+ShotFiles renderShot(const Screen& screen) {
+    if (screen.mode == ScreenMode::graphics) return {{{".png", pngOf(screen)}}};
+    return {{{".txt", textDump(screen)}, {".colours.txt", colourDump(screen)}}};
+}
+
+void saveShot(const ShotFiles& shot, const std::filesystem::path& folder, const std::string& name) {
+    for (const auto& [suffix, content] : shot.files) writeOutFile(folder / (name + suffix), content);
+}
+
 void saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name) {
-    if (screen.mode == ScreenMode::graphics) return saveGraphics(screen, folder / (name + ".png"));
-    writeOutFile(folder / (name + ".txt"), textDump(screen));
-    writeOutFile(folder / (name + ".colours.txt"), colourDump(screen));
+    saveShot(renderShot(screen), folder, name);
 }
 
 }  // namespace platform::headless
