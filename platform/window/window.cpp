@@ -24,6 +24,7 @@
 #include "platform/window/picture.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/x_window_watch.h"
 
 namespace platform {
 
@@ -171,6 +172,7 @@ private:
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<XWindowWatch> xWatch_;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<AudioOutput> audio_;
     KeyTranslator keys_;
@@ -228,6 +230,7 @@ void WindowBackend::openWindow() {
         throw BackendUnavailable("cannot open the window: " + cause);
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
+    xWatch_ = std::make_unique<XWindowWatch>(window_);
 
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};
@@ -242,6 +245,8 @@ void WindowBackend::shutDown() {
     presenter_.reset();  // its thread holds the renderer: first to go
     audio_.reset();
     if (window_) SDL_DestroyWindow(window_);
+    if (xWatch_) xWatch_->settle();
+    xWatch_.reset();
     window_ = nullptr;
     if (videoStarted_) {
         SDL_SetEventFilter(nullptr, nullptr);
@@ -259,6 +264,10 @@ int SDLCALL WindowBackend::filterEvent(void* self, SDL_Event* event) {
 }
 
 int WindowBackend::filter(const SDL_Event& event) {
+    if (event.type == SDL_SYSWMEVENT) {
+        if (xWatch_ && xWatch_->tellsDestroyed(event)) closeRequested_ = true;
+        return 0;
+    }
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
         if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
@@ -347,7 +356,7 @@ void WindowBackend::publish() {
 
 void WindowBackend::throwIfClosed() const {
     SignalWatch::endIfSignalled();
-    if (closeRequested_) throw ProgramEnd{0};
+    if (closeRequested_ || (xWatch_ && xWatch_->windowGone())) throw ProgramEnd{0};
 }
 
 void WindowBackend::sleepUntil(double deadlineMs) {
