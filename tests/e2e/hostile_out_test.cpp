@@ -5,23 +5,23 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "e2e/headless_run.h"
 #include "pacer/scratch_folder.h"
+#include "support/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using pacer_test::ScratchFolder;
+using testing_support::inChild;
 
 const std::string kVictim = "not yours\n";
 constexpr const char* kTwoShots = "100 shot a\n100 shot b\n100 close\n";
@@ -76,16 +76,8 @@ TEST(HeadlessHostileOut, PlantedNamesAreRefusedAndNothingOutsideIsTouched) {
     }
 }
 
-// Runs `work` in a child process, for limits and mounts that must not reach
-// this one; its exit status, or kCannotPrepare when the child could not set up.
+// The status of a child process (see inChild) that could not set up.
 constexpr int kCannotPrepare = 77;
-int inChild(const std::function<int()>& work) {
-    pid_t child = fork();
-    if (child == 0) _exit(work());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // What a run into a folder with too little room must leave: a failure naming
 // the cause, whole shots and whole log lines only, no temporaries.
