@@ -15,7 +15,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace platform::headless {
 namespace {
 
@@ -77,7 +76,7 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
     Setup setup;
     if (clock) {
         auto start = parseClock(clock);
-        if (!start) return "HEADLESS_CLOCK: " + quoted(clock) + " is not a time of day HH:MM:SS";
+        if (!start) return "HEADLESS_CLOCK: " + quotedForMessage(clock) + " is not a time of day HH:MM:SS";
         setup.settings.clockStartSeconds = *start;
     }
     if (outFolder && *outFolder) setup.settings.outFolder = outFolder;

@@ -63,6 +63,15 @@ std::string_view takeWord(std::string_view& rest) {
     return word;
 }
 
+// A piece of the script for a message: unprintable bytes shown as '?', and
+// cut short, so a message stays one readable line whatever the input.
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kLongestQuote; ++i) out += isPrintable(text[i]) ? text[i] : '?';
+    if (text.size() > kLongestQuote) out += "...";
+    return out + "\"";
+}
+
 // A whole or decimal number: digits, a point and digits, with at least one digit.
 bool isDecimal(std::string_view s) {
     std::size_t digits = 0, points = 0;
@@ -198,12 +207,7 @@ std::string lineProblem(std::string_view line) {
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kLongestQuote; ++i) out += isPrintable(text[i]) ? text[i] : '?';
-    if (text.size() > kLongestQuote) out += "...";
-    return out + "\"";
-}
+std::string quotedForMessage(std::string_view text) { return quoted(text); }
 
 std::optional<std::string> keyCodeFor(std::string_view name) {
     if (name.size() == 1 && isPrintable(name[0])) return std::string(name);

@@ -44,7 +44,7 @@ std::optional<std::string> keyCodeFor(std::string_view name);
 // A piece of the input for a message, in double quotes: unprintable bytes
 // shown as '?', and cut short, so a message stays one readable line whatever
 // the input.
-std::string quoted(std::string_view text);
+std::string quotedForMessage(std::string_view text);
 
 // Scripts may not reach further than this (about 115 days): beyond it the
 // clock's 0.05 ms steps would get lost in the rounding and a polling program
