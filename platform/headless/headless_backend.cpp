@@ -219,9 +219,10 @@ void HeadlessBackend::press(const std::string& code) {
 void HeadlessBackend::shoot(const std::string& name) {
     static const Screen blank;
     const Screen& screen = screen_ ? *screen_ : blank;
-    if (!lastShot_ || screen.version != lastShotVersion_) {
+    if (!lastShot_ || screen.version != lastShotVersion_ || screen.mode != lastShotMode_) {
         lastShot_ = renderShot(screen);
         lastShotVersion_ = screen.version;
+        lastShotMode_ = screen.mode;
     }
     saveShot(*lastShot_, settings_.outFolder, name);
     log("shot " + name);

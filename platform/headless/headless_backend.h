@@ -100,9 +100,11 @@ private:
     bool quietSincePoll_ = false;      // nothing but polls and key collection since the last poll
     std::uint64_t versionAtPoll_ = 0;  // the screen's version then
     std::unique_ptr<OutLog> log_;
-    // The last shot's files, written again while the screen has not changed.
+    // The last shot's files, written again while the screen has not changed
+    // (a change of mode alone does not bump the version).
     std::optional<ShotFiles> lastShot_;
     std::uint64_t lastShotVersion_ = 0;
+    ScreenMode lastShotMode_ = ScreenMode::text;
     bool finished_ = false;
 };
 
