@@ -92,4 +92,26 @@ TEST(HeadlessHostileScript, EachGetsItsMessageAndStatusAndNothingHangs) {
     }
 }
 
+// A long script where the memory is short: one line and status 1, not an
+// abort. The limit is set by a small wrapper, so that only the program has it.
+TEST(HeadlessHostileScript, RunningOutOfMemoryIsOneLineAndStatus1) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit a limit of the address space";
+#else
+    ScratchFolder folder;
+    folder.write("wrapper", "#!/bin/sh\nulimit -v 40960 || exit 125\nexec \"" RALLY_BINARY "\"\n");
+    chmod((folder / "wrapper").c_str(), 0755);
+    const std::string line = "1 text " + std::string(60000, 'x') + "\n";
+    std::string script;
+    while (script.size() + line.size() < platform::headless::kLongestScriptBytes) script += line;
+    e2e::HeadlessOptions options;
+    options.timeoutSeconds = 60;
+    auto small = e2e::runHeadless((folder / "wrapper").string(), "10 close\n", options);
+    ASSERT_EQ(small.status, 0) << "the limit is too small for any run here: " << small.describe();
+    auto run = e2e::runHeadless((folder / "wrapper").string(), script, options);
+    EXPECT_EQ(run.status, 1) << run.describe();
+    EXPECT_EQ(run.standardError, "rally: out of memory\n");
+#endif
+}
+
 }  // namespace
