@@ -1,19 +1,18 @@
 // Fuzzes the reading of the delay file: the bytes are written to a file, read
 // with readNumber as the game does at start, and turned into the 32-bit count.
 // Every outcome must be a number or a platform failure.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "fuzz/private_folder.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "support/fake_backend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/fuzz-delay-" + std::to_string(getpid()) + ".txt";
+    static const std::string path = (fuzzing::privateFolder() / "delay.txt").string();
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 
+#include "pacer/delay_file.h"
 #include "pacer/pacer.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/text_io.h"
 
 namespace {
 
@@ -26,9 +30,21 @@ constexpr platform::ProgramInfo kInfo{
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
 
-}  // namespace
+// Output that was lost (a full disk, a broken device) is said on standard
+// error and fails the run, unless the delay file was written all the same:
+// that is what the run was for, and the message says it happened.
+int checkedOutput(int status) {
+    int error = platform::firstOutputError();
+    if (error == 0) return status;
+    std::fprintf(stderr, "pacer: cannot write to standard output: %s\n", std::strerror(error));
+    if (pacer::delayFileWritten()) {
+        std::fprintf(stderr, "pacer: %s was written all the same\n", pacer::kDelayFileName);
+        return status;
+    }
+    return status == 0 ? 1 : status;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
@@ -46,12 +62,28 @@ int main(int argc, char** argv) {
         pacer::runPacer(io);
     } catch (const platform::ProgramEnd& end) {
         backend->finish(end.status);
-        return end.status;
+        return checkedOutput(end.status);
+    } catch (const std::bad_alloc&) {
+        backend->finish(1);
+        throw;
     } catch (const std::exception& e) {
         // Not a platform failure (those get the error report): the terminal is
         // put back before the cause is shown.
         backend->finish(1);
         std::fprintf(stderr, "pacer: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+// Running out of memory anywhere, the set-up included, ends with one line
+// rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("pacer: out of memory\n", stderr);
         return 1;
     }
 }

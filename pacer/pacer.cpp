@@ -32,6 +32,8 @@ constexpr float kLowestDelay = 100;
 constexpr float kHighestDelay = 32000;
 constexpr int kRefusalRow = 13;
 
+bool gDelayFileWritten = false;
+
 void showTips(platform::Platform& io) {
     io.locateCursor(2, 1);
     for (auto tip : kTips) io.printString(tip, true);
@@ -62,6 +64,7 @@ void showTips(platform::Platform& io) {
         break;
     }
     replaceFile(kDelayFileName, delayFileContent(answer));
+    gDelayFileWritten = true;
     io.endProgram();
 }
 
@@ -73,6 +76,8 @@ Verdict judgeAnswer(float answer) {
     if (answer > kHighestDelay) return Verdict::tooHigh;
     return Verdict::store;
 }
+
+bool delayFileWritten() { return gDelayFileWritten; }
 
 void runPacer(platform::Platform& io) {
     try {

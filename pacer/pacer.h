@@ -17,4 +17,7 @@ Verdict judgeAnswer(float answer);
 // The whole tool; ends by ProgramEnd.
 [[noreturn]] void runPacer(platform::Platform& io);
 
+// Whether this run replaced the delay file.
+bool delayFileWritten();
+
 }  // namespace pacer

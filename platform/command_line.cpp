@@ -1,6 +1,8 @@
 #include "platform/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -9,6 +11,15 @@ namespace {
 // The game's own version, the one its screens show; the release has its own.
 constexpr std::string_view kGameVersion = "3.2";
 constexpr std::string_view kReleaseVersion = RELEASE_VERSION;
+
+// 0 once all that was printed is out, else 1 with the cause on standard error.
+int statusOfOutput(std::string_view name) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", int(name.size()), name.data(),
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
 }
 
 std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info) {
@@ -18,13 +29,13 @@ std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& i
         std::printf("Usage: %.*s [--help | --version]\n%.*s\n\n%.*s", int(info.name.size()),
                     info.name.data(), int(info.summary.size()), info.summary.data(),
                     int(info.help.size()), info.help.data());
-        return 0;
+        return statusOfOutput(info.name);
     }
     if (argc == 2 && argument == "--version") {
         std::printf("%.*s (VantroPong %.*s) %.*s\n", int(info.name.size()), info.name.data(),
                     int(kGameVersion.size()), kGameVersion.data(), int(kReleaseVersion.size()),
                     kReleaseVersion.data());
-        return 0;
+        return statusOfOutput(info.name);
     }
     // With several arguments, name the first one that is not allowed here.
     const bool firstKnown = argument == "--help" || argument == "--version";

@@ -1,5 +1,6 @@
 // Channel 1, the one text file a program has open at a time, and the failures
 // of the file operations with the messages the error report shows.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +16,10 @@ namespace platform {
 
 namespace {
 
-// A number field longer than this is read to its end but only its start kept.
-constexpr std::size_t kLongestField = 4096;
+// A number whose field, with the blanks before it, does not end within this
+// many bytes is a failing read: such a file holds no number but is endless, or
+// as good as endless, and reading on would hold the program up for ever.
+constexpr std::size_t kLongestRead = 4096;
 
 [[noreturn]] void failFor(int error) {
     if (error == ENOENT) throw PlatformFailure(kFileNotFound);
@@ -40,11 +43,21 @@ bool endsField(int c) { return c == EOF || c == ',' || c == ' ' || c == '\r' || 
 void Platform::openForInput(const std::string& name) {
     requirePlainName(name);
     closeAll();
+    // Only a regular file: a pipe would block the open or the read until
+    // someone writes to it, and a device may never end. Opened without
+    // blocking, so that a pipe put in its place after the check fails too.
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) failFor(errno);
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) failFor(errno);
-    if (S_ISDIR(info.st_mode)) throw PlatformFailure(kPathFileAccessError);
-    channel_ = std::fopen(name.c_str(), "rb");
-    if (!channel_) failFor(errno);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        throw PlatformFailure(kPathFileAccessError);
+    }
+    channel_ = ::fdopen(fd, "rb");
+    if (!channel_) {
+        ::close(fd);
+        throw PlatformFailure(kPathFileAccessError);
+    }
     channelForOutput_ = false;
 }
 
@@ -62,15 +75,19 @@ void Platform::requireChannel(bool forOutput) const {
 
 double Platform::readNumber() {
     requireChannel(false);
-    int c = std::fgetc(channel_);
-    while (isBlankOrLineEnd(c)) c = std::fgetc(channel_);
+    std::size_t budget = kLongestRead;
+    auto next = [&] {
+        if (budget-- == 0) throw PlatformFailure(kPathFileAccessError);
+        return std::fgetc(channel_);
+    };
+    int c = next();
+    while (isBlankOrLineEnd(c)) c = next();
     if (c == EOF) {
         if (std::ferror(channel_)) throw PlatformFailure(kPathFileAccessError);
         throw PlatformFailure(kInputPastEnd);
     }
     std::string field;
-    for (; !endsField(c); c = std::fgetc(channel_))
-        if (field.size() < kLongestField) field += static_cast<char>(c);
+    for (; !endsField(c); c = next()) field += static_cast<char>(c);
     if (std::ferror(channel_)) throw PlatformFailure(kPathFileAccessError);
     std::size_t length = decimalPrefixLength(field);
     if (length == 0) return 0;

@@ -2,6 +2,7 @@
 // the window) and runs the game until it ends.
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
@@ -24,9 +25,7 @@ constexpr platform::ProgramInfo kInfo{
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
@@ -43,11 +42,27 @@ int main(int argc, char** argv) {
     } catch (const platform::ProgramEnd& end) {
         backend->finish(end.status);
         return end.status;
+    } catch (const std::bad_alloc&) {
+        backend->finish(1);
+        throw;
     } catch (const std::exception& e) {
         // Not a platform failure (those get the error report or the trap): the
         // window is closed before the cause is shown.
         backend->finish(1);
         std::fprintf(stderr, "rally: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+// Running out of memory anywhere, the set-up included, ends with one line
+// rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("rally: out of memory\n", stderr);
         return 1;
     }
 }

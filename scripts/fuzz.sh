@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, with AddressSanitizer and
 # UndefinedBehaviorSanitizer), replays the kept regression cases, then fuzzes each
-# target for a bounded time (FUZZ_SECONDS, default 30) from its seed corpus.
+# target for a bounded time (FUZZ_SECONDS, default 25) from its seed corpus.
 # New inputs go to a scratch folder; the corpus in the repository is not touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-30}"
+seconds="${FUZZ_SECONDS:-25}"
+# Options of single targets: inputs longer than a parser's limit, so that the
+# paths past it are reached (the delay file's 4096 bytes, a script line's
+# 64 KiB), and silence for a target whose code prints on every run.
+declare -A options=(
+  [delay_file]="-max_len=8192"
+  [script]="-max_len=70000"
+  [command_line]="-close_fd_mask=3"
+)
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in answers delay_file script tune; do
+for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game; do
   binary="build/fuzz/fuzz/fuzz_$target"
   if [ -d "fuzz/regressions/$target" ] && [ -n "$(ls -A "fuzz/regressions/$target")" ]; then
     "$binary" "fuzz/regressions/$target"/* >"$scratch/$target-regressions.log" 2>&1 ||
       { echo "fuzz_$target: a regression case fails"; tail -30 "$scratch/$target-regressions.log"; status=1; }
   fi
   mkdir -p "$scratch/$target"
-  if (cd "$scratch" && "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if (cd "$scratch" && "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 ${options[$target]:-} \
         -print_final_stats=1 "$scratch/$target" "$OLDPWD/fuzz/corpus/$target" >"$scratch/$target.log" 2>&1); then
     echo "fuzz_$target: $(grep -m1 -o 'Done [0-9]* runs' "$scratch/$target.log" || echo done), no failure"
   else

@@ -2,13 +2,18 @@
 // the clock passes it, whichever platform call moved the clock.
 #include "platform/headless/headless_backend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
-
-#include "platform/headless/shots.h"
 
 namespace platform::headless {
 namespace {
@@ -21,18 +26,34 @@ int idFor(const std::string& code) {
     return code.empty() ? 0 : static_cast<unsigned char>(code[0]);
 }
 
-std::string readWholeFile(const char* path, std::string& error) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
+// The script file, which must be a regular file of at most kLongestScriptBytes:
+// a pipe without a writer would hold the run up for ever, and a device or a
+// huge file would fill the memory.
+std::string readScriptFile(const char* path, std::string& error) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return {};
     }
     std::string text;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    if (std::ferror(file)) error = std::strerror(errno);
-    std::fclose(file);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > kLongestScriptBytes) {
+        error = "longer than " + std::to_string(kLongestScriptBytes) + " bytes";
+    } else {
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < text.size()) {
+            ssize_t n = read(fd, text.data() + got, text.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = std::strerror(errno);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        text.resize(got);  // a file that shrank while it was read
+    }
+    close(fd);
     return text;
 }
 
@@ -55,12 +76,12 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
     Setup setup;
     if (clock) {
         auto start = parseClock(clock);
-        if (!start) return "HEADLESS_CLOCK: \"" + std::string(clock) + "\" is not a time of day HH:MM:SS";
+        if (!start) return "HEADLESS_CLOCK: " + quotedForMessage(clock) + " is not a time of day HH:MM:SS";
         setup.settings.clockStartSeconds = *start;
     }
     if (outFolder && *outFolder) setup.settings.outFolder = outFolder;
     std::string error;
-    std::string text = readWholeFile(scriptPath ? scriptPath : "", error);
+    std::string text = readScriptFile(scriptPath ? scriptPath : "", error);
     if (!error.empty()) return "HEADLESS_SCRIPT: cannot read \"" + std::string(scriptPath ? scriptPath : "") + "\": " + error;
     ParsedScript script = parseScript(text);
     if (script.error) return "script line " + std::to_string(script.error->line) + ": " + script.error->message;
@@ -76,29 +97,60 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
         throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + settings_.outFolder.string() +
                                  "\": " + problem.message());
     }
-    auto logPath = settings_.outFolder / "events.log";
-    log_ = std::fopen(logPath.c_str(), "wb");
-    if (!log_) throw BackendUnavailable("HEADLESS_OUT: cannot write " + logPath.string() + ": " + std::strerror(errno));
+    try {
+        log_ = std::make_unique<OutLog>(settings_.outFolder / "events.log");
+    } catch (const OutputFailure& failure) {
+        throw BackendUnavailable(std::string("HEADLESS_OUT: ") + failure.what());
+    }
 }
 
-HeadlessBackend::~HeadlessBackend() {
-    if (log_) std::fclose(log_);
-}
+HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::sleepUntil(double deadlineMs) {
+    busy();
     if (deadlineMs > now_) advanceTo(deadlineMs);
 }
 
 void HeadlessBackend::polled() {
     if (!pollingSinceMs_) pollingSinceMs_ = now_;
-    advanceTo(now_ + kPollMs);
+    if (now_ != pollGridMs(polls_)) {
+        pollAnchorMs_ = now_;
+        polls_ = 0;
+        quietSincePoll_ = false;
+    }
+    bool quiet = settings_.skipIdlePolls && quietSincePoll_ && pending_.empty() && screen_ &&
+                 screen_->version == versionAtPoll_;
+    polls_ += quiet ? pollsToNextHappening() : 1;
+    advanceTo(pollGridMs(polls_));
+    quietSincePoll_ = true;
+    versionAtPoll_ = screen_ ? screen_->version : 0;
     if (scriptDelivered() && now_ - *pollingSinceMs_ >= kGiveUpPollingMs) runOut();
 }
 
+// How many polls from now until the first one at which an event happens or
+// the script gives up on a polling program: the polls between would all find
+// nothing, and the program does nothing else between polls.
+std::uint64_t HeadlessBackend::pollsToNextHappening() const {
+    const bool giveUp = next_ == events_.size();
+    const double target = giveUp ? *pollingSinceMs_ + kGiveUpPollingMs : nextEventMs();
+    auto reached = [&](std::uint64_t polls) {
+        double at = pollGridMs(polls);
+        return giveUp ? at - *pollingSinceMs_ >= kGiveUpPollingMs : at >= target;
+    };
+    if (reached(polls_ + 1)) return 1;
+    // The estimate may be one poll off either way through rounding.
+    auto polls = static_cast<std::uint64_t>(std::ceil((target - pollAnchorMs_) / kPollMs));
+    polls = std::max(polls, polls_ + 1);
+    while (polls > polls_ + 1 && reached(polls - 1)) --polls;
+    while (!reached(polls)) ++polls;
+    return polls - polls_;
+}
+
 void HeadlessBackend::idle() {
+    busy();
     if (!pending_.empty()) return;
     if (next_ == events_.size()) runOut();
-    advanceTo(std::max(now_, events_[next_].atMs));
+    advanceTo(std::max(now_, nextEventMs()));
 }
 
 std::vector<KeyEvent> HeadlessBackend::takeKeyEvents() {
@@ -113,23 +165,43 @@ double HeadlessBackend::secondsSinceMidnight() {
 void HeadlessBackend::finish(int status) {
     if (finished_) return;
     finished_ = true;
-    log("exit " + std::to_string(status));
+    try {
+        log("exit " + std::to_string(status));
+    } catch (const OutputFailure& failure) {
+        // The program is already on its way out with `status`; a log without
+        // its last line must not end as a success.
+        std::fprintf(stderr, "%s\n", failure.what());
+        std::exit(1);
+    }
 }
 
 void HeadlessBackend::advanceTo(double ms) {
-    while (next_ < events_.size() && events_[next_].atMs <= ms) {
-        const ScriptEvent& event = events_[next_++];
-        now_ = std::max(now_, event.atMs);
-        happen(event);
+    while (next_ < events_.size() && nextEventMs() <= ms) {
+        now_ = std::max(now_, nextEventMs());
+        happenNext();
     }
     now_ = std::max(now_, ms);
 }
 
-void HeadlessBackend::happen(const ScriptEvent& event) {
+double HeadlessBackend::nextEventMs() const {
+    const ScriptEvent& event = events_[next_];
+    return event.atMs + static_cast<double>(nextChar_);
+}
+
+void HeadlessBackend::happenNext() {
+    const ScriptEvent& event = events_[next_];
+    if (event.kind == EventKind::text) {
+        press(std::string(1, event.argument[nextChar_]));
+        if (++nextChar_ < event.argument.size()) return;
+        nextChar_ = 0;
+        ++next_;
+        return;
+    }
+    ++next_;
     switch (event.kind) {
         case EventKind::key:
-            pending_.push_back({true, event.argument, idFor(event.argument)});
-            pending_.push_back({false, event.argument, idFor(event.argument)});
+        case EventKind::text:
+            press(event.argument);
             break;
         case EventKind::shot:
             shoot(event.argument);
@@ -139,19 +211,27 @@ void HeadlessBackend::happen(const ScriptEvent& event) {
     }
 }
 
+void HeadlessBackend::press(const std::string& code) {
+    pending_.push_back({true, code, idFor(code)});
+    pending_.push_back({false, code, idFor(code)});
+}
+
 void HeadlessBackend::shoot(const std::string& name) {
     static const Screen blank;
-    std::string error = saveShot(screen_ ? *screen_ : blank, settings_.outFolder, name);
-    // A shot that cannot be saved does not stop the run; the message says why
-    // the file is missing.
-    if (!error.empty()) std::fprintf(stderr, "shot %s: %s\n", name.c_str(), error.c_str());
+    const Screen& screen = screen_ ? *screen_ : blank;
+    if (!lastShot_ || screen.version != lastShotVersion_ || screen.mode != lastShotMode_) {
+        lastShot_ = renderShot(screen);
+        lastShotVersion_ = screen.version;
+        lastShotMode_ = screen.mode;
+    }
+    saveShot(*lastShot_, settings_.outFolder, name);
     log("shot " + name);
 }
 
 void HeadlessBackend::log(std::string_view line) {
-    if (!log_) return;
-    std::fprintf(log_, "%.3f %.*s\n", now_, static_cast<int>(line.size()), line.data());
-    std::fflush(log_);
+    char time[64];
+    std::snprintf(time, sizeof time, "%.3f ", now_);
+    log_->add(std::string(time).append(line));
 }
 
 void HeadlessBackend::runOut() {

@@ -4,8 +4,9 @@
 // straight from a script.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/out_file.h"
 #include "platform/headless/script.h"
+#include "platform/headless/shots.h"
 
 namespace platform::headless {
 
@@ -26,6 +29,10 @@ inline constexpr double kDefaultClockSeconds = 12 * 3600;
 struct Settings {
     std::filesystem::path outFolder = ".";
     double clockStartSeconds = kDefaultClockSeconds;
+    // Polls with nothing else between them move the clock straight to the
+    // poll at which the next thing happens; off only to show that this gives
+    // the same run as polling all the way.
+    bool skipIdlePolls = true;
 };
 
 // Seconds since midnight of "HH:MM:SS", or nothing when it is not such a time.
@@ -44,7 +51,8 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
 class HeadlessBackend : public Backend {
 public:
     // Makes the out folder (with its parents) and starts events.log; throws
-    // BackendUnavailable when it cannot.
+    // BackendUnavailable when it cannot. A shot or log line that cannot be
+    // written later throws OutputFailure, which ends the run.
     HeadlessBackend(std::vector<ScriptEvent> events, Settings settings);
     ~HeadlessBackend() override;
     HeadlessBackend(const HeadlessBackend&) = delete;
@@ -56,27 +64,47 @@ public:
     void polled() override;
     void idle() override;
     std::vector<KeyEvent> takeKeyEvents() override;
-    void sound(double, double, double) override {}
+    void sound(double, double, double) override { busy(); }
     double secondsSinceMidnight() override;
-    void record(const std::string& event) override { log(event); }
+    void record(const std::string& event) override {
+        busy();
+        log(event);
+    }
     void finish(int status) override;
 
 private:
     void advanceTo(double ms);
-    void happen(const ScriptEvent& event);
+    void busy() { quietSincePoll_ = false; }
+    double pollGridMs(std::uint64_t polls) const { return pollAnchorMs_ + static_cast<double>(polls) * kPollMs; }
+    std::uint64_t pollsToNextHappening() const;
+    double nextEventMs() const;
+    void happenNext();
+    void press(const std::string& code);
     void shoot(const std::string& name);
     void log(std::string_view line);
     [[noreturn]] void runOut();
     bool scriptDelivered() const { return next_ == events_.size() && pending_.empty(); }
 
     std::vector<ScriptEvent> events_;
-    std::size_t next_ = 0;  // the first event that has not happened yet
+    std::size_t next_ = 0;      // the first event that has not happened yet
+    std::size_t nextChar_ = 0;  // of a text event: the first character not typed yet
     Settings settings_;
     const Screen* screen_ = nullptr;
     double now_ = 0;
     std::vector<KeyEvent> pending_;          // keys that happened, not yet taken
     std::optional<double> pollingSinceMs_;   // first poll since a key was taken
-    std::FILE* log_ = nullptr;
+    // Polls fall on a grid from the time the clock last moved otherwise, so
+    // that skipping idle polls lands exactly where polling would have.
+    double pollAnchorMs_ = 0;
+    std::uint64_t polls_ = 0;
+    bool quietSincePoll_ = false;      // nothing but polls and key collection since the last poll
+    std::uint64_t versionAtPoll_ = 0;  // the screen's version then
+    std::unique_ptr<OutLog> log_;
+    // The last shot's files, written again while the screen has not changed
+    // (a change of mode alone does not bump the version).
+    std::optional<ShotFiles> lastShot_;
+    std::uint64_t lastShotVersion_ = 0;
+    ScreenMode lastShotMode_ = ScreenMode::text;
     bool finished_ = false;
 };
 

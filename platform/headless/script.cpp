@@ -2,6 +2,7 @@
 // blank lines skipped, every delay counted from the event before.
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -158,7 +159,8 @@ private:
                 return "text: character " + std::to_string(i + 1) + " is not a printable ASCII character";
         double lastMs = atMs + static_cast<double>(rest.size() - 1);
         if (lastMs > kLongestScriptMs) return tooLong();
-        for (std::size_t i = 0; i < rest.size(); ++i) add(atMs + static_cast<double>(i), EventKind::key, std::string(1, rest[i]));
+        add(atMs, EventKind::text, std::string(rest));
+        lastMs_ = lastMs;
         return {};
     }
 
@@ -191,7 +193,21 @@ private:
     double& lastMs_;
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What is wrong with a line as a line, before its words are read.
+std::string lineProblem(std::string_view line) {
+    if (line.size() > kLongestLineBytes) return "longer than " + std::to_string(kLongestLineBytes) + " bytes";
+    // A carriage return left inside a line means the file ends its lines with
+    // CR alone, and all of it would read as this one line.
+    if (line.find('\r') != std::string_view::npos)
+        return "the line ends are CR only; end lines with LF or CR LF";
+    return {};
+}
+
 }  // namespace
+
+std::string quotedForMessage(std::string_view text) { return quoted(text); }
 
 std::optional<std::string> keyCodeFor(std::string_view name) {
     if (name.size() == 1 && isPrintable(name[0])) return std::string(name);
@@ -204,6 +220,8 @@ ParsedScript parseScript(std::string_view text) {
     ParsedScript result;
     double lastMs = 0;
     LineReader reader(result.events, lastMs);
+    result.events.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -211,11 +229,12 @@ ParsedScript parseScript(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
+        std::string error = lineProblem(line);
         std::string_view content = trimBlanks(line);
-        if (content.empty() || content.front() == '#') continue;
+        if (error.empty() && (content.empty() || content.front() == '#')) continue;
         // Leading blanks go, trailing ones stay: they may be part of a text.
-        while (isBlank(line.front())) line.remove_prefix(1);
-        std::string error = reader.read(line);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (error.empty()) error = reader.read(line);
         if (!error.empty()) {
             result.events.clear();
             result.error = ScriptError{lineNumber, error};

@@ -1,19 +1,25 @@
-// Headless shots: the PNG goes through libpng, the text dumps are plain files.
+// Headless shots: the PNG is encoded by libpng in memory, then written like the
+// text dumps.
 #include "platform/headless/shots.h"
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <string>
+
+#include "platform/headless/out_file.h"
 
 namespace platform::headless {
 namespace {
 
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp) {}
+
 // Kept free of C++ objects with destructors, because libpng reports errors by
-// jumping back to the setjmp. Returns whether the whole file was written.
-bool writePng(std::FILE* file, const Screen& screen, const png_color* palette) {
+// jumping back to the setjmp. Returns whether the whole picture was encoded.
+bool encodePng(std::string& out, const Screen& screen, const png_color* palette) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -25,7 +31,7 @@ bool writePng(std::FILE* file, const Screen& screen, const png_color* palette) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, appendToString, flushNothing);
     png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette, 256);
@@ -37,24 +43,14 @@ bool writePng(std::FILE* file, const Screen& screen, const png_color* palette) {
     return true;
 }
 
-std::string saveGraphics(const Screen& screen, const std::filesystem::path& path) {
+std::string pngOf(const Screen& screen) {
     png_color palette[256];
     const auto& vga = vgaPalette();
     for (std::size_t i = 0; i < vga.size(); ++i) palette[i] = {vga[i].r, vga[i].g, vga[i].b};
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
-    bool written = writePng(file, screen, palette);
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed) return "cannot write " + path.string();
-    return {};
-}
-
-std::string saveText(const std::string& text, const std::filesystem::path& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) return "cannot write " + path.string();
-    return {};
+    std::string encoded;
+    encoded.reserve(16 * 1024);
+    if (!encodePng(encoded, screen, palette)) throw OutputFailure("cannot encode the screen as PNG");
+    return encoded;
 }
 
 template <typename CellToChar>
@@ -81,11 +77,17 @@ std::string colourDump(const Screen& screen) {
     return dumpCells(screen, [](const TextCell& cell) { return "0123456789abcdef"[cell.colour & 15]; });
 }
 
-std::string saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name) {
-    if (screen.mode == ScreenMode::graphics) return saveGraphics(screen, folder / (name + ".png"));
-    std::string error = saveText(textDump(screen), folder / (name + ".txt"));
-    if (error.empty()) error = saveText(colourDump(screen), folder / (name + ".colours.txt"));
-    return error;
+ShotFiles renderShot(const Screen& screen) {
+    if (screen.mode == ScreenMode::graphics) return {{{".png", pngOf(screen)}}};
+    return {{{".txt", textDump(screen)}, {".colours.txt", colourDump(screen)}}};
+}
+
+void saveShot(const ShotFiles& shot, const std::filesystem::path& folder, const std::string& name) {
+    for (const auto& [suffix, content] : shot.files) writeOutFile(folder / (name + suffix), content);
+}
+
+void saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name) {
+    saveShot(renderShot(screen), folder, name);
 }
 
 }  // namespace platform::headless

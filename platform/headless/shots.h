@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -15,8 +17,16 @@ std::string textDump(const Screen& screen);
 // Each cell's foreground colour as one hexadecimal digit, 25 lines of 80.
 std::string colourDump(const Screen& screen);
 
+// The files of a shot, made once and written under any number of names: what
+// follows NAME (".png", or ".txt" and ".colours.txt") and the content.
+struct ShotFiles {
+    std::vector<std::pair<std::string, std::string>> files;
+};
+ShotFiles renderShot(const Screen& screen);
+
 // Writes NAME.png or NAME.txt and NAME.colours.txt in `folder`, whichever the
-// screen's mode asks for. Returns "" or what went wrong.
-std::string saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name);
+// screen's mode asks for. Throws OutputFailure (out_file.h) when it cannot.
+void saveShot(const ShotFiles& shot, const std::filesystem::path& folder, const std::string& name);
+void saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace platform::headless

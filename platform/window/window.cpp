@@ -17,12 +17,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/signal_watch.h"
 #include "platform/window/audio.h"
 #include "platform/window/clock.h"
 #include "platform/window/keymap.h"
 #include "platform/window/picture.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/x_window_watch.h"
 
 namespace platform {
 
@@ -161,6 +163,7 @@ private:
     void throwIfClosed() const;
     void shutDown();
 
+    SignalWatch signals_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -169,6 +172,7 @@ private:
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<XWindowWatch> xWatch_;
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<AudioOutput> audio_;
     KeyTranslator keys_;
@@ -180,6 +184,9 @@ private:
 };
 
 WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
+    // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
+    // with status 0; signals_ ends with 128 + the signal instead.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (options_.video) openWindow();
     if (options_.audio) audio_ = std::make_unique<AudioOutput>(clock_);
 }
@@ -223,6 +230,7 @@ void WindowBackend::openWindow() {
         throw BackendUnavailable("cannot open the window: " + cause);
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
+    xWatch_ = std::make_unique<XWindowWatch>(window_);
 
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};
@@ -237,6 +245,8 @@ void WindowBackend::shutDown() {
     presenter_.reset();  // its thread holds the renderer: first to go
     audio_.reset();
     if (window_) SDL_DestroyWindow(window_);
+    if (xWatch_) xWatch_->settle();
+    xWatch_.reset();
     window_ = nullptr;
     if (videoStarted_) {
         SDL_SetEventFilter(nullptr, nullptr);
@@ -254,6 +264,10 @@ int SDLCALL WindowBackend::filterEvent(void* self, SDL_Event* event) {
 }
 
 int WindowBackend::filter(const SDL_Event& event) {
+    if (event.type == SDL_SYSWMEVENT) {
+        if (xWatch_ && xWatch_->tellsDestroyed(event)) closeRequested_ = true;
+        return 0;
+    }
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
         if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
@@ -341,7 +355,8 @@ void WindowBackend::publish() {
 }
 
 void WindowBackend::throwIfClosed() const {
-    if (closeRequested_) throw ProgramEnd{0};
+    SignalWatch::endIfSignalled();
+    if (closeRequested_ || (xWatch_ && xWatch_->windowGone())) throw ProgramEnd{0};
 }
 
 void WindowBackend::sleepUntil(double deadlineMs) {

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -43,6 +44,9 @@ struct HeadlessOptions {
     // Files written into the working directory before the run, e.g.
     // {"delay.txt", "1000\r\n"}.
     std::vector<std::pair<std::string, std::string>> files;
+    // Called with the working directory after `files`, for what is not a
+    // plain file (links, pipes, folders).
+    std::function<void(const std::filesystem::path&)> prepare;
     // HEADLESS_OUT, relative to the run's root directory (which is not the
     // working directory); it does not exist before the run. Empty leaves
     // HEADLESS_OUT unset, so the shots land in the working directory.
@@ -168,6 +172,7 @@ inline HeadlessResult runHeadless(const std::string& binary, const std::string& 
     result.outDirectory = options.out.empty() ? result.workDirectory : root / options.out;
     std::filesystem::create_directory(result.workDirectory);
     for (const auto& [name, text] : options.files) detail::writeWholeFile(result.workDirectory / name, text);
+    if (options.prepare) options.prepare(result.workDirectory);
     detail::writeWholeFile(root / "script.txt", script);
 
     // Everything the child needs is made before the fork: after it, only

@@ -14,12 +14,14 @@
 
 #include "pacer/scratch_folder.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 
 namespace {
 
 using pacer::delayFileContent;
 using pacer::replaceFile;
 using pacer_test::ScratchFolder;
+using testing_support::inChild;
 
 const std::string kOld = "1000\r\n";
 
@@ -31,16 +33,6 @@ std::string failureOf(const std::function<void()>& work) {
         return failure.what();
     }
     return "";
-}
-
-// Runs `work` in a child process (for what must not touch this one: limits,
-// mounts) and returns its exit status.
-int inChild(const std::function<int()>& work) {
-    pid_t child = fork();
-    if (child == 0) _exit(work());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 mode_t currentUmask() {

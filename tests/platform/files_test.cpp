@@ -100,6 +100,29 @@ TEST_F(Files, AHugeNumberOverflows) {
     EXPECT_FAILURE(io.readNumber(), "Overflow");
 }
 
+TEST_F(Files, AFieldThatDoesNotEndWithinItsBoundFails) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"250" + std::string(4000, '0'), "Overflow"},  // long, but within the bound
+        {std::string(4000, ' ') + "7" + std::string(200, '0'), "Path/File access error"},
+        {std::string(5000, '1'), "Path/File access error"},
+        {std::string(5000, '\0'), "Path/File access error"},
+    };
+    for (const auto& [content, message] : cases) {
+        SCOPED_TRACE(content.size());
+        make("n.txt", content);
+        io.openForInput(path("n.txt"));
+        EXPECT_FAILURE(io.readNumber(), message);
+        io.closeAll();
+    }
+}
+
+TEST_F(Files, OnlyARegularFileOpensForInput) {
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+    EXPECT_FAILURE(io.openForInput(path("pipe")), "Path/File access error");
+    fs::create_symlink("/dev/zero", path("zero"));
+    EXPECT_FAILURE(io.openForInput(path("zero")), "Path/File access error");
+}
+
 TEST_F(Files, OpeningFailures) {
     EXPECT_FAILURE(io.openForInput(path("missing.txt")), "File not found");
     EXPECT_FAILURE(io.openForInput(folder.string()), "Path/File access error");

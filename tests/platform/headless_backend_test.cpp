@@ -36,10 +36,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    HeadlessBackend& start(const std::string& script, double clockStartSeconds = 12 * 3600) {
+    HeadlessBackend& start(const std::string& script, double clockStartSeconds = 12 * 3600,
+                           bool skipIdlePolls = true) {
         auto parsed = parseScript(script);
         EXPECT_FALSE(parsed.error);
-        backend = std::make_unique<HeadlessBackend>(parsed.events, Settings{folder / "out", clockStartSeconds});
+        backend = std::make_unique<HeadlessBackend>(parsed.events,
+                                                    Settings{folder / "out", clockStartSeconds, skipIdlePolls});
         backend->attach(screen);
         return *backend;
     }
@@ -71,7 +73,9 @@ protected:
 };
 
 TEST_F(HeadlessBackendTest, ClockMovesOnlyThroughSleepsAndPolls) {
-    auto& b = start("1000 key a\n");
+    // Poll by poll: with nothing else between two polls the clock would go
+    // straight to the key (headless_idle_polls_test.cpp).
+    auto& b = start("1000 key a\n", 12 * 3600, false);
     EXPECT_EQ(b.nowMs(), 0);
     b.sleepUntil(12.5);
     EXPECT_EQ(b.nowMs(), 12.5);

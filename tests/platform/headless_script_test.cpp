@@ -20,6 +20,7 @@ std::string ch(char c) { return std::string(1, c); }
 ScriptEvent key(double atMs, std::string code) { return {atMs, EventKind::key, std::move(code)}; }
 ScriptEvent shot(double atMs, std::string name) { return {atMs, EventKind::shot, std::move(name)}; }
 ScriptEvent closing(double atMs) { return {atMs, EventKind::close, {}}; }
+ScriptEvent text(double atMs, std::string characters) { return {atMs, EventKind::text, std::move(characters)}; }
 
 struct GoodScript {
     const char* what;
@@ -41,11 +42,12 @@ TEST(HeadlessScript, GoodScriptsGiveTheirEventsAtAbsoluteTimes) {
         {"shot and close", "5 shot menu-1_A\n5 close\n", {shot(5, "menu-1_A"), closing(10)}},
         {"text keys 1 ms apart, next delay from the last",
          "10 text ab\n5 key c\n",
-         {key(10, "a"), key(11, "b"), key(16, "c")}},
-        {"text keeps blanks and hashes",
-         "0 text  x #y \n",
-         {key(0, " "), key(1, "x"), key(2, " "), key(3, "#"), key(4, "y"), key(5, " ")}},
-        {"text after a comment line", "# set-up\n3 text Hi\n", {key(3, "H"), key(4, "i")}},
+         {text(10, "ab"), key(16, "c")}},
+        {"text keeps blanks and hashes", "0 text  x #y \n", {text(0, " x #y ")}},
+        {"text after a comment line", "# set-up\n3 text Hi\n", {text(3, "Hi")}},
+        {"a byte-order mark at the start", "\xEF\xBB\xBF" "10800 key a\r\n", {key(10800, "a")}},
+        {"a line of the longest length", "1 text " + std::string(platform::headless::kLongestLineBytes - 7, 'x'),
+         {text(1, std::string(platform::headless::kLongestLineBytes - 7, 'x'))}},
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.script);
@@ -133,6 +135,10 @@ TEST(HeadlessScript, AMalformedLineIsReportedWithItsNumber) {
         {"9999999999 key a\n2 key b\n", 2, "reaches past"},
         {"9999999999 text abc", 1, "reaches past"},
         {std::string(400, '9') + " key a", 1, "reaches past"},
+        {"1 key a\r2 key b\r", 1, "the line ends are CR only"},
+        {"# a comment\n1 key a\r2 key b\r", 2, "the line ends are CR only"},
+        {"1 key a\n1 text " + std::string(platform::headless::kLongestLineBytes, 'x') + "\n", 2, "longer than 65536 bytes"},
+        {"1 key a\n\xEF\xBB\xBF" "2 key b\n", 2, "bad delay"},  // a mark only counts at the start
     };
     for (const auto& c : cases) {
         auto parsed = parseScript(c.script);
@@ -142,6 +148,18 @@ TEST(HeadlessScript, AMalformedLineIsReportedWithItsNumber) {
             << c.script << " gave: " << parsed.error->message;
         EXPECT_TRUE(parsed.events.empty()) << c.script;
     }
+}
+
+TEST(HeadlessScript, ALongTextCostsItsOwnLengthOnly) {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "1 text " + std::string(1000, 'x') + "\n";
+    auto parsed = parseScript(script);
+    ASSERT_FALSE(parsed.error);
+    ASSERT_EQ(parsed.events.size(), 1000u);
+    std::size_t held = 0;
+    for (const auto& event : parsed.events) held += event.argument.capacity() + sizeof event;
+    EXPECT_LT(held, 2 * script.size());
+    EXPECT_EQ(parsed.events.back().atMs, 999 * 1000 + 1);  // each line 1 ms after the last key of the one before
 }
 
 TEST(HeadlessScript, MessagesStayOneReadableLine) {

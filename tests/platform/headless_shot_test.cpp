@@ -42,7 +42,7 @@ TEST_F(HeadlessShotTest, TheGraphicsScreenIsAnIndexedPngOverTheVgaPalette) {
         for (int x = 0; x < platform::kScreenWidth; ++x)
             screen->pixels[static_cast<std::size_t>(y * platform::kScreenWidth + x)] =
                 static_cast<std::uint8_t>(x * 7 + y * 13);
-    ASSERT_EQ(platform::headless::saveShot(*screen, folder, "court"), "");
+    ASSERT_NO_THROW(platform::headless::saveShot(*screen, folder, "court"));
     EXPECT_FALSE(fs::exists(folder / "court.txt"));
 
     auto image = e2e::readIndexedPng(folder / "court.png");
@@ -65,7 +65,7 @@ TEST_F(HeadlessShotTest, TheTextScreenIsItsCharactersAndItsColours) {
     for (std::size_t i = 0; i < hello.size(); ++i) screen->cells[i] = {hello[i], 14};
     screen->cells[2 * 80 + 3] = {'\n', 10};  // a control character must not break the line
     screen->cells[24 * 80 + 79] = {'X', 15};
-    ASSERT_EQ(platform::headless::saveShot(*screen, folder, "menu"), "");
+    ASSERT_NO_THROW(platform::headless::saveShot(*screen, folder, "menu"));
     EXPECT_FALSE(fs::exists(folder / "menu.png"));
 
     auto text = lines(readFile(folder / "menu.txt"));

@@ -7,7 +7,9 @@
 #      Escape and a key: status 0;
 #   2. close the window in the middle of a match: it ends at once, status 0;
 #   3. no display at all: one line on standard error, status 1.
-#   4. the intro's sound, recorded by SDL's disk audio driver and analysed.
+#   4. the intro's sound, recorded by SDL's disk audio driver and analysed;
+#   5. SIGTERM and SIGINT: status 128 + the signal;
+#   6. the window destroyed by another program: status 0, as a close.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 rally="$1"
@@ -118,6 +120,28 @@ if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally; then
   [ "$status" = 0 ] || fail "the sound run ended with status $status"
   "$sound_probe" "$work/intro.raw" || fail "the recorded intro does not sound right"
 fi
+
+# 5. The ending signals end with 128 + the signal, unlike closing the window.
+for signal in TERM INT; do
+  if start_rally; then
+    kill -s "$signal" "$pid"
+    wait_for_end "$pid" 5
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$expected" ] || fail "SIG$signal ended with status $status, not $expected"
+  fi
+done
+
+# 6. Another program destroys the window, while the intro draws and at the
+#    still main menu: taken as a close, without an X error.
+for moment in intro menu; do
+  if start_rally; then
+    [ "$moment" = menu ] && to_main_menu
+    xdotool windowclose "$window"
+    wait_for_end "$pid" 5
+    [ "$status" = 0 ] || fail "the window destroyed at the $moment ended with status $status, not 0"
+    [ ! -s "$work/err.txt" ] || fail "the window destroyed at the $moment printed: $(cat "$work/err.txt")"
+  fi
+done
 
 if [ "$failures" -gt 0 ]; then
   mkdir -p /tmp/window-test-failure && cp "$work"/*.png /tmp/window-test-failure/ 2>/dev/null

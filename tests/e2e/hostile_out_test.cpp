@@ -1,0 +1,129 @@
+// A headless out folder that someone has prepared against the run, or that
+// fills up: no file outside it is touched, nothing blocks, the run ends with a
+// message naming the file, and no broken file is left under its final name.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e/headless_run.h"
+#include "pacer/scratch_folder.h"
+#include "support/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pacer_test::ScratchFolder;
+using testing_support::inChild;
+
+const std::string kVictim = "not yours\n";
+constexpr const char* kTwoShots = "100 shot a\n100 shot b\n100 close\n";
+// Without a "close" the run ends by running out, through the final shot.
+constexpr const char* kRunOut = "100 shot a\n";
+
+struct HostileOut {
+    const char* what;
+    void (*plant)(const ScratchFolder& folder);  // into "out"; "victim" lies beside it
+    int status;
+    const char* message;  // part of standard error
+    const char* script = kTwoShots;
+};
+
+void linkToVictim(const ScratchFolder& folder, const std::string& name) {
+    fs::create_symlink(folder / "victim", folder / "out" / name);
+}
+
+const HostileOut kHostileOuts[] = {
+    {"events.log a link", [](const ScratchFolder& f) { linkToVictim(f, "events.log"); }, 2,
+     "events.log: the name is taken by a link"},
+    {"a shot's name a link", [](const ScratchFolder& f) { linkToVictim(f, "b.png"); }, 1,
+     "b.png: the name is taken by a link"},
+    {"the last shot's name a dangling link",
+     [](const ScratchFolder& f) { fs::create_symlink(f / "nowhere", f / "out/final.png"); }, 1,
+     "final.png: the name is taken by a link", kRunOut},
+    {"a shot's name a pipe", [](const ScratchFolder& f) { mkfifo((f / "out/a.png").c_str(), 0644); }, 1,
+     "a.png: the name is taken by something that is not a regular file"},
+    {"events.log a pipe", [](const ScratchFolder& f) { mkfifo((f / "out/events.log").c_str(), 0644); }, 2,
+     "events.log: the name is taken by something that is not a regular file"},
+    {"events.log a folder", [](const ScratchFolder& f) { fs::create_directory(f / "out/events.log"); }, 2,
+     "events.log: the name is taken by something that is not a regular file"},
+};
+
+TEST(HeadlessHostileOut, PlantedNamesAreRefusedAndNothingOutsideIsTouched) {
+    for (const auto& c : kHostileOuts) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        folder.write("victim", kVictim);
+        fs::create_directory(folder / "out");
+        c.plant(folder);
+        e2e::HeadlessOptions options;
+        options.environment = {"HEADLESS_OUT=" + (folder / "out").string()};
+        options.timeoutSeconds = 60;
+        auto run = e2e::runHeadless(RALLY_BINARY, c.script, options);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, c.status) << run.standardError;
+        EXPECT_NE(run.standardError.find(c.message), std::string::npos) << run.standardError;
+        EXPECT_EQ(folder.read("victim"), kVictim);
+        for (const auto& entry : fs::directory_iterator(folder / "out"))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// The status of a child process (see inChild) that could not set up.
+constexpr int kCannotPrepare = 77;
+
+// What a run into a folder with too little room must leave: a failure naming
+// the cause, whole shots and whole log lines only, no temporaries.
+int checkRunOutOfRoom(const fs::path& out, const std::string& cause) {
+    std::string script;
+    for (int i = 0; i < 30; ++i) script += "50 shot s" + std::to_string(i) + "\n";
+    e2e::HeadlessOptions options;
+    options.environment = {"HEADLESS_OUT=" + out.string()};
+    options.timeoutSeconds = 60;
+    auto run = e2e::runHeadless(RALLY_BINARY, script + "50 close\n", options);
+    if (run.timedOut || run.status != 1) return 10;
+    if (run.standardError.find(cause) == std::string::npos) return 11;
+    std::string log = e2e::detail::readWholeFile(out / "events.log");
+    if (!log.empty() && log.back() != '\n') return 12;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        std::string name = entry.path().filename();
+        if (name.starts_with(".")) return 13;
+        if (name.ends_with(".png") && !e2e::readIndexedPng(entry.path())) return 14;
+    }
+    return 0;
+}
+
+TEST(HeadlessHostileOut, AFullFolderEndsTheRunAndLeavesOnlyWholeFiles) {
+    ScratchFolder folder;
+    fs::create_directory(folder / "out");
+    int status = inChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", (folder / "out").c_str(), "tmpfs", 0, "size=12k") != 0)
+            return kCannotPrepare;
+        return checkRunOutOfRoom(folder / "out", "No space left on device");
+    });
+    if (status == kCannotPrepare) GTEST_SKIP() << "no way to mount a small file system here";
+    EXPECT_EQ(status, 0) << "10: not status 1, 11: no cause, 12: a line cut, 13: a temporary left, 14: a broken shot";
+}
+
+TEST(HeadlessHostileOut, AFileSizeLimitEndsTheRunAndLeavesOnlyWholeFiles) {
+    ScratchFolder folder;
+    fs::create_directory(folder / "out");
+    int status = inChild([&] {
+        // The limit and the ignored signal go on to the program.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{300, 300};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return kCannotPrepare;
+        return checkRunOutOfRoom(folder / "out", "File too large");
+    });
+    EXPECT_EQ(status, 0) << "10: not status 1, 11: no cause, 12: a line cut, 13: a temporary left, 14: a broken shot";
+}
+
+}  // namespace
