@@ -1,0 +1,80 @@
+// What the browser tests share: a static server for build/web on a free port of
+// 127.0.0.1, Debian's Chromium driven headless by puppeteer-core in a fresh
+// profile, and polling with a time limit.
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, '../..');
+export const webDir = process.env.WEB_DIR || path.join(sourceDir, 'build/web');
+
+const kTypes = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+  '.png': 'image/png', '.md': 'text/markdown',
+};
+
+// Serves `root` on 127.0.0.1 at a port the system picks; `hold` names files to
+// answer only once released (to measure or to block loading).
+export async function serve(root = webDir) {
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+    let body;
+    try {
+      if (!file.startsWith(root) || !statSync(file).isFile()) throw new Error('no file');
+      body = readFileSync(file);
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                              'Cache-Control': 'no-store' });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return { origin, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export async function launch() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'vantro-chromium-'));
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-first-run', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
+  });
+  const close = async () => {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// Polls `probe` (a function run in the page) until it gives a truthy value.
+export async function pageWaitFor(page, probe, timeoutMs, what, ...args) {
+  try {
+    const handle = await page.waitForFunction(probe, { timeout: timeoutMs, polling: 20 }, ...args);
+    return await handle.jsonValue();
+  } catch (e) {
+    throw new Error(`gave up waiting for ${what} after ${timeoutMs} ms`);
+  }
+}
+
+// Opens `file` with the test hooks on; page errors fail the test.
+export async function openProgram(browser, origin, file, { before } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(`${origin}/${file}?test`);
+  await pageWaitFor(page, () => window.vantroTest && window.vantroTest.firstPictureMs !== null, 20000,
+                    'the first picture');
+  page.errors = errors;
+  return page;
+}
