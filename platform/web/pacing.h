@@ -10,7 +10,7 @@ namespace platform::web {
 // A sleep asked for later than this after the last one ended starts afresh.
 inline constexpr double kScheduleGapMs = 1.0;
 // Lateness beyond this (a stall, a busy machine) is not made up for.
-inline constexpr double kMostCatchUpMs = 10.0;
+inline constexpr double kMostCatchUpMs = 100.0;
 
 class SleepSchedule {
 public:

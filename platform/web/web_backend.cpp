@@ -31,8 +31,8 @@ EM_JS(char*, web_take_keys, (), {
     stringToUTF8(text, buffer, size);
     return buffer;
 });
-EM_JS(void, web_screen_changed, (const std::uint8_t* pixels, int count), {
-    Module.web.screenChanged(HEAPU8.subarray(pixels, pixels + count));
+EM_JS(void, web_screen_changed, (const std::uint8_t* pixels, const void* cells), {
+    Module.web.screenChanged(HEAPU8, pixels, cells);
 });
 EM_JS(void, web_show_picture, (const std::uint8_t* rgba, const std::uint8_t* indices, int width, int height,
                                int paletteSize, const std::uint8_t* palette), {
@@ -60,6 +60,11 @@ namespace {
 // idle() returns after this long without a key, so that a held key's repeat,
 // the picture and the sound keep going.
 constexpr double kIdleMs = 10.0;
+// polled() calls closer together than this, with nothing else between them,
+// are a key loop spinning.
+constexpr double kSpinGapMs = 1.0;
+// Work that neither sleeps nor waits for a key lets the page in this often.
+constexpr double kLongestBusyMs = 16.0;
 // Samples are made in blocks of this length.
 constexpr double kSoundBlockMs = 10.0;
 constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
@@ -117,19 +122,40 @@ public:
 
     void sleepUntil(double deadlineMs) override {
         double wakeMs = schedule_.begin(deadlineMs, web_now());
-        while (true) {
-            serve();
-            if (web_now() >= wakeMs) break;
-            web_sleep_until(wakeMs);
+        serve();
+        if (web_now() < wakeMs || web_now() - lastYieldMs_ > kLongestBusyMs) {
+            do {
+                web_sleep_until(wakeMs);
+                serve();
+            } while (web_now() < wakeMs);
         }
-        schedule_.end(web_now());
+        lastCallWasPoll_ = false;
+        lastYieldMs_ = web_now();
+        schedule_.end(lastYieldMs_);
     }
 
-    void polled() override { serve(); }
+    // A key loop spinning (polls closer together than kSpinGapMs) naps until a
+    // key comes; any other run of polls still lets the page in now and then,
+    // or no key event could ever arrive.
+    void polled() override {
+        serve();
+        double now = web_now();
+        bool spinning = lastCallWasPoll_ && now - lastPollMs_ < kSpinGapMs;
+        bool busy = now - lastYieldMs_ > kLongestBusyMs;
+        if (spinning)
+            web_idle(kIdleMs);
+        else if (busy)
+            web_sleep_until(now);
+        lastCallWasPoll_ = true;
+        lastPollMs_ = web_now();
+        if (spinning || busy) lastYieldMs_ = lastPollMs_;
+    }
 
     void idle() override {
         serve();
         web_idle(kIdleMs);
+        lastCallWasPoll_ = false;
+        lastYieldMs_ = web_now();
         serve();
     }
 
@@ -179,7 +205,7 @@ private:
     void serve() {
         if (screen_ && screen_->version != shownVersion_) {
             shownVersion_ = screen_->version;
-            web_screen_changed(screen_->pixels.data(), static_cast<int>(screen_->pixels.size()));
+            web_screen_changed(screen_->pixels.data(), screen_->cells.data());
         }
         feedSound();
         web_keep_files();
@@ -205,6 +231,9 @@ private:
     KeyEventTranslator keys_;
     ToneSynth synth_;
     double streamMs_ = -1e300;
+    bool lastCallWasPoll_ = false;
+    double lastPollMs_ = 0;
+    double lastYieldMs_ = 0;
     IndexedPicture picture_;
     std::vector<std::uint8_t> rgba_;
 };

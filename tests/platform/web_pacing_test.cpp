@@ -44,8 +44,8 @@ TEST(WebPacing, ASleepAfterAGapStartsAfresh) {
 TEST(WebPacing, AStallIsNotMadeUpFor) {
     SleepSchedule schedule;
     schedule.begin(10, 0);
-    schedule.end(500);
-    EXPECT_DOUBLE_EQ(schedule.begin(510, 500), 500);  // at most 10 ms earlier
+    schedule.end(1000);
+    EXPECT_DOUBLE_EQ(schedule.begin(1010, 1000), 910);  // at most 100 ms earlier
 }
 
 }  // namespace

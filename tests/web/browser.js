@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { shotColours } from './headless.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const sourceDir = path.resolve(here, '../..');
@@ -66,15 +67,48 @@ export async function pageWaitFor(page, probe, timeoutMs, what, ...args) {
 }
 
 // Opens `file` with the test hooks on; page errors fail the test.
-export async function openProgram(browser, origin, file, { before } = {}) {
+// `before` runs in the page before its own scripts, `afterLoad` as soon as it
+// has loaded.
+export async function openProgram(browser, origin, file, { before, afterLoad } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1024, height: 800 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(`${origin}/${file}?test`);
+  if (afterLoad) await afterLoad(page);
   await pageWaitFor(page, () => window.vantroTest && window.vantroTest.firstPictureMs !== null, 20000,
                     'the first picture');
   page.errors = errors;
   return page;
+}
+
+// Polls until the canvas shows `shot` (from readIndexedPng) exactly. The page
+// compares only when a new picture was shown, so the polling barely slows it.
+export async function waitForPicture(page, shot, timeoutMs, what) {
+  await page.evaluate((rgb, width, height) => {
+    const expected = new Uint32Array(width * height);
+    const bytes = new Uint8Array(expected.buffer);
+    for (let i = 0; i < width * height; ++i) bytes.set([rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 255], i * 4);
+    window.vantroExpected = { expected, width, height, frames: -1, differ: -1 };
+  }, shotColours(shot), shot.width, shot.height);
+  const matches = () => {
+    const want = window.vantroExpected;
+    const frames = window.vantroTest.frames.length;
+    if (frames === want.frames) return false;
+    want.frames = frames;
+    const canvas = document.getElementById('screen');
+    if (canvas.width !== want.width || canvas.height !== want.height) return false;
+    const data = canvas.getContext('2d').getImageData(0, 0, want.width, want.height).data;
+    const shown = new Uint32Array(data.buffer);
+    want.differ = 0;
+    for (let i = 0; i < shown.length; ++i) if (shown[i] !== want.expected[i]) ++want.differ;
+    return want.differ === 0;
+  };
+  try {
+    await page.waitForFunction(matches, { timeout: timeoutMs, polling: 'raf' });
+  } catch {
+    const differ = await page.evaluate(() => window.vantroExpected.differ);
+    throw new Error(`${what}: the canvas never matched the headless shot (${differ} pixels differ at the end)`);
+  }
 }

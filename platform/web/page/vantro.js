@@ -119,7 +119,19 @@
       this.view = document.getElementById('view');
       this.stage = document.getElementById('stage');
       this.test = testing ? { frames: [], changes: [], firstPictureMs: null, clock: this.clock, host: this } : null;
-      if (this.test) window.vantroTest = this.test;
+      if (this.test) {
+        window.vantroTest = this.test;
+        this.test.screenText = () => {
+          const { memory, cells } = this.test.screen;
+          const rows = [];
+          for (let r = 0; r < 25; ++r) {
+            let row = '';
+            for (let c = 0; c < 80; ++c) row += String.fromCharCode(memory[cells + (r * 80 + c) * 2]);
+            rows.push(row);
+          }
+          return rows.join('\n');
+        };
+      }
       this.listen();
       this.startSound();
     }
@@ -127,18 +139,19 @@
     // --- Called by the program ------------------------------------------------
     now() { return this.clock.now(); }
 
+    // Lets the page in at least once, even when `wakeMs` has passed.
     async sleepUntil(wakeMs) {
-      for (;;) {
-        if (!this.clock.running()) { await this.clock.whenRunning(); continue; }
-        const left = wakeMs - this.clock.now();
-        if (left <= 0) return;
+      let left = 0;
+      do {
+        if (!this.clock.running()) await this.clock.whenRunning();
         await delay(left);
-      }
+        left = wakeMs - this.clock.now();
+      } while (left > 0 || !this.clock.running());
     }
 
     async idle(longestMs) {
       if (!this.clock.running()) await this.clock.whenRunning();
-      if (this.keys.length) return;
+      if (this.keys.length) return delay(0);
       await Promise.race([delay(longestMs), new Promise((resolve) => (this.keyWaiter = resolve))]);
       this.keyWaiter = null;
     }
@@ -146,9 +159,12 @@
     takeKeys() { return this.keys.splice(0).join('\n'); }
     setGameKeys(names) { this.gameKeys = new Set(names.split(' ').filter((n) => n)); }
 
-    screenChanged(pixels) {
+    // `memory` holds the screen's pixels at `pixels` and its text cells
+    // (character, colour) at `cells`.
+    screenChanged(memory, pixels, cells) {
       if (this.test) {
-        this.test.changes.push({ ms: performance.now(), top: pixels[0], bottom: pixels[199 * 320] });
+        this.test.screen = { memory, pixels, cells };
+        this.test.changes.push({ ms: performance.now(), top: memory[pixels], bottom: memory[pixels + 199 * 320] });
       }
       if (this.frameAsked) return;
       this.frameAsked = true;
