@@ -327,7 +327,16 @@
       return;
     }
     const host = new Host(program);
+    // Until the program runs, any failure is a failure to load: a missing or
+    // broken file, or a browser without what the program needs.
+    let running = false;
+    const failedToLoad = (why) => {
+      if (!running) showFailure('The game could not be loaded: ' + why);
+    };
+    window.addEventListener('unhandledrejection', (e) => failedToLoad(String(e.reason)));
+    window.addEventListener('error', (e) => failedToLoad(e.message));
     window.Module = {
+      onRuntimeInitialized: () => (running = true),
       web: host,
       preRun: [() => host.store.load(Module.FS)],
       print: (text) => console.log(text),
