@@ -8,7 +8,7 @@ add_link_options(-fexceptions)
 # Exceptions must pass through frames that sleep, so every frame is made able
 # to (no ASYNCIFY_IGNORE_INDIRECT: a sleep inside a try block would then abort).
 set(RALLY_WEB_PROGRAM_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
-    -sEXPORTED_RUNTIME_METHODS=FS -sALLOW_MEMORY_GROWTH=1)
+    -sEXPORTED_RUNTIME_METHODS=FS -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1)
 
 set(googletest_source /usr/src/googletest)
 if(EXISTS ${googletest_source}/CMakeLists.txt)
@@ -25,3 +25,8 @@ if(EXISTS ${googletest_source}/CMakeLists.txt)
   # Node's fetch takes no file paths: the module is compiled at once instead.
   target_link_options(web_number_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
 endif()
+
+# For tests/web/measure.js only: the pacing figure in the browser.
+add_executable(web_pacing_probe EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web/pacing_probe.cpp)
+target_link_libraries(web_pacing_probe PRIVATE platform_web)
+target_link_options(web_pacing_probe PRIVATE ${RALLY_WEB_PROGRAM_OPTIONS})

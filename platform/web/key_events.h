@@ -27,6 +27,7 @@ public:
     void keyDown(std::string_view code, std::string_view key, bool repeat, double atMs);
     void keyUp(std::string_view code, double atMs);
     std::vector<KeyEvent> takeEvents();
+    bool anyHeld() const { return !held_.empty(); }
 
 private:
     int idFor(std::string_view code);

@@ -5,6 +5,7 @@
 // stored file keep flowing however the program spends its time.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +36,13 @@ EM_JS(void, web_screen_changed, (const std::uint8_t* pixels, const void* cells),
     Module.web.screenChanged(HEAPU8, pixels, cells);
 });
 EM_JS(void, web_show_picture, (const std::uint8_t* rgba, const std::uint8_t* indices, int width, int height,
-                               int paletteSize, const std::uint8_t* palette), {
+                               int paletteSize, const std::uint8_t* palette, int firstRow, int rowCount), {
     const count = width * height;
     Module.web.showPicture(HEAPU8.subarray(rgba, rgba + count * 4), HEAPU8.subarray(indices, indices + count),
-                           width, height, paletteSize, HEAPU8.subarray(palette, palette + 768));
+                           width, height, paletteSize, HEAPU8.subarray(palette, palette + 768), firstRow, rowCount);
 });
 EM_JS(double, web_sound_wanted_until, (), { return Module.web.soundWantedUntil(); });
+EM_JS(void, web_sound_needed, (bool needed), { Module.web.soundNeeded(needed); });
 EM_JS(void, web_sound_push, (const float* samples, int count), {
     Module.web.soundPush(HEAPF32.slice(samples >> 2, (samples >> 2) + count));
 });
@@ -57,9 +59,12 @@ namespace platform::web {
 
 namespace {
 
-// idle() returns after this long without a key, so that a held key's repeat,
-// the picture and the sound keep going.
-constexpr double kIdleMs = 10.0;
+// idle() returns after this long without a key event while a key is held, so
+// that its repeat keeps going; while tones are queued, often enough to feed the
+// sound; else rarely, since every wake-up costs the browser a little.
+constexpr double kHeldKeyIdleMs = 10.0;
+constexpr double kSoundIdleMs = 20.0;
+constexpr double kQuietIdleMs = 250.0;
 // polled() calls closer together than this, with nothing else between them,
 // are a key loop spinning.
 constexpr double kSpinGapMs = 1.0;
@@ -68,6 +73,9 @@ constexpr double kLongestBusyMs = 16.0;
 // Samples are made in blocks of this length.
 constexpr double kSoundBlockMs = 10.0;
 constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
+// A tone that came while the sound device was paused is played late by up to
+// this much; later than that, only what is left of it sounds.
+constexpr double kLongestLateToneMs = 250.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
@@ -101,6 +109,24 @@ std::vector<PageKey> parsePageKeys(std::string_view text) {
                         std::strtod(std::string(fields[3]).c_str(), nullptr), fields[4] == "r"});
     }
     return keys;
+}
+
+struct Rows {
+    int first = 0, count = 0;
+};
+
+// The rows of `now` that differ from `before`: all of them when the size did.
+Rows changedRows(const IndexedPicture& before, const IndexedPicture& now) {
+    if (before.width != now.width || before.height != now.height) return {0, now.height};
+    auto rowDiffers = [&](int y) {
+        auto start = static_cast<std::ptrdiff_t>(y) * now.width;
+        return !std::equal(now.indices.begin() + start, now.indices.begin() + start + now.width,
+                           before.indices.begin() + start);
+    };
+    int first = 0, last = now.height - 1;
+    while (first <= last && !rowDiffers(first)) ++first;
+    while (last >= first && !rowDiffers(last)) --last;
+    return {first, last - first + 1};
 }
 
 std::string gameKeyNames() {
@@ -143,7 +169,7 @@ public:
         bool spinning = lastCallWasPoll_ && now - lastPollMs_ < kSpinGapMs;
         bool busy = now - lastYieldMs_ > kLongestBusyMs;
         if (spinning)
-            web_idle(kIdleMs);
+            web_idle(idleMs());
         else if (busy)
             web_sleep_until(now);
         lastCallWasPoll_ = true;
@@ -153,7 +179,7 @@ public:
 
     void idle() override {
         serve();
-        web_idle(kIdleMs);
+        web_idle(idleMs());
         lastCallWasPoll_ = false;
         lastYieldMs_ = web_now();
         serve();
@@ -173,6 +199,7 @@ public:
 
     void sound(double startMs, double durationMs, double frequencyHz) override {
         synth_.addTone(startMs, durationMs, frequencyHz);
+        if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = startMs;
     }
 
     double secondsSinceMidnight() override { return web_seconds_since_midnight(); }
@@ -184,12 +211,20 @@ public:
     }
 
     // The page's animation frame asks for the picture.
+    // Only the rows that changed since the last picture are converted and
+    // handed over: a match moves a ball and two paddles, and each row less is
+    // work the browser saves at every frame.
     void drawFrame() {
         if (!screen_) return;
-        picture_ = screenPicture(*screen_);
+        IndexedPicture picture = screenPicture(*screen_);
+        Rows rows = changedRows(picture_, picture);
+        picture_ = std::move(picture);
+        if (rows.count == 0) return;
         const auto& palette = vgaPalette();
         rgba_.resize(picture_.indices.size() * 4);
-        for (std::size_t i = 0; i < picture_.indices.size(); ++i) {
+        std::size_t first = static_cast<std::size_t>(rows.first * picture_.width);
+        std::size_t end = first + static_cast<std::size_t>(rows.count * picture_.width);
+        for (std::size_t i = first; i < end; ++i) {
             const Rgb& c = palette[picture_.indices[i]];
             rgba_[i * 4 + 0] = c.r;
             rgba_[i * 4 + 1] = c.g;
@@ -197,10 +232,15 @@ public:
             rgba_[i * 4 + 3] = 255;
         }
         web_show_picture(rgba_.data(), picture_.indices.data(), picture_.width, picture_.height,
-                         picture_.paletteSize, &palette[0].r);
+                         picture_.paletteSize, &palette[0].r, rows.first, rows.count);
     }
 
 private:
+    double idleMs() const {
+        if (keys_.anyHeld()) return kHeldKeyIdleMs;
+        return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
+    }
+
     // Hands the page whatever has changed since the last call.
     void serve() {
         if (screen_ && screen_->version != shownVersion_) {
@@ -211,12 +251,24 @@ private:
         web_keep_files();
     }
 
+    // The page may pause the sound device while nothing is queued (a running
+    // one costs the browser processor time); a tone that comes meanwhile is
+    // played whole once the device runs again, a little late.
     void feedSound() {
+        bool needed = synth_.queuedTones() > 0;
+        if (needed != soundNeeded_) web_sound_needed(needed);
+        soundNeeded_ = needed;
         double untilMs = web_sound_wanted_until();
-        if (untilMs < 0) return;
+        streaming_ = untilMs >= 0;
+        if (!streaming_) return;
         double now = web_now();
-        // A stream fallen behind (sound just started, a stall) goes on from now.
-        if (streamMs_ < now - kSoundBlockMs) streamMs_ = now;
+        // A stream fallen behind (sound just started, a stall) goes on from now,
+        // or from a tone that came while the device was paused.
+        if (streamMs_ < now - kSoundBlockMs) {
+            bool recent = unheardFromMs_ >= now - kLongestLateToneMs;
+            streamMs_ = recent ? std::min(unheardFromMs_, now) : now;
+        }
+        unheardFromMs_ = -1;
         float block[kSoundBlock];
         while (streamMs_ < untilMs) {
             synth_.render(block, kSoundBlock, streamMs_);
@@ -231,6 +283,9 @@ private:
     KeyEventTranslator keys_;
     ToneSynth synth_;
     double streamMs_ = -1e300;
+    bool streaming_ = false;
+    bool soundNeeded_ = false;
+    double unheardFromMs_ = -1;
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
     double lastYieldMs_ = 0;

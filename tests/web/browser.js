@@ -18,20 +18,30 @@ const kTypes = {
   '.png': 'image/png', '.md': 'text/markdown',
 };
 
-// Serves `root` on 127.0.0.1 at a port the system picks; `hold` names files to
-// answer only once released (to measure or to block loading).
-export async function serve(root = webDir) {
-  const server = createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-    let body;
+function readFrom(roots, name) {
+  for (const root of roots) {
+    const file = path.join(root, path.normalize(name));
     try {
-      if (!file.startsWith(root) || !statSync(file).isFile()) throw new Error('no file');
-      body = readFileSync(file);
+      if (file.startsWith(root) && statSync(file).isFile()) return { file, body: readFileSync(file) };
     } catch {
+      // not in this folder
+    }
+  }
+  return null;
+}
+
+// Serves the first of `roots` that has the file, on 127.0.0.1 at a port the
+// system picks; `pages` maps extra names to generated text.
+export async function serve(roots = [webDir], pages = {}) {
+  const server = createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (name === '/') name = '/index.html';
+    const found = pages[name] !== undefined ? { file: name, body: pages[name] } : readFrom(roots, name);
+    if (!found) {
       response.writeHead(404).end();
       return;
     }
+    const { file, body } = found;
     response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                               'Cache-Control': 'no-store' });
     response.end(body);

@@ -11,6 +11,7 @@
   const kFolder = '/play';
   const kFileName = 'delay.txt';
   const kSoundLeadMs = 60;
+  const kQuietPauseMs = 2000;
   const testing = new URLSearchParams(location.search).has('test');
 
   // A timer that is not clamped when chained, where the browser has one.
@@ -133,7 +134,7 @@
         };
       }
       this.listen();
-      this.startSound();
+      this.showSoundHint();
     }
 
     // --- Called by the program ------------------------------------------------
@@ -174,16 +175,19 @@
       });
     }
 
-    showPicture(rgba, indices, width, height, paletteSize, palette) {
+    // The picture's rows from `firstRow` on changed; the rest is as before.
+    showPicture(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount) {
       this.picture = { indices, width, height, paletteSize, palette };
-      if (this.screen.width !== width || this.screen.height !== height) {
+      if (!this.image || this.image.width !== width || this.image.height !== height) {
+        this.image = new ImageData(width, height);
         this.screen.width = width;
         this.screen.height = height;
         this.fit();
       }
-      const context = this.screen.getContext('2d');
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-      this.drawView();
+      const from = firstRow * width * 4;
+      this.image.data.set(rgba.subarray(from, from + rowCount * width * 4), from);
+      this.screen.getContext('2d').putImageData(this.image, 0, 0, 0, firstRow, width, rowCount);
+      this.drawView(firstRow, rowCount);
       if (this.test) {
         if (this.test.firstPictureMs === null) this.test.firstPictureMs = performance.now();
         this.test.frames.push(performance.now());
@@ -193,6 +197,15 @@
     soundWantedUntil() {
       if (!this.worklet || this.audio.state !== 'running' || !this.clock.running()) return -1;
       return this.clock.now() + kSoundLeadMs;
+    }
+    // Nothing queued for a while: the device is paused, which saves the
+    // browser's processor; a tone resumes it (the page has had its key or click).
+    soundNeeded(needed) {
+      this.needed = needed;
+      clearTimeout(this.pauseTimer);
+      if (!this.audio || !this.heard) return;
+      if (needed) this.audio.resume().catch(() => {});
+      else this.pauseTimer = setTimeout(() => this.audio.suspend().catch(() => {}), kQuietPauseMs);
     }
     soundPush(samples) { this.worklet.port.postMessage({ samples }, [samples.buffer]); }
 
@@ -257,10 +270,14 @@
       this.drawView();
     }
 
-    drawView() {
+    // The whole-number enlargement of rows [firstRow, firstRow + rowCount).
+    drawView(firstRow = 0, rowCount = this.screen.height) {
       const context = this.view.getContext('2d');
       context.imageSmoothingEnabled = false;
-      context.drawImage(this.screen, 0, 0, this.view.width, this.view.height);
+      const across = this.view.width / this.screen.width;
+      const down = this.view.height / this.screen.height;
+      context.drawImage(this.screen, 0, firstRow, this.screen.width, rowCount,
+                        0, firstRow * down, this.screen.width * across, rowCount * down);
     }
 
     saveScreenshot() {
@@ -280,22 +297,27 @@
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context || !window.AudioWorkletNode) return;
       this.audio = new Context({ sampleRate: 48000 });
-      this.audio.onstatechange = () => this.showSoundHint();
       this.audio.audioWorklet.addModule('sound_worklet.js').then(() => {
         const node = new AudioWorkletNode(this.audio, 'block-player', { outputChannelCount: [1] });
         node.connect(this.audio.destination);
         if (this.test) node.port.postMessage({ keep: true });
         this.worklet = node;
       }).catch((e) => console.error('no sound: ' + e));
-      this.showSoundHint();
     }
 
+    // The first key or click: the sound device may start now.
     resumeSound() {
-      if (this.audio && this.audio.state !== 'running') this.audio.resume().catch(() => {});
+      if (this.heard) return;
+      this.heard = true;
+      this.startSound();
+      if (!this.audio) return;
+      this.audio.resume().then(() => this.showSoundHint()).catch(() => {});
+      this.soundNeeded(this.needed);
     }
 
     showSoundHint() {
-      document.getElementById('sound-hint').hidden = !this.audio || this.audio.state === 'running';
+      const canSound = window.AudioWorkletNode !== undefined;
+      document.getElementById('sound-hint').hidden = !canSound || (this.heard && this.audio !== undefined);
     }
 
     // For the tests: every sample the worklet received.
