@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
-import { runHeadless } from './headless.js';
+import { readIndexedPng, runHeadless } from './headless.js';
 import { toneRuns } from './tones.js';
 
 const kScript = `12500 shot prompt
@@ -43,6 +43,18 @@ async function keptSamples(page) {
   return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
 }
 
+// Instead of downloading, the page keeps what it would save (base64) and its name.
+function keepDownloads() {
+  HTMLAnchorElement.prototype.click = function () {
+    const name = this.download;
+    fetch(this.href).then((r) => r.arrayBuffer()).then((buffer) => {
+      let binary = '';
+      for (const b of new Uint8Array(buffer)) binary += String.fromCharCode(b);
+      window.vantroSaved = { name, bytes: btoa(binary) };
+    });
+  };
+}
+
 function waitForWipe(page, fromMs) {
   return pageWaitFor(page, (fromMs) => {
     const changes = window.vantroTest.changes.filter((c) => c.ms >= fromMs);
@@ -61,6 +73,7 @@ function wipeLength(changes, fromMs) {
 
 test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout: 120000 }, async () => {
   const page = await openProgram(chromium.browser, server.origin, 'index.html', {
+    before: keepDownloads,
     afterLoad: async (page) => {
       assert.equal(await page.evaluate(() => document.getElementById('sound-hint').hidden), false);
       await page.mouse.click(5, 5);
@@ -73,6 +86,16 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
   assert.equal(runs.length, kIntroTones.length, JSON.stringify(runs));
   runs.forEach((run, i) => assert.ok(Math.abs(run.hz - kIntroTones[i]) < kIntroTones[i] * 0.005,
                                       `tone ${i + 1}: ${run.hz} Hz, not ${kIntroTones[i]}`));
+
+  // F12 saves the picture as the desktop does: the same indices, the palette.
+  await page.keyboard.press('F12');
+  const png = await pageWaitFor(page, () => window.vantroSaved && window.vantroSaved.bytes, 5000, 'the screenshot');
+  const saved = readIndexedPng(Buffer.from(png, 'base64'));
+  const prompt = headless.shot('prompt');
+  assert.deepEqual([saved.width, saved.height], [320, 200]);
+  assert.ok(Buffer.from(saved.indices).equals(Buffer.from(prompt.indices)), 'the screenshot differs from the screen');
+  assert.ok(Buffer.from(saved.palette).equals(Buffer.from(prompt.palette)), 'the screenshot has another palette');
+  assert.match(await page.evaluate(() => window.vantroSaved.name), /^rally-0001\.png$/);
 
   await page.keyboard.type('Ada');
   await page.keyboard.press('Enter');

@@ -286,7 +286,8 @@
       window.vantroPng.indexedPng(indices, width, height, palette.subarray(0, paletteSize * 3)).then((blob) => {
         const link = document.createElement('a');
         link.href = URL.createObjectURL(blob);
-        link.download = this.program + '-' + new Date().toISOString().replace(/[:.]/g, '-') + '.png';
+        this.shotCount = (this.shotCount || 0) + 1;
+        link.download = this.program + '-' + String(this.shotCount).padStart(4, '0') + '.png';
         link.click();
         setTimeout(() => URL.revokeObjectURL(link.href), 10000);
       });
