@@ -111,6 +111,7 @@
       this.clock = new ProgramClock();
       this.store = new DelayStore();
       this.keys = [];
+      this.held = new Set();
       this.keyWaiter = null;
       this.gameKeys = new Set();
       this.frameAsked = false;
@@ -224,6 +225,9 @@
       window.addEventListener('keydown', (e) => this.onKey(e, true));
       window.addEventListener('keyup', (e) => this.onKey(e, false));
       window.addEventListener('pointerdown', () => this.resumeSound());
+      // A key let go while the page had no focus sends no keyup: it would
+      // repeat for ever.
+      window.addEventListener('blur', () => this.releaseAll());
       window.addEventListener('resize', () => this.fit());
       document.addEventListener('fullscreenchange', () => this.fit());
       document.getElementById('fullscreen').addEventListener('click', () => this.toggleFullscreen());
@@ -238,8 +242,19 @@
       if (this.gameKeys.has(e.code) || e.key.length === 1) e.preventDefault();
       if (this.over) return;
       const key = e.key.length === 1 ? e.key : '';
-      this.keys.push([down ? 'd' : 'u', e.code, key, this.clock.now(), e.repeat ? 'r' : '-'].join('\t'));
+      if (down) this.held.add(e.code);
+      else this.held.delete(e.code);
+      this.queueKey(down, e.code, key, e.repeat);
+    }
+
+    queueKey(down, code, key, repeat) {
+      this.keys.push([down ? 'd' : 'u', code, key, this.clock.now(), repeat ? 'r' : '-'].join('\t'));
       if (this.keyWaiter) this.keyWaiter();
+    }
+
+    releaseAll() {
+      for (const code of this.held) this.queueKey(false, code, '', false);
+      this.held.clear();
     }
 
     // F11 or Alt+Enter go fullscreen, F12 saves a screenshot; the program never
