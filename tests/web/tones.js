@@ -3,6 +3,8 @@
 const kBlockMs = 1;
 const kLoud = 0.03;
 const kShortestMs = 20;
+const kShortestPieceMs = 12;
+const kGapMs = 30;
 const kEdgeMs = 5;
 
 function loudBlocks(samples, perBlock) {
@@ -24,8 +26,24 @@ function pitch(samples, first, last, rate) {
   return ((crossings.length - 1) * rate) / (crossings[crossings.length - 1] - crossings[0]);
 }
 
-// [{ startMs, lengthMs, hz }] in order.
+// [{ startMs, lengthMs, hz }] in order. Pieces of sound less than kGapMs apart
+// are one tone broken by a gap in the stream (a stalled page); its pitch is
+// that of its longest piece.
 export function toneRuns(samples, rate) {
+  const tones = [];
+  for (const piece of soundPieces(samples, rate)) {
+    const last = tones[tones.length - 1];
+    if (last && piece.startMs - (last.startMs + last.lengthMs) < kGapMs) {
+      if (piece.lengthMs > last.longestMs) Object.assign(last, { hz: piece.hz, longestMs: piece.lengthMs });
+      last.lengthMs = piece.startMs + piece.lengthMs - last.startMs;
+    } else {
+      tones.push({ ...piece, longestMs: piece.lengthMs });
+    }
+  }
+  return tones.filter((t) => t.lengthMs >= kShortestMs).map(({ startMs, lengthMs, hz }) => ({ startMs, lengthMs, hz }));
+}
+
+function soundPieces(samples, rate) {
   const perBlock = Math.round((rate * kBlockMs) / 1000);
   const loud = loudBlocks(samples, perBlock);
   const runs = [];
@@ -34,7 +52,7 @@ export function toneRuns(samples, rate) {
     let end = b;
     while (end < loud.length && loud[end]) ++end;
     const lengthMs = (end - b) * kBlockMs;
-    if (lengthMs >= kShortestMs) {
+    if (lengthMs >= kShortestPieceMs) {
       const edge = Math.round((kEdgeMs * rate) / 1000);
       runs.push({ startMs: b * kBlockMs, lengthMs, hz: pitch(samples, b * perBlock + edge, end * perBlock - edge, rate) });
     }
