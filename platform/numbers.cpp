@@ -1,13 +1,13 @@
 // Number forms and conversions; see numbers.h.
 #include "platform/numbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
 #include "platform/failure.h"
+#include "platform/number_forms.h"
 
 namespace platform {
 
@@ -94,15 +94,9 @@ std::string formatNumber(float value) { return withBlanks(numberText(value)); }
 std::string formatNumber(std::int32_t value) { return withBlanks(numberText(value)); }
 
 std::string shortestText(double value) {
-    char text[64];
-    std::to_chars_result end{};
     bool fitsReal = std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() &&
                     static_cast<double>(static_cast<float>(value)) == value;
-    if (fitsReal)
-        end = std::to_chars(text, text + sizeof text, static_cast<float>(value));
-    else
-        end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
+    return fitsReal ? shortestRealText(static_cast<float>(value)) : shortestRealText(value);
 }
 
 std::string frequencyText(double hz) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and end-to-end
 # tests (the real-window and real-sound tests start their own virtual display),
-# then a bounded fuzzing run.
+# the browser build in headless Chromium, then a bounded fuzzing run.
 # With "sanitize" as argument: the tests under AddressSanitizer +
 # UndefinedBehaviorSanitizer (the fuzzers always run with both).
 set -euo pipefail
@@ -12,5 +12,6 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
 if [ "$preset" = default ]; then
+  scripts/web.sh test
   scripts/fuzz.sh
 fi

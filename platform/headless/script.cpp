@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/number_forms.h"
 #include "platform/platform.h"
 
 namespace platform::headless {
@@ -92,7 +93,7 @@ Delay parseDelay(std::string_view word) {
     if (word.starts_with('-') && isDecimal(word.substr(1))) return {0, "negative delay " + quoted(word)};
     if (!isDecimal(word)) return {0, "bad delay " + quoted(word)};
     double ms = 0;
-    auto [end, problem] = std::from_chars(word.data(), word.data() + word.size(), ms, std::chars_format::fixed);
+    auto [end, problem] = readFixedDecimal(word.data(), word.data() + word.size(), ms);
     if (problem == std::errc::result_out_of_range) {
         // Too many digits for a double: either far too long or as good as 0.
         std::string_view whole = word.substr(0, word.find('.'));

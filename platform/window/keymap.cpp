@@ -3,73 +3,14 @@
 
 #include <SDL_scancode.h>
 
-#include <algorithm>
-#include <array>
-
-#include "platform/platform.h"
+#include "platform/key_table.h"
 
 namespace platform {
 
 namespace {
 
-struct DirectKey {
-    SDL_Scancode scancode;
-    int code;            // a character, or a PC scan code when `extended`
-    bool extended;
-};
-
-constexpr std::array kDirectKeys{
-    DirectKey{SDL_SCANCODE_RETURN, keys::kEnter, false},
-    DirectKey{SDL_SCANCODE_RETURN2, keys::kEnter, false},
-    DirectKey{SDL_SCANCODE_KP_ENTER, keys::kEnter, false},
-    DirectKey{SDL_SCANCODE_ESCAPE, keys::kEscape, false},
-    DirectKey{SDL_SCANCODE_BACKSPACE, keys::kBackspace, false},
-    DirectKey{SDL_SCANCODE_TAB, keys::kTab, false},
-    DirectKey{SDL_SCANCODE_UP, keys::kScanUp, true},
-    DirectKey{SDL_SCANCODE_DOWN, keys::kScanDown, true},
-    DirectKey{SDL_SCANCODE_LEFT, keys::kScanLeft, true},
-    DirectKey{SDL_SCANCODE_RIGHT, keys::kScanRight, true},
-    DirectKey{SDL_SCANCODE_HOME, keys::kScanHome, true},
-    DirectKey{SDL_SCANCODE_END, keys::kScanEnd, true},
-    DirectKey{SDL_SCANCODE_PAGEUP, keys::kScanPageUp, true},
-    DirectKey{SDL_SCANCODE_PAGEDOWN, keys::kScanPageDown, true},
-    DirectKey{SDL_SCANCODE_INSERT, keys::kScanInsert, true},
-    DirectKey{SDL_SCANCODE_DELETE, keys::kScanDelete, true},
-    DirectKey{SDL_SCANCODE_F1, keys::kScanF1 + 0, true},
-    DirectKey{SDL_SCANCODE_F2, keys::kScanF1 + 1, true},
-    DirectKey{SDL_SCANCODE_F3, keys::kScanF1 + 2, true},
-    DirectKey{SDL_SCANCODE_F4, keys::kScanF1 + 3, true},
-    DirectKey{SDL_SCANCODE_F5, keys::kScanF1 + 4, true},
-    DirectKey{SDL_SCANCODE_F6, keys::kScanF1 + 5, true},
-    DirectKey{SDL_SCANCODE_F7, keys::kScanF1 + 6, true},
-    DirectKey{SDL_SCANCODE_F8, keys::kScanF1 + 7, true},
-    DirectKey{SDL_SCANCODE_F9, keys::kScanF1 + 8, true},
-    DirectKey{SDL_SCANCODE_F10, keys::kScanF1 + 9, true},
-    DirectKey{SDL_SCANCODE_F11, keys::kScanF11, true},
-    DirectKey{SDL_SCANCODE_F12, keys::kScanF12, true},
-};
-
-// The keypad keys that follow NumLock: the character with it on, the extended
-// key of the same place with it off. The centre key (5) has no extended meaning
-// and types its digit through the text path.
-struct KeypadKey {
-    SDL_Scancode scancode;
-    char character;
-    int scanCode;
-};
-
-constexpr std::array kKeypadKeys{
-    KeypadKey{SDL_SCANCODE_KP_0, '0', keys::kScanInsert},
-    KeypadKey{SDL_SCANCODE_KP_1, '1', keys::kScanEnd},
-    KeypadKey{SDL_SCANCODE_KP_2, '2', keys::kScanDown},
-    KeypadKey{SDL_SCANCODE_KP_3, '3', keys::kScanPageDown},
-    KeypadKey{SDL_SCANCODE_KP_4, '4', keys::kScanLeft},
-    KeypadKey{SDL_SCANCODE_KP_6, '6', keys::kScanRight},
-    KeypadKey{SDL_SCANCODE_KP_7, '7', keys::kScanHome},
-    KeypadKey{SDL_SCANCODE_KP_8, '8', keys::kScanUp},
-    KeypadKey{SDL_SCANCODE_KP_9, '9', keys::kScanPageUp},
-    KeypadKey{SDL_SCANCODE_KP_PERIOD, '.', keys::kScanDelete},
-};
+// The shared table numbers keys by USB usage, which SDL's scan codes are.
+static_assert(SDL_SCANCODE_UP == 82 && SDL_SCANCODE_KP_PERIOD == 99 && SDL_SCANCODE_F12 == 69);
 
 bool isEnter(int scancode) {
     return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_RETURN2 ||
@@ -79,24 +20,16 @@ bool isEnter(int scancode) {
 bool isPrintableAscii(unsigned char c) { return c >= 32 && c < 127; }
 
 bool isKeypadKey(int scancode) {
-    return std::any_of(kKeypadKeys.begin(), kKeypadKeys.end(),
-                       [&](const KeypadKey& key) { return key.scancode == scancode; });
+    const TableKey* key = keyByUsage(scancode);
+    return key && followsNumLock(*key);
 }
 
 }  // namespace
 
 std::optional<std::string> directKeyCode(int scancode, bool numLock) {
-    for (const KeypadKey& key : kKeypadKeys) {
-        if (key.scancode != scancode) continue;
-        if (numLock) return std::string(1, key.character);
-        return keys::extended(key.scanCode);
-    }
-    for (const DirectKey& key : kDirectKeys) {
-        if (key.scancode != scancode) continue;
-        if (key.extended) return keys::extended(key.code);
-        return std::string(1, static_cast<char>(key.code));
-    }
-    return std::nullopt;
+    const TableKey* key = keyByUsage(scancode == SDL_SCANCODE_RETURN2 ? SDL_SCANCODE_RETURN : scancode);
+    if (!key) return std::nullopt;
+    return keyCode(*key, numLock);
 }
 
 WindowKey windowKeyFor(int scancode, bool alt) {

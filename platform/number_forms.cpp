@@ -1,0 +1,116 @@
+// Portable number forms; see number_forms.h.
+#include "platform/number_forms.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace platform {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The significant digits without a point and the power of ten of the first one,
+// from printf's "%.*e" at `precision` digits after the point.
+struct Digits {
+    std::string digits;
+    int exponent = 0;
+};
+
+Digits digitsOf(double magnitude, int precision) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", precision, magnitude);
+    std::string_view all(text);
+    std::size_t e = all.find('e');
+    Digits d;
+    for (char c : all.substr(0, e))
+        if (isDigit(c)) d.digits += c;
+    d.exponent = std::atoi(text + e + 1);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    return d;
+}
+
+template <typename Real>
+Real readBack(const Digits& d) {
+    std::string text = d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
+    if constexpr (sizeof(Real) == sizeof(float))
+        return std::strtof(text.c_str(), nullptr);
+    else
+        return std::strtod(text.c_str(), nullptr);
+}
+
+// The fewest digits that read back as exactly `magnitude`.
+template <typename Real>
+Digits shortestDigits(Real magnitude, int mostDigits) {
+    Digits d;
+    for (int count = 1; count <= mostDigits; ++count) {
+        d = digitsOf(static_cast<double>(magnitude), count - 1);
+        if (readBack<Real>(d) == magnitude) break;
+    }
+    return d;
+}
+
+// A whole number is written with all its exact digits rather than the shortest
+// ones padded with zeros: as long, and nearer the value.
+std::string fixedForm(const Digits& d, double magnitude) {
+    int count = static_cast<int>(d.digits.size());
+    if (count <= d.exponent + 1) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.0f", magnitude);
+        return text;
+    }
+    if (d.exponent < 0) return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+    int whole = d.exponent + 1;
+    return d.digits.substr(0, static_cast<std::size_t>(whole)) + "." + d.digits.substr(static_cast<std::size_t>(whole));
+}
+
+std::string exponentForm(const Digits& d) {
+    std::string text(1, d.digits[0]);
+    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+    return text + exponent;
+}
+
+template <typename Real>
+std::string shortestText(Real value, int mostDigits) {
+    if (std::isnan(value)) return "nan";
+    std::string sign = std::signbit(value) ? "-" : "";
+    if (std::isinf(value)) return sign + "inf";
+    if (value == 0) return sign + "0";
+    Real magnitude = std::fabs(value);
+    Digits d = shortestDigits(magnitude, mostDigits);
+    std::string fixed = fixedForm(d, static_cast<double>(magnitude));
+    std::string exponent = exponentForm(d);
+    return sign + (exponent.size() < fixed.size() ? exponent : fixed);
+}
+
+}  // namespace
+
+std::string shortestRealText(float value) { return shortestText(value, 9); }
+std::string shortestRealText(double value) { return shortestText(value, 17); }
+
+FixedReadResult readFixedDecimal(const char* first, const char* last, double& value) {
+    const char* p = first;
+    std::size_t digits = 0;
+    while (p != last && isDigit(*p)) ++p, ++digits;
+    if (p != last && *p == '.') {
+        const char* point = p++;
+        std::size_t fraction = 0;
+        while (p != last && isDigit(*p)) ++p, ++fraction;
+        if (digits == 0 && fraction == 0) p = point;
+        digits += fraction;
+    }
+    if (digits == 0) return {first, std::errc::invalid_argument};
+    std::string text(first, p);
+    errno = 0;
+    double read = std::strtod(text.c_str(), nullptr);
+    if (errno == ERANGE && (std::isinf(read) || read == 0)) return {p, std::errc::result_out_of_range};
+    value = read;
+    return {p, std::errc()};
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+// The browser backend: the program runs in a page (page/), its picture on a
+// canvas, its keys from the page's keyboard events, its sound through an audio
+// worklet, and its files in memory, with delay.txt kept in the site's storage.
+// While the tab is hidden the program's clock stands still.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::web {
+
+// Runs `program` on the browser backend with `moduleName` in its error reports,
+// then tells the page that the program has ended. Returns the exit status.
+int runInBrowser(const std::string& moduleName, const std::function<void(Platform&)>& program);
+
+}  // namespace platform::web

@@ -1,0 +1,319 @@
+// The browser backend (see web.h). The C++ side keeps the screen, the keys and
+// the tone synthesiser; the page (page/vantro.js, as Module.web) keeps the clock,
+// the canvas, the event queue, the audio worklet and the storage. Every call
+// that may wait hands the page what changed, so the picture, the sound and the
+// stored file keep flowing however the program spends its time.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_table.h"
+#include "platform/web/key_events.h"
+#include "platform/web/pacing.h"
+#include "platform/web/web.h"
+#include "platform/window/picture.h"
+#include "platform/window/synth.h"
+
+// clang-format off
+EM_JS(double, web_now, (), { return Module.web.now(); });
+EM_ASYNC_JS(void, web_sleep_until, (double wakeMs), { await Module.web.sleepUntil(wakeMs); });
+EM_ASYNC_JS(void, web_idle, (double longestMs), { await Module.web.idle(longestMs); });
+EM_JS(char*, web_take_keys, (), {
+    const text = Module.web.takeKeys();
+    const size = lengthBytesUTF8(text) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    return buffer;
+});
+EM_JS(void, web_screen_changed, (const std::uint8_t* pixels, const void* cells), {
+    Module.web.screenChanged(HEAPU8, pixels, cells);
+});
+EM_JS(void, web_show_picture, (const std::uint8_t* rgba, const std::uint8_t* indices, int width, int height,
+                               int paletteSize, const std::uint8_t* palette, int firstRow, int rowCount), {
+    const count = width * height;
+    Module.web.showPicture(HEAPU8.subarray(rgba, rgba + count * 4), HEAPU8.subarray(indices, indices + count),
+                           width, height, paletteSize, HEAPU8.subarray(palette, palette + 768), firstRow, rowCount);
+});
+EM_JS(double, web_sound_wanted_until, (), { return Module.web.soundWantedUntil(); });
+EM_JS(void, web_sound_needed, (bool needed), { Module.web.soundNeeded(needed); });
+EM_JS(void, web_sound_push, (const float* samples, int count), {
+    Module.web.soundPush(HEAPF32.slice(samples >> 2, (samples >> 2) + count));
+});
+EM_JS(double, web_seconds_since_midnight, (), {
+    const d = new Date();
+    return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
+});
+EM_JS(void, web_set_game_keys, (const char* names), { Module.web.setGameKeys(UTF8ToString(names)); });
+EM_JS(void, web_keep_files, (), { Module.web.keepFiles(); });
+EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
+// clang-format on
+
+namespace platform::web {
+
+namespace {
+
+// idle() returns after this long without a key event while a key is held, so
+// that its repeat keeps going; while tones are queued, often enough to feed the
+// sound; else rarely, since every wake-up costs the browser a little.
+constexpr double kHeldKeyIdleMs = 10.0;
+constexpr double kSoundIdleMs = 20.0;
+constexpr double kQuietIdleMs = 250.0;
+// polled() calls closer together than this, with nothing else between them,
+// are a key loop spinning.
+constexpr double kSpinGapMs = 1.0;
+// Work that neither sleeps nor waits for a key lets the page in this often.
+constexpr double kLongestBusyMs = 16.0;
+// Samples are made in blocks of this length.
+constexpr double kSoundBlockMs = 10.0;
+constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
+// A tone that came while the sound device was paused is played late by up to
+// this much; later than that, only what is left of it sounds.
+constexpr double kLongestLateToneMs = 250.0;
+
+class WebBackend;
+WebBackend* current = nullptr;
+
+// One page event per line: "d" or "u", code, key, time, and "r" for a repeat.
+struct PageKey {
+    bool down = false;
+    std::string code, key;
+    double atMs = -1;
+    bool repeat = false;
+};
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0;;) {
+        std::size_t tab = line.find('\t', start);
+        fields.push_back(line.substr(start, tab - start));
+        if (tab == std::string_view::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+std::vector<PageKey> parsePageKeys(std::string_view text) {
+    std::vector<PageKey> keys;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        auto fields = splitTabs(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (fields.size() != 5) continue;
+        keys.push_back({fields[0] == "d", std::string(fields[1]), std::string(fields[2]),
+                        std::strtod(std::string(fields[3]).c_str(), nullptr), fields[4] == "r"});
+    }
+    return keys;
+}
+
+struct Rows {
+    int first = 0, count = 0;
+};
+
+// The rows of `now` that differ from `before`: all of them when the size did.
+Rows changedRows(const IndexedPicture& before, const IndexedPicture& now) {
+    if (before.width != now.width || before.height != now.height) return {0, now.height};
+    auto rowDiffers = [&](int y) {
+        auto start = static_cast<std::ptrdiff_t>(y) * now.width;
+        return !std::equal(now.indices.begin() + start, now.indices.begin() + start + now.width,
+                           before.indices.begin() + start);
+    };
+    int first = 0, last = now.height - 1;
+    while (first <= last && !rowDiffers(first)) ++first;
+    while (last >= first && !rowDiffers(last)) --last;
+    return {first, last - first + 1};
+}
+
+std::string gameKeyNames() {
+    std::string names;
+    for (const TableKey& key : keyTable()) names += std::string(key.name) + " ";
+    return names;
+}
+
+class WebBackend : public Backend {
+public:
+    WebBackend() {
+        current = this;
+        web_set_game_keys(gameKeyNames().c_str());
+    }
+    ~WebBackend() override { current = nullptr; }
+
+    void attach(const Screen& screen) override { screen_ = &screen; }
+    double nowMs() override { return web_now(); }
+
+    void sleepUntil(double deadlineMs) override {
+        double wakeMs = schedule_.begin(deadlineMs, web_now());
+        serve();
+        if (web_now() < wakeMs || web_now() - lastYieldMs_ > kLongestBusyMs) {
+            do {
+                web_sleep_until(wakeMs);
+                serve();
+            } while (web_now() < wakeMs);
+        }
+        lastCallWasPoll_ = false;
+        lastYieldMs_ = web_now();
+        schedule_.end(lastYieldMs_);
+    }
+
+    // A key loop spinning (polls closer together than kSpinGapMs) naps until a
+    // key comes; any other run of polls still lets the page in now and then,
+    // or no key event could ever arrive.
+    void polled() override {
+        serve();
+        double now = web_now();
+        bool spinning = lastCallWasPoll_ && now - lastPollMs_ < kSpinGapMs;
+        bool busy = now - lastYieldMs_ > kLongestBusyMs;
+        if (spinning)
+            web_idle(idleMs());
+        else if (busy)
+            web_sleep_until(now);
+        lastCallWasPoll_ = true;
+        lastPollMs_ = web_now();
+        if (spinning || busy) lastYieldMs_ = lastPollMs_;
+    }
+
+    void idle() override {
+        serve();
+        web_idle(idleMs());
+        lastCallWasPoll_ = false;
+        lastYieldMs_ = web_now();
+        serve();
+    }
+
+    std::vector<KeyEvent> takeKeyEvents() override {
+        char* text = web_take_keys();
+        for (const PageKey& key : parsePageKeys(text)) {
+            if (key.down)
+                keys_.keyDown(key.code, key.key, key.repeat, key.atMs);
+            else
+                keys_.keyUp(key.code, key.atMs);
+        }
+        std::free(text);
+        return keys_.takeEvents();
+    }
+
+    void sound(double startMs, double durationMs, double frequencyHz) override {
+        synth_.addTone(startMs, durationMs, frequencyHz);
+        if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = startMs;
+    }
+
+    double secondsSinceMidnight() override { return web_seconds_since_midnight(); }
+
+    void finish(int status) override {
+        serve();
+        web_keep_files();
+        (void)status;
+    }
+
+    // The page's animation frame asks for the picture.
+    // Only the rows that changed since the last picture are converted and
+    // handed over: a match moves a ball and two paddles, and each row less is
+    // work the browser saves at every frame.
+    void drawFrame() {
+        if (!screen_) return;
+        IndexedPicture picture = screenPicture(*screen_);
+        Rows rows = changedRows(picture_, picture);
+        picture_ = std::move(picture);
+        if (rows.count == 0) return;
+        const auto& palette = vgaPalette();
+        rgba_.resize(picture_.indices.size() * 4);
+        std::size_t first = static_cast<std::size_t>(rows.first * picture_.width);
+        std::size_t end = first + static_cast<std::size_t>(rows.count * picture_.width);
+        for (std::size_t i = first; i < end; ++i) {
+            const Rgb& c = palette[picture_.indices[i]];
+            rgba_[i * 4 + 0] = c.r;
+            rgba_[i * 4 + 1] = c.g;
+            rgba_[i * 4 + 2] = c.b;
+            rgba_[i * 4 + 3] = 255;
+        }
+        web_show_picture(rgba_.data(), picture_.indices.data(), picture_.width, picture_.height,
+                         picture_.paletteSize, &palette[0].r, rows.first, rows.count);
+    }
+
+private:
+    double idleMs() const {
+        if (keys_.anyHeld()) return kHeldKeyIdleMs;
+        return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
+    }
+
+    // Hands the page whatever has changed since the last call.
+    void serve() {
+        if (screen_ && screen_->version != shownVersion_) {
+            shownVersion_ = screen_->version;
+            web_screen_changed(screen_->pixels.data(), screen_->cells.data());
+        }
+        feedSound();
+        web_keep_files();
+    }
+
+    // The page may pause the sound device while nothing is queued (a running
+    // one costs the browser processor time); a tone that comes meanwhile is
+    // played whole once the device runs again, a little late.
+    void feedSound() {
+        bool needed = synth_.queuedTones() > 0;
+        if (needed != soundNeeded_) web_sound_needed(needed);
+        soundNeeded_ = needed;
+        double untilMs = web_sound_wanted_until();
+        streaming_ = untilMs >= 0;
+        if (!streaming_) return;
+        double now = web_now();
+        // A stream fallen behind (sound just started, a stall) goes on from now,
+        // or from a tone that came while the device was paused.
+        if (streamMs_ < now - kSoundBlockMs) {
+            bool recent = unheardFromMs_ >= now - kLongestLateToneMs;
+            streamMs_ = recent ? std::min(unheardFromMs_, now) : now;
+        }
+        unheardFromMs_ = -1;
+        float block[kSoundBlock];
+        while (streamMs_ < untilMs) {
+            synth_.render(block, kSoundBlock, streamMs_);
+            web_sound_push(block, static_cast<int>(kSoundBlock));
+            streamMs_ += kSoundBlockMs;
+        }
+    }
+
+    const Screen* screen_ = nullptr;
+    std::uint64_t shownVersion_ = ~std::uint64_t{0};
+    SleepSchedule schedule_;
+    KeyEventTranslator keys_;
+    ToneSynth synth_;
+    double streamMs_ = -1e300;
+    bool streaming_ = false;
+    bool soundNeeded_ = false;
+    double unheardFromMs_ = -1;
+    bool lastCallWasPoll_ = false;
+    double lastPollMs_ = 0;
+    double lastYieldMs_ = 0;
+    IndexedPicture picture_;
+    std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace
+
+int runInBrowser(const std::string& moduleName, const std::function<void(Platform&)>& program) {
+    WebBackend backend;
+    Platform io(backend, moduleName);
+    int status = 0;
+    try {
+        program(io);
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        status = 1;
+    }
+    backend.finish(status);
+    web_ended(status);
+    return status;
+}
+
+}  // namespace platform::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_draw_frame() {
+    if (platform::web::current) platform::web::current->drawFrame();
+}

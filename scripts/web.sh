@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The browser version of both programs: installs what is missing, builds the
+# static folder build/web, and serves it on http://127.0.0.1:8000 (PORT picks
+# another port). With "test": builds it and runs the browser tests in Debian's
+# headless Chromium instead (they need the desktop build too, for the headless
+# shots they compare with).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode="${1:-serve}"
+
+scripts/install-web-deps.sh "$([ "$mode" = test ] && echo test || true)"
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web >/dev/null
+cmake --build --preset web
+
+if [ "$mode" != test ]; then
+  port="${PORT:-8000}"
+  echo "Open http://127.0.0.1:$port/ in a browser; Ctrl+C stops the server."
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+fi
+
+# The number forms, built by the browser's C++ library and run under Node.
+cmake --build --preset web --target web_number_tests
+node build/web-build/web_number_tests.js
+
+if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; then
+  scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target rally pacer
+fi
+cd tests/web
+node --test

@@ -1,0 +1,134 @@
+// Measures the browser build for docs/performance.md (a measuring script, not
+// a test: the figures depend on the machine and on what else runs on it).
+//   node tests/web/measure.js      after scripts/web.sh test has built everything
+// Prints: the programs' size gzipped, load to the first picture, processor
+// summed over Chromium's processes at the idle main menu and in a one-player
+// match, 100 x pacingLoop(400) (from a probe program), and key to changed canvas.
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { launch, openProgram, pageWaitFor, serve, sourceDir, webDir, waitForPicture } from './browser.js';
+import { runHeadless } from './headless.js';
+
+const kLoads = 7;
+const kCpuWindowMs = 5000;
+const kKeyPresses = 12;
+const kTicksPerSecond = 100;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+function gzippedSize(program) {
+  return ['.js', '.wasm'].reduce((n, ext) => n + gzipSync(readFileSync(path.join(webDir, program + ext)), { level: 9 }).length, 0);
+}
+
+// Processor seconds used so far by `pid` and all its descendants.
+function treeCpuSeconds(pid) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(entry), Number(fields[1]));
+      ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let total = 0;
+  for (const [p] of ticks) {
+    for (let q = p; q > 1; q = parents.get(q) ?? 0) {
+      if (q === pid) { total += ticks.get(p); break; }
+    }
+  }
+  return total / kTicksPerSecond;
+}
+
+async function cpuShare(pid, page) {
+  const before = treeCpuSeconds(pid);
+  const start = Date.now();
+  await pageWaitFor(page, (ms) => performance.now() > ms, kCpuWindowMs + 5000, 'the measuring window',
+                    await page.evaluate((w) => performance.now() + w, kCpuWindowMs));
+  return (treeCpuSeconds(pid) - before) / ((Date.now() - start) / 1000);
+}
+
+async function loadTimes(browser, origin) {
+  const times = [];
+  for (let i = 0; i < kLoads; ++i) {
+    const page = await openProgram(browser, origin, 'index.html');
+    times.push(await page.evaluate(() => window.vantroTest.firstPictureMs));
+    await page.close();
+  }
+  return times;
+}
+
+async function pacing(browser, origin) {
+  const page = await browser.newPage();
+  const line = new Promise((resolve) => page.on('console', (m) => m.text().startsWith('pacing') && resolve(m.text())));
+  await page.goto(`${origin}/pacing.html?test`);
+  const text = await line;
+  await page.close();
+  const [, still, , moving] = text.split(' ').slice(1);
+  return { still: Number(still), moving: Number(moving) };
+}
+
+async function toTheMenu(page, shots) {
+  await waitForPicture(page, shots.shot('prompt'), 30000, 'the name prompt');
+  await page.keyboard.type('Ada');
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, shots.shot('greeting'), 5000, 'the greeting');
+  await page.keyboard.press('Space');
+  await waitForPicture(page, shots.shot('menu'), 10000, 'the main menu');
+}
+
+// From the key's event in the page to the first picture shown after it.
+async function keyLatencies(page) {
+  await page.evaluate(() => {
+    window.vantroKeys = [];
+    window.addEventListener('keydown', () => window.vantroKeys.push(performance.now()), { capture: true });
+  });
+  const latencies = [];
+  for (let i = 0; i < kKeyPresses; ++i) {
+    const frames = await page.evaluate(() => window.vantroTest.frames.length);
+    await page.keyboard.press(i % 2 ? 'ArrowUp' : 'ArrowDown');
+    const shownMs = await pageWaitFor(page, (n) => window.vantroTest.frames.length > n && window.vantroTest.frames[n],
+                                      2000, 'the changed picture', frames);
+    latencies.push(shownMs - (await page.evaluate(() => window.vantroKeys[window.vantroKeys.length - 1])));
+    await pageWaitFor(page, (ms) => performance.now() > ms, 2000, 'a pause', await page.evaluate(() => performance.now() + 200));
+  }
+  return latencies;
+}
+
+const probePage = readFileSync(path.join(webDir, 'index.html'), 'utf8').replace("startProgram('rally')",
+                                                                                  "startProgram('web_pacing_probe')");
+const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], { '/pacing.html': probePage });
+const { browser, close } = await launch();
+const pid = browser.process().pid;
+try {
+  console.log(`size gzipped: rally ${gzippedSize('rally')} B, pacer ${gzippedSize('pacer')} B (.js + .wasm)`);
+  const loads = await loadTimes(browser, server.origin);
+  console.log(`load to first picture: median ${median(loads).toFixed(0)} ms of ${kLoads} (${loads.map((t) => t.toFixed(0)).join(', ')})`);
+  const paced = await pacing(browser, server.origin);
+  console.log(`100 x pacingLoop(400): ${paced.still.toFixed(1)} ms still, ${paced.moving.toFixed(1)} ms moving`);
+
+  const shots = runHeadless('rally', '12500 shot prompt\n10 text Ada\n10 key Enter\n300 shot greeting\n10 key Space\n3000 shot menu\n');
+  const page = await openProgram(browser, server.origin, 'index.html');
+  await toTheMenu(page, shots);
+  shots.remove();
+  console.log(`processor at the idle main menu: ${(100 * (await cpuShare(pid, page))).toFixed(1)} % of a core`);
+  const latencies = await keyLatencies(page);
+  console.log(`key to changed canvas: median ${median(latencies).toFixed(1)} ms, worst ${Math.max(...latencies).toFixed(1)} ms of ${kKeyPresses}`);
+  await page.keyboard.press('Enter');
+  await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
+  await page.keyboard.press('Space');
+  await pageWaitFor(page, () => window.vantroTest.screen.memory[window.vantroTest.screen.pixels + 85 * 320 + 5] === 54,
+                    5000, 'the match');
+  console.log(`processor in a one-player match: ${(100 * (await cpuShare(pid, page))).toFixed(1)} % of a core`);
+} finally {
+  await close();
+  await server.close();
+}

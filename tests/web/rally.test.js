@@ -1,0 +1,133 @@
+// rally in the browser, driven by real key events: the start-up and the main
+// menu as the headless backend draws them, the intro's tones in the worklet,
+// the title wipe's real length, the menu's highlight and a one-player match.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
+import { readIndexedPng, runHeadless } from './headless.js';
+import { toneRuns } from './tones.js';
+
+const kScript = `12500 shot prompt
+10 text Ada
+10 key Enter
+300 shot greeting
+10 key Space
+3000 shot menu
+10 key Down
+300 shot menu-down
+`;
+const kIntroTones = [400, 395, 390, 385, 380, 375, 370, 365, 360, 355, 200, 205, 210];
+const kPaddleColour = 54;
+
+let server, chromium, headless;
+before(async () => {
+  headless = runHeadless('rally', kScript);
+  server = await serve();
+  chromium = await launch();
+});
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+  headless?.remove();
+});
+
+async function keptSamples(page) {
+  const text = await page.evaluate(async () => {
+    const samples = await window.vantroTest.host.keptSamples();
+    let binary = '';
+    const bytes = new Uint8Array(samples.buffer);
+    for (let i = 0; i < bytes.length; i += 8192) binary += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(binary);
+  });
+  const bytes = Buffer.from(text, 'base64');
+  return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+}
+
+// Instead of downloading, the page keeps what it would save (base64) and its name.
+function keepDownloads() {
+  HTMLAnchorElement.prototype.click = function () {
+    const name = this.download;
+    fetch(this.href).then((r) => r.arrayBuffer()).then((buffer) => {
+      let binary = '';
+      for (const b of new Uint8Array(buffer)) binary += String.fromCharCode(b);
+      window.vantroSaved = { name, bytes: btoa(binary) };
+    });
+  };
+}
+
+function waitForWipe(page, fromMs) {
+  return pageWaitFor(page, (fromMs) => {
+    const changes = window.vantroTest.changes.filter((c) => c.ms >= fromMs);
+    const red = changes.findIndex((c) => c.bottom === 40);
+    return red >= 0 && changes.slice(red).some((c) => c.bottom === 0);
+  }, 10000, 'the end of the title wipe', fromMs);
+}
+
+// From the first red row of the wipe to the last black one, on the page's clock.
+function wipeLength(changes, fromMs) {
+  const start = changes.find((c) => c.ms >= fromMs && c.top === 40);
+  const red = changes.findIndex((c) => c.ms >= fromMs && c.bottom === 40);
+  const end = changes.slice(red).find((c) => c.bottom === 0);
+  return end.ms - start.ms;
+}
+
+test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout: 120000 }, async () => {
+  const page = await openProgram(chromium.browser, server.origin, 'index.html', {
+    before: keepDownloads,
+    afterLoad: async (page) => {
+      assert.equal(await page.evaluate(() => document.getElementById('sound-hint').hidden), false);
+      await page.mouse.click(5, 5);
+    },
+  });
+  await pageWaitFor(page, () => document.getElementById('sound-hint').hidden, 5000, 'the sound hint to go');
+
+  await waitForPicture(page, headless.shot('prompt'), 30000, 'the name prompt');
+  const runs = toneRuns(await keptSamples(page), 48000);
+  assert.equal(runs.length, kIntroTones.length, JSON.stringify(runs));
+  runs.forEach((run, i) => assert.ok(Math.abs(run.hz - kIntroTones[i]) < kIntroTones[i] * 0.005,
+                                      `tone ${i + 1}: ${run.hz} Hz, not ${kIntroTones[i]}`));
+
+  // F12 saves the picture as the desktop does: the same indices, the palette.
+  await page.keyboard.press('F12');
+  const png = await pageWaitFor(page, () => window.vantroSaved && window.vantroSaved.bytes, 5000, 'the screenshot');
+  const saved = readIndexedPng(Buffer.from(png, 'base64'));
+  const prompt = headless.shot('prompt');
+  assert.deepEqual([saved.width, saved.height], [320, 200]);
+  assert.ok(Buffer.from(saved.indices).equals(Buffer.from(prompt.indices)), 'the screenshot differs from the screen');
+  assert.ok(Buffer.from(saved.palette).equals(Buffer.from(prompt.palette)), 'the screenshot has another palette');
+  assert.match(await page.evaluate(() => window.vantroSaved.name), /^rally-0001\.png$/);
+
+  await page.keyboard.type('Ada');
+  await page.keyboard.press('Enter');
+  await waitForPicture(page, headless.shot('greeting'), 5000, 'the greeting');
+  const spaceMs = await page.evaluate(() => performance.now());
+  await page.keyboard.press('Space');
+  await waitForWipe(page, spaceMs);
+  await waitForPicture(page, headless.shot('menu'), 10000, 'the main menu');
+  const length = wipeLength(await page.evaluate(() => window.vantroTest.changes), spaceMs);
+  assert.ok(Math.abs(length - 1000) <= 30, `the title wipe took ${length} ms`);
+
+  await page.keyboard.press('ArrowDown');
+  await waitForPicture(page, headless.shot('menu-down'), 5000, 'the highlight one down');
+  await page.keyboard.press('ArrowUp');
+  await waitForPicture(page, headless.shot('menu'), 5000, 'the highlight back on top');
+
+  // One Player: the wipe, the serve prompt, then the court; the player's
+  // paddle (left) answers Up.
+  const enterMs = await page.evaluate(() => performance.now());
+  await page.keyboard.press('Enter');
+  await waitForWipe(page, enterMs);
+  await page.keyboard.press('Space');
+  await pageWaitFor(page, (colour) => {
+    const { memory, pixels } = window.vantroTest.screen;
+    return memory[pixels + 85 * 320 + 5] === colour && memory[pixels + 110 * 320 + 5] === colour;
+  }, 10000, 'the paddle at the serve', kPaddleColour);
+  await page.keyboard.down('ArrowUp');
+  await pageWaitFor(page, (colour) => {
+    const { memory, pixels } = window.vantroTest.screen;
+    return memory[pixels + 110 * 320 + 5] !== colour && memory[pixels + 40 * 320 + 5] === colour;
+  }, 5000, 'the paddle to move up', kPaddleColour);
+  await page.keyboard.up('ArrowUp');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
