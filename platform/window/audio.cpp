@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/window/alsa_quiet.h"
 
 namespace platform {
 
@@ -22,6 +25,12 @@ double nextStreamMs(double streamMs, double programMs, bool started, bool quiet)
 }
 
 AudioOutput::AudioOutput(const MonotonicClock& clock) : clock_(clock), synth_(kSynthSampleRate) {
+    silenceAlsaMessages();
+    open();
+    if (device_ == 0) std::fprintf(stderr, "no sound device: playing without sound\n");
+}
+
+void AudioOutput::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystemStarted_ = true;
     SDL_AudioSpec wanted{};

@@ -42,6 +42,7 @@ public:
     void setLevel(double level) { level_ = static_cast<float>(level); }
 
 private:
+    void open();
     static void SDLCALL fillCallback(void* self, Uint8* stream, int length);
     void fill(std::int16_t* out, std::size_t frames);
 

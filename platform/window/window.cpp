@@ -21,9 +21,11 @@
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
+#include "platform/window/fullscreen.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/keymap.h"
 #include "platform/window/picture.h"
+#include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/x_window_watch.h"
@@ -187,6 +189,8 @@ private:
     std::vector<KeyEvent> keyEvents_;  // translated, not yet taken
     std::atomic<bool> closeRequested_{false};
     std::unique_ptr<Gamepads> pads_;
+    std::unique_ptr<Fullscreen> fullscreen_;
+    PointerHider pointer_;
     AwayWatch away_;
     bool paused_ = false;
     bool muted_ = false;
@@ -253,6 +257,7 @@ void WindowBackend::openWindow() {
         refreshHz = mode.refresh_rate;
     presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz);
     pads_ = std::make_unique<Gamepads>();
+    fullscreen_ = std::make_unique<Fullscreen>(window_);
     SDL_StartTextInput();
 }
 
@@ -293,6 +298,7 @@ int WindowBackend::filter(const SDL_Event& event) {
         if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
         return 0;
     }
+    if (event.type == SDL_MOUSEMOTION) pointer_.moved(SDL_GetTicks64());
     if (isPointerEvent(event.type)) return 0;
     if (event.type == SDL_QUIT) closeRequested_ = true;
     return 1;
@@ -315,6 +321,7 @@ void WindowBackend::pumpEvents() {
             keyEvents_.push_back(std::move(key));
         }
     }
+    if (fullscreen_) pointer_.update(SDL_GetTicks64(), fullscreen_->isOn());
     if (away_.away() && !closeRequested_) holdWhileAway();
 }
 
@@ -387,9 +394,7 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowBackend::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        std::fprintf(stderr, "rally: fullscreen not switched: %s\n", SDL_GetError());
+    fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
 }
 
