@@ -7,9 +7,14 @@
 #      Escape and a key: status 0;
 #   2. close the window in the middle of a match: it ends at once, status 0;
 #   3. no display at all: one line on standard error, status 1.
-#   4. the intro's sound, recorded by SDL's disk audio driver and analysed;
+#   4. the intro's sound at --volume 50, recorded by SDL's disk audio driver and
+#      analysed;
 #   5. SIGTERM and SIGINT: status 128 + the signal;
-#   6. the window destroyed by another program: status 0, as a close.
+#   6. the window destroyed by another program: status 0, as a close;
+#   7. away from the window (the focus moved elsewhere): the title says so, the
+#      game stands still and later goes on where it was; with --no-pause it runs on;
+#   8. --mute, then Ctrl+F10: silent until the key, sound after it.
+# The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 rally="$1"
@@ -46,13 +51,30 @@ wait_for_end() {
   fi
 }
 
+now_ms() { date +%s%3N; }
+
+# Runs the command given until it succeeds, at most $1 seconds.
+wait_until() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+window_size_is() { xdotool getwindowgeometry "$1" | grep -q "Geometry: $2\$"; }
+
+# Starts the game with the arguments given; $title is the title to wait for.
 start_rally() {
-  "$rally" >"$work/out.txt" 2>"$work/err.txt" &
+  started_ms=$(now_ms)
+  "$rally" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
-  "$probe" find VantroPong 10 >/dev/null || { fail "no window appeared"; cat "$work/err.txt"; return 1; }
+  local name="${title:-VantroPong}"
+  "$probe" find "$name" 10 >/dev/null || { fail "no window appeared"; cat "$work/err.txt"; return 1; }
   # Look again once the window has settled: it may be made anew while it opens.
   sleep 1
-  window=$("$probe" find VantroPong 5) || { fail "the window went away"; return 1; }
+  window=$("$probe" find "$name" 5) || { fail "the window went away"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
@@ -68,7 +90,8 @@ to_main_menu() {
 
 # 1. The main menu, as the headless mode draws it.
 cat >"$work/menu.script" <<'KEYS'
-12500 text Ada
+11400 shot prompt
+1100 text Ada
 10 key Enter
 300 key Space
 2000 shot menu
@@ -86,6 +109,16 @@ if start_rally; then
   xdotool windowsize --sync "$window" 1000 500 2>/dev/null || xdotool windowsize "$window" 1000 500
   sleep 0.5
   "$probe" compare "$window" "$work/headless/menu.png" "$work/window-resized.png" || fail "the resized window's picture is wrong"
+  # Fullscreen without a window manager: the whole picture, letterboxed, then
+  # the window as it was.
+  xdotool key F11
+  wait_until 3 window_size_is "$window" 1280x1024 || fail "F11 did not make the window cover the display"
+  wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-fullscreen.png" >/dev/null ||
+    fail "the fullscreen picture is not whole and letterboxed"
+  xdotool key F11
+  wait_until 3 window_size_is "$window" 1000x500 || fail "a second F11 did not give the window back"
+  wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-back.png" >/dev/null ||
+    fail "the picture is wrong after fullscreen"
   xdotool key Escape
   sleep 0.5
   xdotool key space
@@ -112,13 +145,50 @@ status=$?
 [ "$(wc -l <"$work/err.txt")" = 1 ] || fail "without a display the message is not one line: $(cat "$work/err.txt")"
 echo "without a display: $(cat "$work/err.txt")"
 
-# 4. The intro's tones as they reach the speaker.
-if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally; then
+# 4. The intro's tones as they reach the speaker, at half the level (-6 dB).
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally --volume 50; then
   sleep 13
   "$probe" close "$window"
   wait_for_end "$pid" 2
   [ "$status" = 0 ] || fail "the sound run ended with status $status"
-  "$sound_probe" "$work/intro.raw" || fail "the recorded intro does not sound right"
+  "$sound_probe" "$work/intro.raw" 50 || fail "the recorded intro does not sound right"
+fi
+
+# 7. Away from the window during the intro: it stands still, and the name
+# prompt comes as much later as the player was away.
+if start_rally; then
+  away_from=$(now_ms)
+  "$probe" unfocus
+  "$probe" find "VantroPong (paused)" 3 >/dev/null || fail "away, the title does not say paused"
+  "$probe" still "$window" 2 || fail "away, the picture still moved"
+  xdotool windowfocus --sync "$window"
+  away_ms=$(($(now_ms) - away_from))
+  "$probe" find VantroPong 3 >/dev/null || fail "back, the title still says paused"
+  wait_until 25 "$probe" compare "$window" "$work/headless/prompt.png" >/dev/null || fail "the name prompt never came"
+  prompt_ms=$(($(now_ms) - started_ms))
+  echo "away for $away_ms ms: the name prompt came $prompt_ms ms after the start"
+  [ "$prompt_ms" -ge $((11200 + away_ms - 300)) ] || fail "the intro ran on while the player was away"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+fi
+if start_rally --no-pause; then
+  "$probe" unfocus
+  "$probe" still "$window" 1 2>/dev/null && fail "with --no-pause the game stood still while away"
+  "$probe" find VantroPong 1 >/dev/null || fail "with --no-pause the title changed"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+fi
+
+# 8. Started muted, the first letters' tones go unheard; Ctrl+F10 brings the
+# sound back.
+if title="VantroPong (muted)" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/muted.raw" start_rally --mute; then
+  sleep 2.5
+  xdotool key ctrl+F10
+  "$probe" find VantroPong 3 >/dev/null || fail "Ctrl+F10 did not unmute (the title)"
+  sleep 1.5
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  "$sound_probe" quiet-until "$work/muted.raw" 3 || fail "muted, the game sounded, or unmuted, it did not"
 fi
 
 # 5. The ending signals end with 128 + the signal, unlike closing the window.
