@@ -94,7 +94,13 @@ std::vector<KeyEvent> PadKeys::takeEvents() {
     return out;
 }
 
-Gamepads::Gamepads() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+Gamepads::Gamepads() {
+    // SDL drops pad events while no window of the program has the keyboard
+    // focus; a window that never had it (a display without a window manager) is
+    // played all the same, and one that lost it stands still anyway.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 Gamepads::~Gamepads() {
     for (SDL_GameController* pad : open_) SDL_GameControllerClose(pad);

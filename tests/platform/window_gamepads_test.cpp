@@ -16,7 +16,6 @@ using platform::KeyEvent;
 class Gamepads : public ::testing::Test {
 protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         pads = std::make_unique<platform::Gamepads>();
     }
     void TearDown() override {
