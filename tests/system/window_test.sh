@@ -12,7 +12,8 @@
 #   5. SIGTERM and SIGINT: status 128 + the signal;
 #   6. the window destroyed by another program: status 0, as a close;
 #   7. away from the window (the focus moved elsewhere): the title says so, the
-#      game stands still and later goes on where it was; with --no-pause it runs on;
+#      game stands still and later goes on where it was; with --no-pause it runs
+#      on (and, through ALSA without a sound card, says so in one line);
 #   8. --mute, then Ctrl+F10: silent until the key, sound after it.
 # The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
@@ -171,12 +172,17 @@ if start_rally; then
   "$probe" close "$window"
   wait_for_end "$pid" 2
 fi
-if start_rally --no-pause; then
+# (Also through ALSA: without a sound card, one line of the game's own.)
+if SDL_AUDIODRIVER=alsa start_rally --no-pause; then
   "$probe" unfocus
   "$probe" still "$window" 1 2>/dev/null && fail "with --no-pause the game stood still while away"
   "$probe" find VantroPong 1 >/dev/null || fail "with --no-pause the title changed"
   "$probe" close "$window"
   wait_for_end "$pid" 2
+  grep -q '^ALSA lib' "$work/err.txt" && fail "ALSA's own lines on standard error"
+  if [ ! -e /dev/snd ] && [ "$(cat "$work/err.txt")" != "no sound device: playing without sound" ]; then
+    fail "without a sound card standard error is not the one line: $(cat "$work/err.txt")"
+  fi
 fi
 
 # 8. Started muted, the first letters' tones go unheard; Ctrl+F10 brings the
