@@ -16,7 +16,7 @@ constexpr platform::ProgramInfo kInfo{
     "rally",
     "A table-tennis game: climb the ladder of computer opponents, or play a friend.",
     "Options:\n"
-    "  --no-pause        keep running while the window has lost the focus or is minimised\n"
+    "  --no-pause        keep running while the window is in the background\n"
     "  --volume PERCENT  sound level from 0 to 100 (100, the default, is full level)\n"
     "  --mute            start muted\n"
     "  -h, --help        show this help;  --version  show the version\n"
@@ -25,8 +25,7 @@ constexpr platform::ProgramInfo kInfo{
     "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
     "Two players: the second player uses Keypad 8 and Keypad 2 with NumLock on.\n"
     "Window: F11 or Alt+Enter fullscreen, F12 screenshot, Ctrl+F10 mute and unmute.\n"
-    "Gamepads: first pad D-pad or left stick = arrows, A = Enter, B or Back = Escape,\n"
-    "  Start = P; second pad up and down = 8 and 2.\n"
+    "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"

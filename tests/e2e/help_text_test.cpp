@@ -44,6 +44,12 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
         EXPECT_NE(help.find(item), std::string::npos) << item << " is missing from --help:\n" << help;
         EXPECT_NE(manual.find(item), std::string::npos) << item << " is missing from rally(6)";
     }
+    // The gamepads in one line.
+    const std::size_t pads = help.find("\nGamepads:");
+    ASSERT_NE(pads, std::string::npos);
+    const std::string padLine = help.substr(pads + 1, help.find('\n', pads + 1) - pads - 1);
+    for (const char* control : {"D-pad", "left stick", "A Enter", "B/Back Escape", "Start P", "pad 2 up/down 8/2"})
+        EXPECT_NE(padLine.find(control), std::string::npos) << control << " is not in: " << padLine;
     for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  128+N  "})
         EXPECT_NE(help.find(std::string("\n") + status), std::string::npos) << "exit status" << status;
 }
