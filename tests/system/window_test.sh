@@ -9,12 +9,12 @@
 #   3. no display at all: one line on standard error, status 1.
 #   4. the intro's sound at --volume 50, recorded by SDL's disk audio driver and
 #      analysed;
-#   5. SIGTERM and SIGINT: status 128 + the signal;
-#   6. the window destroyed by another program: status 0, as a close;
-#   7. away from the window (the focus moved elsewhere): the title says so, the
+#   5. away from the window (the focus moved elsewhere): the title says so, the
 #      game stands still and later goes on where it was; with --no-pause it runs
 #      on (and, through ALSA without a sound card, says so in one line);
-#   8. --mute, then Ctrl+F10: silent until the key, sound after it.
+#   6. --mute, then Ctrl+F10: silent until the key, sound after it;
+#   7. SIGTERM and SIGINT: status 128 + the signal;
+#   8. the window destroyed by another program: status 0, as a close.
 # The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
@@ -155,20 +155,23 @@ if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally --volume
   "$sound_probe" "$work/intro.raw" 50 || fail "the recorded intro does not sound right"
 fi
 
-# 7. Away from the window during the intro: it stands still, and the name
-# prompt comes as much later as the player was away.
+# 5. Away from the window during the intro: it stands still, and the name
+# prompt comes at least as much later as the title said paused.
 if start_rally; then
-  away_from=$(now_ms)
   "$probe" unfocus
   "$probe" find "VantroPong (paused)" 3 >/dev/null || fail "away, the title does not say paused"
-  "$probe" still "$window" 2 || fail "away, the picture still moved"
+  paused_from=$(now_ms)
+  # (The picture handed over just before the pause may still be on its way.)
+  still=no
+  for _ in 1 2 3; do "$probe" still "$window" 1.5 2>/dev/null && { still=yes; break; }; done
+  [ "$still" = yes ] || fail "away, the picture still moved"
+  paused_ms=$(($(now_ms) - paused_from))
   xdotool windowfocus --sync "$window"
-  away_ms=$(($(now_ms) - away_from))
   "$probe" find VantroPong 3 >/dev/null || fail "back, the title still says paused"
   wait_until 25 "$probe" compare "$window" "$work/headless/prompt.png" >/dev/null || fail "the name prompt never came"
   prompt_ms=$(($(now_ms) - started_ms))
-  echo "away for $away_ms ms: the name prompt came $prompt_ms ms after the start"
-  [ "$prompt_ms" -ge $((11200 + away_ms - 300)) ] || fail "the intro ran on while the player was away"
+  echo "paused for at least $paused_ms ms: the name prompt came $prompt_ms ms after the start"
+  [ "$prompt_ms" -ge $((11200 + paused_ms - 100)) ] || fail "the intro ran on while the player was away"
   "$probe" close "$window"
   wait_for_end "$pid" 2
 fi
@@ -185,7 +188,7 @@ if SDL_AUDIODRIVER=alsa start_rally --no-pause; then
   fi
 fi
 
-# 8. Started muted, the first letters' tones go unheard; Ctrl+F10 brings the
+# 6. Started muted, the first letters' tones go unheard; Ctrl+F10 brings the
 # sound back.
 if title="VantroPong (muted)" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/muted.raw" start_rally --mute; then
   sleep 2.5
@@ -197,7 +200,7 @@ if title="VantroPong (muted)" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mute
   "$sound_probe" quiet-until "$work/muted.raw" 3 || fail "muted, the game sounded, or unmuted, it did not"
 fi
 
-# 5. The ending signals end with 128 + the signal, unlike closing the window.
+# 7. The ending signals end with 128 + the signal, unlike closing the window.
 for signal in TERM INT; do
   if start_rally; then
     kill -s "$signal" "$pid"
@@ -207,7 +210,7 @@ for signal in TERM INT; do
   fi
 done
 
-# 6. Another program destroys the window, while the intro draws and at the
+# 8. Another program destroys the window, while the intro draws and at the
 #    still main menu: taken as a close, without an X error.
 for moment in intro menu; do
   if start_rally; then
