@@ -334,7 +334,8 @@ void WindowBackend::holdWhileAway() {
     paused_ = true;
     showTitle();
     SDL_Event event;
-    while (away_.away() && !closeRequested_) {
+    while (away_.away()) {
+        throwIfClosed();  // a close, a signal or the window gone end a pause too
         if (SDL_WaitEventTimeout(&event, kAwayWaitMs)) handle(event);
         while (SDL_PollEvent(&event)) handle(event);
         keys_.endOfBatch();

@@ -3,7 +3,10 @@
 // the sound level of --volume and --mute in a recording.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +90,46 @@ TEST_F(WindowBackendAway, ClockStandsStillUntilThePlayerIsBack) {
     EXPECT_EQ(title(), "VantroPong");
     EXPECT_GE(away.realMs, 300);
     EXPECT_LT(away.programMs, 100) << "the clock ran on while the player was away";
+}
+
+TEST_F(WindowBackendAway, ClosingOrASignalEndsAPause) {
+    struct Case {
+        const char* what;
+        int status;
+    };
+    for (const Case c : {Case{"close", 0}, Case{"SIGTERM", 128 + SIGTERM}}) {
+        open({});
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        backend->polled();
+        pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        std::atomic<bool> ended{false};
+        helper = std::thread([&] {
+            std::this_thread::sleep_for(kAway);
+            if (c.status == 0)
+                pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+            else
+                kill(getpid(), SIGTERM);
+            // Should the pause hold on, the player comes back, and the test fails
+            // rather than hangs.
+            const auto limit = Clock::now() + std::chrono::seconds(2);
+            while (!ended && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!ended) pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        });
+        int status = -1;
+        const auto start = Clock::now();
+        try {
+            backend->polled();
+        } catch (const platform::ProgramEnd& end) {
+            status = end.status;
+        }
+        ended = true;
+        const auto took = Clock::now() - start;
+        helper.join();
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_LT(took, kAway + std::chrono::milliseconds(1500)) << c.what << " did not end the pause";
+        backend->finish(status);
+        backend.reset();
+    }
 }
 
 TEST_F(WindowBackendAway, RunsOnWithoutPauseOrWhenTheWindowNeverHadTheFocus) {
