@@ -5,45 +5,29 @@
 
 #include <cstdio>
 
-#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<dlfcn.h>)
-#include <dlfcn.h>
-#define RALLY_ASKS_X11 1
+#ifdef RALLY_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #endif
 
 namespace platform {
 
 namespace {
 
-#ifdef RALLY_ASKS_X11
+#ifdef RALLY_HAVE_X11
 // A window manager that follows the desktop conventions names its own window in
-// this property of the root window. Xlib is reached through the copy SDL has
-// loaded, so that the program needs no Xlib of its own.
+// this property of the root window.
 bool xDisplayHasWindowManager(Display* display) {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!xlib) return true;
-    using InternAtom = Atom (*)(Display*, const char*, Bool);
-    using RootWindowOf = Window (*)(Display*);
-    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                                unsigned long*, unsigned char**);
-    using Free = int (*)(void*);
-    auto internAtom = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
-    auto rootWindow = reinterpret_cast<RootWindowOf>(dlsym(xlib, "XDefaultRootWindow"));
-    auto getProperty = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
-    auto xFree = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
-    bool found = true;
-    if (internAtom && rootWindow && getProperty && xFree) {
-        found = false;
-        const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* value = nullptr;
-        if (check != 0 && getProperty(display, rootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
-                                      &format, &items, &after, &value) == Success)
-            found = items > 0;
-        if (value) xFree(value);
-    }
-    dlclose(xlib);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &after, &value) == Success &&
+                       items > 0;
+    if (value) XFree(value);
     return found;
 }
 #endif
@@ -51,7 +35,7 @@ bool xDisplayHasWindowManager(Display* display) {
 }  // namespace
 
 bool hasWindowManager(SDL_Window* window) {
-#ifdef RALLY_ASKS_X11
+#ifdef RALLY_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
