@@ -15,7 +15,7 @@ struct ProgramInfo {
     std::string_view summary;  // one line
     std::string_view help;     // usage text after the summary: keys, files, environment
     // What may follow the name on the usage line.
-    std::string_view usage = "[--help | --version]";
+    std::string_view usage = "[-h | --help | --version]";
 };
 
 // A program's own options. Given an argument and the one after it (nullptr when

@@ -36,8 +36,8 @@ constexpr platform::ProgramInfo kInfo{
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
     "Exit status:\n"
     "  0  ended through the credits, or the window was closed\n"
-    "  1  no window could be opened, or the program failed\n"
-    "  2  a wrong command line or a malformed key script\n"
+    "  1  no window could be opened, the program failed, or memory or output ran out\n"
+    "  2  a wrong command line, or a key script or headless setting that cannot be used\n"
     "  3  a headless key script ran out\n"
     "  128+N  ended by signal N\n",
     "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version"};
