@@ -8,6 +8,7 @@
 namespace platform {
 
 namespace {
+
 // The game's own version, the one its screens show; the release has its own.
 constexpr std::string_view kGameVersion = "3.2";
 constexpr std::string_view kReleaseVersion = RELEASE_VERSION;
@@ -20,30 +21,53 @@ int statusOfOutput(std::string_view name) {
                  std::strerror(errno != 0 ? errno : EIO));
     return 1;
 }
+
+int printHelp(const ProgramInfo& info) {
+    std::printf("Usage: %.*s %.*s\n%.*s\n\n%.*s", int(info.name.size()), info.name.data(),
+                int(info.usage.size()), info.usage.data(), int(info.summary.size()), info.summary.data(),
+                int(info.help.size()), info.help.data());
+    return statusOfOutput(info.name);
 }
 
-std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info) {
-    if (argc <= 1) return std::nullopt;
-    const std::string argument = argv[1];
-    if (argc == 2 && argument == "--help") {
-        std::printf("Usage: %.*s [--help | --version]\n%.*s\n\n%.*s", int(info.name.size()),
-                    info.name.data(), int(info.summary.size()), info.summary.data(),
-                    int(info.help.size()), info.help.data());
-        return statusOfOutput(info.name);
-    }
-    if (argc == 2 && argument == "--version") {
-        std::printf("%.*s (VantroPong %.*s) %.*s\n", int(info.name.size()), info.name.data(),
-                    int(kGameVersion.size()), kGameVersion.data(), int(kReleaseVersion.size()),
-                    kReleaseVersion.data());
-        return statusOfOutput(info.name);
-    }
-    // With several arguments, name the first one that is not allowed here.
-    const bool firstKnown = argument == "--help" || argument == "--version";
-    std::string shown;
-    for (char c : std::string(argv[firstKnown ? 2 : 1])) shown += (c >= 32 && c < 127) ? c : '?';
-    std::fprintf(stderr, "%.*s: unknown argument '%s' (try --help)\n", int(info.name.size()),
-                 info.name.data(), shown.c_str());
+int printVersion(const ProgramInfo& info) {
+    std::printf("%.*s (VantroPong %.*s) %.*s\n", int(info.name.size()), info.name.data(),
+                int(kGameVersion.size()), kGameVersion.data(), int(kReleaseVersion.size()),
+                kReleaseVersion.data());
+    return statusOfOutput(info.name);
+}
+
+// Only printable characters reach the terminal.
+std::string shown(std::string_view text) {
+    std::string out;
+    for (char c : text) out += (c >= 32 && c < 127) ? c : '?';
+    return out;
+}
+
+int refuse(const ProgramInfo& info, const std::string& message) {
+    std::fprintf(stderr, "%.*s: %s (try --help)\n", int(info.name.size()), info.name.data(),
+                 shown(message).c_str());
     return 2;
+}
+
+}  // namespace
+
+std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
+                                     const OptionTaker& takeOption) {
+    // A request for help or the version is answered whatever else is there.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") return printHelp(info);
+        if (argument == "--version") return printVersion(info);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        std::string error;
+        const int used = takeOption ? takeOption(argument, i + 1 < argc ? argv[i + 1] : nullptr, error) : 0;
+        if (!error.empty()) return refuse(info, error);
+        if (used == 0) return refuse(info, "unknown argument '" + std::string(argument) + "'");
+        i += used - 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

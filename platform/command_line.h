@@ -1,8 +1,11 @@
 // The command line both programs share: no arguments runs the program;
-// --help and --version print to standard output; anything else is refused.
+// -h or --help and --version print to standard output; a program may add options
+// of its own; anything else is refused.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,9 +14,17 @@ struct ProgramInfo {
     std::string_view name;     // "rally"
     std::string_view summary;  // one line
     std::string_view help;     // usage text after the summary: keys, files, environment
+    // What may follow the name on the usage line.
+    std::string_view usage = "[-h | --help | --version]";
 };
 
+// A program's own options. Given an argument and the one after it (nullptr when
+// there is none), says how many it used: 0 when the argument is not one of its
+// options, 1 or 2 when it is; it fills `error` when the option's value is wrong.
+using OptionTaker = std::function<int(std::string_view argument, const char* next, std::string& error)>;
+
 // The exit status to end with at once, or nothing when the program should run.
-std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info);
+std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
+                                     const OptionTaker& takeOption = {});
 
 }  // namespace platform

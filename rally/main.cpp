@@ -6,6 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#include "platform/window/arguments.h"
 #include "platform/window/window.h"
 #include "rally/shell/shell.h"
 
@@ -14,23 +15,43 @@ namespace {
 constexpr platform::ProgramInfo kInfo{
     "rally",
     "A table-tennis game: climb the ladder of computer opponents, or play a friend.",
+    "Options:\n"
+    "  --no-pause        keep running while the window is in the background\n"
+    "  --volume PERCENT  sound level from 0 to 100 (100, the default, is full level)\n"
+    "  --mute            start muted\n"
+    "  -h, --help        show this help;  --version  show the version\n"
+    "\n"
     "Main menu: Up and Down (or , and .) move, Enter or Space selects, Escape leaves.\n"
     "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
     "Two players: the second player uses Keypad 8 and Keypad 2 with NumLock on.\n"
+    "Window: F11 or Alt+Enter fullscreen, F12 screenshot, Ctrl+F10 mute and unmute.\n"
+    "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
+    "  rally-NNNN.png   screenshots (F12)\n"
     "Files are read and screenshots saved in the current folder; started from the\n"
     "desktop menu, that is ~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n"
     "Environment:\n"
-    "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
+    "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
+    "Exit status:\n"
+    "  0  ended through the credits, or the window was closed\n"
+    "  1  no window could be opened, the program failed, or memory or output ran out\n"
+    "  2  a wrong command line, or a key script or headless setting that cannot be used\n"
+    "  3  a headless key script ran out\n"
+    "  128+N  ended by signal N\n",
+    "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version"};
 
 int run(int argc, char** argv) {
-    if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
+    platform::WindowOptions windowOptions;
+    const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
+        return platform::takeWindowOption(argument, next, windowOptions, error);
+    };
+    if (auto status = platform::handleCommandLine(argc, argv, kInfo, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
-        if (!backend) backend = platform::makeWindowBackend();
+        if (!backend) backend = platform::makeWindowBackend(windowOptions);
     } catch (const platform::BackendUnavailable& e) {
         std::fprintf(stderr, "rally: %s\n", e.what());
         return 1;

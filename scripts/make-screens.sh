@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Makes the pictures of the game's screens in docs/screens/ by running the tour
-# script headless. With "--check FOLDER": writes them into FOLDER instead, for a
-# comparison with the committed ones.
+# Makes the pictures of the game's screens in docs/screens/ by running the key
+# scripts there headless: the tour of the menus, a match played out, and the
+# champion screen, which no key script reaches, through champion_shot. With
+# "--check FOLDER": writes them into FOLDER instead, for a comparison with the
+# committed ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rally="$(realpath "${RALLY:-build/default/rally/rally}")"
+champion="$(realpath "${CHAMPION_SHOT:-build/default/tests/champion_shot}")"
 target="docs/screens"
 [ "${1:-}" = "--check" ] && target="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && HEADLESS_SCRIPT="$OLDPWD/docs/screens/tour.script" HEADLESS_OUT="$work/out" "$rally")
+shoot() {
+  (cd "$work" && HEADLESS_SCRIPT="$OLDPWD/docs/screens/$1" HEADLESS_OUT="$work/out" "$2")
+}
+shoot tour.script "$rally"
+shoot match.script "$rally"
+shoot champion.script "$champion"
 mkdir -p "$target"
 cp "$work"/out/*.png "$target"/

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "platform/window/alsa_quiet.h"
 
 namespace platform {
 
@@ -22,6 +25,12 @@ double nextStreamMs(double streamMs, double programMs, bool started, bool quiet)
 }
 
 AudioOutput::AudioOutput(const MonotonicClock& clock) : clock_(clock), synth_(kSynthSampleRate) {
+    silenceAlsaMessages();
+    open();
+    if (device_ == 0) std::fprintf(stderr, "no sound device: playing without sound\n");
+}
+
+void AudioOutput::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     subsystemStarted_ = true;
     SDL_AudioSpec wanted{};
@@ -50,6 +59,14 @@ void AudioOutput::addTone(double startMs, double durationMs, double frequencyHz)
     synth_.addTone(startMs + kAudioLeadMs, durationMs, frequencyHz);
 }
 
+void AudioOutput::standStill() {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+}
+
+void AudioOutput::goOn() {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
 void SDLCALL AudioOutput::fillCallback(void* self, Uint8* stream, int length) {
     static_cast<AudioOutput*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
                                           static_cast<std::size_t>(length) / sizeof(std::int16_t));
@@ -62,8 +79,9 @@ void AudioOutput::fill(std::int16_t* out, std::size_t frames) {
     mix_.resize(frames);
     synth_.render(mix_.data(), frames, streamMs_);
     streamMs_ += static_cast<double>(frames) * 1000.0 / kSynthSampleRate;
+    const float level = level_.load();
     for (std::size_t i = 0; i < frames; ++i)
-        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
+        out[i] = static_cast<std::int16_t>(std::lround(std::clamp(mix_[i] * level, -1.0f, 1.0f) * 32767.0f));
 }
 
 }  // namespace platform

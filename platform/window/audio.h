@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -32,8 +33,16 @@ public:
 
     bool isOpen() const { return device_ != 0; }
     void addTone(double startMs, double durationMs, double frequencyHz);
+    // The device stops with the program clock and goes on with it, so that the
+    // stream stays where it was on the clock and no tone is cut or lengthened.
+    void standStill();
+    void goOn();
+    // How loud, from 0 (silent) to 1 (the synthesiser's own level). The tones
+    // run on the same at every level.
+    void setLevel(double level) { level_ = static_cast<float>(level); }
 
 private:
+    void open();
     static void SDLCALL fillCallback(void* self, Uint8* stream, int length);
     void fill(std::int16_t* out, std::size_t frames);
 
@@ -41,6 +50,7 @@ private:
     std::mutex mutex_;
     ToneSynth synth_;
     std::vector<float> mix_;
+    std::atomic<float> level_{1.0f};
     double streamMs_ = 0;  // program time of the next sample made
     bool streamStarted_ = false;
     bool subsystemStarted_ = false;

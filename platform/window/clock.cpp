@@ -22,12 +22,30 @@ timespec monotonicNow() {
 MonotonicClock::MonotonicClock() : origin_(monotonicNow()) {}
 
 double MonotonicClock::nowMs() const {
+    const double stillAt = stillAtMs_.load();
+    if (stillAt >= 0) return stillAt;
+    return sinceOriginMs() - stoodStillMs_.load();
+}
+
+void MonotonicClock::standStill() {
+    if (stillAtMs_.load() < 0) stillAtMs_ = nowMs();
+}
+
+void MonotonicClock::goOn() {
+    const double stillAt = stillAtMs_.load();
+    if (stillAt < 0) return;
+    stoodStillMs_ = sinceOriginMs() - stillAt;
+    stillAtMs_ = -1;
+}
+
+double MonotonicClock::sinceOriginMs() const {
     const timespec now = monotonicNow();
     return static_cast<double>(now.tv_sec - origin_.tv_sec) * 1000.0 +
            static_cast<double>(now.tv_nsec - origin_.tv_nsec) / 1e6;
 }
 
-void MonotonicClock::sleepSoundly(double untilMs) const {
+void MonotonicClock::sleepSoundly(double readingMs) const {
+    const double untilMs = readingMs + stoodStillMs_.load();
     const double wholeSeconds = std::floor(untilMs / 1000.0);
     timespec target = origin_;
     target.tv_sec += static_cast<time_t>(wholeSeconds);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <ctime>
 
@@ -24,12 +25,21 @@ public:
     void sleepUntil(double deadlineMs);
     // Sleeps about `ms`, never awake: for naps whose exact end does not matter.
     void nap(double ms) const { sleepSoundly(nowMs() + ms); }
+    // While the player is away the clock stands still; when it goes on again it
+    // carries on from the same reading, so nothing that waits on it catches up.
+    void standStill();
+    void goOn();
+
 
 private:
     void sleepSoundly(double untilMs) const;
     double earlyWakeMs() const;
 
+    double sinceOriginMs() const;
+
     timespec origin_{};
+    std::atomic<double> stoodStillMs_{0};  // all the time spent standing still
+    std::atomic<double> stillAtMs_{-1};    // the reading while standing still
     // The lateness of the last wake-ups, oldest overwritten first.
     std::array<double, 64> recentLatenessMs_{};
     std::size_t nextLateness_ = 0;

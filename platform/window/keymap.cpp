@@ -32,9 +32,10 @@ std::optional<std::string> directKeyCode(int scancode, bool numLock) {
     return keyCode(*key, numLock);
 }
 
-WindowKey windowKeyFor(int scancode, bool alt) {
+WindowKey windowKeyFor(int scancode, bool alt, bool ctrl) {
     if (scancode == SDL_SCANCODE_F11 || (alt && isEnter(scancode))) return WindowKey::toggleFullscreen;
     if (scancode == SDL_SCANCODE_F12) return WindowKey::screenshot;
+    if (ctrl && scancode == SDL_SCANCODE_F10) return WindowKey::toggleMute;
     return WindowKey::none;
 }
 
@@ -50,13 +51,13 @@ void KeyTranslator::settleKeypad() {
     if (auto code = directKeyCode(pendingScancode_, false)) press(pendingScancode_, *code);
 }
 
-WindowKey KeyTranslator::keyDown(int scancode, bool alt, bool repeat) {
+WindowKey KeyTranslator::keyDown(int scancode, bool alt, bool repeat, bool ctrl) {
     settleKeypad();
     // Whatever text follows belongs to this key down; only a fresh press of an
     // ordinary key may turn it into a character.
     textOwner_ = TextOwner::swallow;
     if (repeat) return WindowKey::none;
-    WindowKey windowKey = windowKeyFor(scancode, alt);
+    WindowKey windowKey = windowKeyFor(scancode, alt, ctrl);
     if (windowKey != WindowKey::none) {
         held_.erase(scancode);  // its release must not reach the game either
         return windowKey;

@@ -19,9 +19,10 @@ namespace platform {
 // whose digits and point follow NumLock. Nothing for every other key.
 std::optional<std::string> directKeyCode(int scancode, bool numLock);
 
-enum class WindowKey { none, toggleFullscreen, screenshot };
-// Alt+Enter and F11 toggle fullscreen, F12 saves a screenshot.
-WindowKey windowKeyFor(int scancode, bool alt);
+enum class WindowKey { none, toggleFullscreen, screenshot, toggleMute };
+// Alt+Enter and F11 toggle fullscreen, F12 saves a screenshot, Ctrl+F10 mutes
+// and unmutes (no screen reads F10, with or without Ctrl).
+WindowKey windowKeyFor(int scancode, bool alt, bool ctrl = false);
 
 // Pairs each text event with the key down that produced it, so that the key's
 // release can be matched to the character it typed (the platform repeats a held
@@ -37,7 +38,7 @@ class KeyTranslator {
 public:
     // `repeat` is the host's own key repeat, which is ignored: the platform makes
     // its own. Returns what the window has to do for its own keys.
-    WindowKey keyDown(int scancode, bool alt, bool repeat);
+    WindowKey keyDown(int scancode, bool alt, bool repeat, bool ctrl = false);
     void keyUp(int scancode);
     // UTF-8 text typed by the most recent key down. Printable ASCII only; other
     // characters have no code in the game's font and are dropped.

@@ -19,9 +19,13 @@
 
 #include "platform/signal_watch.h"
 #include "platform/window/audio.h"
+#include "platform/window/away.h"
 #include "platform/window/clock.h"
+#include "platform/window/fullscreen.h"
+#include "platform/window/gamepads.h"
 #include "platform/window/keymap.h"
 #include "platform/window/picture.h"
+#include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/x_window_watch.h"
@@ -30,7 +34,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTitle = "VantroPong";
 constexpr const char* kWindowClass = "vantropong";
 constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
@@ -43,6 +46,9 @@ constexpr int kSpinNapMs = 10;
 // idle() returns after this long without a key, so that a held key's repeat and
 // the picture keep going.
 constexpr double kIdleMs = 10.0;
+
+// While the player is away, the event wait wakes this often to look again.
+constexpr int kAwayWaitMs = 100;
 
 // Drivers that show nothing to anyone: used only when asked for by name
 // (SDL_VIDEODRIVER), never as a stand-in for a missing display.
@@ -158,6 +164,10 @@ private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullscreen();
+    void toggleMute();
+    double soundLevel() const { return muted_ ? 0.0 : options_.volumePercent / 100.0; }
+    void holdWhileAway();
+    void showTitle();
     void saveScreenshot();
     void publish();
     void throwIfClosed() const;
@@ -178,17 +188,25 @@ private:
     KeyTranslator keys_;
     std::vector<KeyEvent> keyEvents_;  // translated, not yet taken
     std::atomic<bool> closeRequested_{false};
+    std::unique_ptr<Gamepads> pads_;
+    std::unique_ptr<Fullscreen> fullscreen_;
+    PointerHider pointer_;
+    AwayWatch away_;
+    bool paused_ = false;
+    bool muted_ = false;
 
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
 };
 
-WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
+WindowBackend::WindowBackend(const WindowOptions& options)
+    : options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (options_.video) openWindow();
     if (options_.audio) audio_ = std::make_unique<AudioOutput>(clock_);
+    if (audio_) audio_->setLevel(soundLevel());
 }
 
 void WindowBackend::openWindow() {
@@ -217,12 +235,13 @@ void WindowBackend::openWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    const std::string title = windowTitle(false, muted_);
     if (options_.accelerated && mayDrawWithGraphicsCard())
-        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
     const bool openGl = window_ != nullptr;
     if (!window_)
-        window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags);
     if (!window_) {
         const std::string cause = SDL_GetError();
@@ -238,12 +257,15 @@ void WindowBackend::openWindow() {
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
     presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz);
+    pads_ = std::make_unique<Gamepads>();
+    fullscreen_ = std::make_unique<Fullscreen>(window_);
     SDL_StartTextInput();
 }
 
 void WindowBackend::shutDown() {
     presenter_.reset();  // its thread holds the renderer: first to go
     audio_.reset();
+    pads_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (xWatch_) xWatch_->settle();
     xWatch_.reset();
@@ -270,9 +292,14 @@ int WindowBackend::filter(const SDL_Event& event) {
     }
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) away_.focusGained();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) away_.focusLost();
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) away_.minimised();
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED) away_.restored();
         if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
         return 0;
     }
+    if (event.type == SDL_MOUSEMOTION) pointer_.moved(SDL_GetTicks64());
     if (isPointerEvent(event.type)) return 0;
     if (event.type == SDL_QUIT) closeRequested_ = true;
     return 1;
@@ -289,6 +316,38 @@ void WindowBackend::pumpEvents() {
         key.atMs = now;
         keyEvents_.push_back(std::move(key));
     }
+    if (pads_) {
+        for (KeyEvent& key : pads_->takeEvents()) {
+            key.atMs = now;
+            keyEvents_.push_back(std::move(key));
+        }
+    }
+    if (fullscreen_) pointer_.update(SDL_GetTicks64(), fullscreen_->isOn());
+    if (away_.away() && !closeRequested_) holdWhileAway();
+}
+
+// The program clock and the sound stand still until the player is back; the
+// picture is still drawn again when uncovered.
+void WindowBackend::holdWhileAway() {
+    clock_.standStill();
+    if (audio_) audio_->standStill();
+    paused_ = true;
+    showTitle();
+    SDL_Event event;
+    while (away_.away()) {
+        throwIfClosed();  // a close, a signal or the window gone end a pause too
+        if (SDL_WaitEventTimeout(&event, kAwayWaitMs)) handle(event);
+        while (SDL_PollEvent(&event)) handle(event);
+        keys_.endOfBatch();
+    }
+    paused_ = false;
+    showTitle();
+    if (audio_) audio_->goOn();
+    clock_.goOn();
+}
+
+void WindowBackend::showTitle() {
+    if (window_) SDL_SetWindowTitle(window_, windowTitle(paused_, muted_).c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.
@@ -299,6 +358,7 @@ void WindowBackend::waitForEvents(int timeoutMs) {
 }
 
 void WindowBackend::handle(const SDL_Event& event) {
+    if (pads_ && pads_->handle(event)) return;
     switch (event.type) {
         case SDL_KEYDOWN:
             onKeyDown(event.key);
@@ -319,12 +379,16 @@ void WindowBackend::handle(const SDL_Event& event) {
 
 void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
-    switch (keys_.keyDown(key.keysym.scancode, alt, key.repeat != 0)) {
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    switch (keys_.keyDown(key.keysym.scancode, alt, key.repeat != 0, ctrl)) {
         case WindowKey::toggleFullscreen:
             toggleFullscreen();
             break;
         case WindowKey::screenshot:
             saveScreenshot();
+            break;
+        case WindowKey::toggleMute:
+            toggleMute();
             break;
         case WindowKey::none:
             break;
@@ -332,10 +396,14 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowBackend::toggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        std::fprintf(stderr, "rally: fullscreen not switched: %s\n", SDL_GetError());
+    fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
+}
+
+void WindowBackend::toggleMute() {
+    muted_ = !muted_;
+    if (audio_) audio_->setLevel(soundLevel());
+    showTitle();
 }
 
 // A screenshot never disturbs the game: a failure is one line on stderr.

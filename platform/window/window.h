@@ -1,8 +1,9 @@
 // The window backend: SDL2 video, keyboard and audio for a normal run of the game.
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
 // resizable window titled "VantroPong"; Alt+Enter and F11 toggle fullscreen, F12
-// saves a screenshot in the current directory; closing the window ends the
-// program with status 0.
+// saves a screenshot in the current directory, Ctrl+F10 mutes; closing the
+// window ends the program with status 0. Gamepads give the game's keys
+// (gamepads.h).
 #pragma once
 
 #include <memory>
@@ -23,6 +24,11 @@ struct WindowOptions {
     bool audio = true;
     // Screenshots are "<prefix>-0001.png" and so on.
     std::string screenshotPrefix = "rally";
+    // Stop the clock and the sound while the window has lost the focus or is
+    // minimised.
+    bool pauseWhenAway = true;
+    int volumePercent = 100;  // 0 to 100
+    bool muted = false;       // Ctrl+F10 toggles it
 };
 
 // Throws BackendUnavailable, naming the cause, when no window can be opened.

@@ -70,6 +70,8 @@ TEST(WindowKeymap, WindowKeepsFullscreenAndScreenshotKeys) {
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F12, false), WindowKey::screenshot);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_RETURN, false), WindowKey::none);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_A, true), WindowKey::none);
+    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F10, false, true), WindowKey::toggleMute);
+    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F10, false), WindowKey::none);
 }
 
 class Translator : public ::testing::Test {
@@ -154,6 +156,9 @@ TEST_F(Translator, WindowKeysNeverReachTheGame) {
     press(SDL_SCANCODE_F12);
     EXPECT_EQ(lastWindowKey, WindowKey::screenshot);
     release(SDL_SCANCODE_F12);
+    lastWindowKey = keys.keyDown(SDL_SCANCODE_F10, false, false, true);
+    EXPECT_EQ(lastWindowKey, WindowKey::toggleMute);
+    release(SDL_SCANCODE_F10);
     EXPECT_TRUE(events().empty());
     // A plain Enter afterwards is the game's again.
     press(SDL_SCANCODE_RETURN);

@@ -2,16 +2,22 @@
 // driver (signed 16-bit mono samples at 48 kHz), against the start-up intro's
 // thirteen letter tones.
 //
-//   sound_probe RECORDING.raw
+//   sound_probe RECORDING.raw [VOLUME_PERCENT]
+//   sound_probe quiet-until RECORDING.raw SECONDS
 //
 // It finds the stretches of sound, and checks their number, frequencies (within
 // 1 %), lengths (one clock tick within 2 ms), the silence between them, the peak
 // level (at or below -12 dBFS) and the sample jumps where a tone starts or stops
 // (no clicks). Prints one line per tone; exit status 0 when everything holds.
+// With VOLUME_PERCENT, the peak limit is lowered by as much as the volume is.
+// "quiet-until" checks that nothing sounds before SECONDS and something after
+// (a muted start, unmuted then).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -104,20 +110,34 @@ double largestStep(const std::vector<double>& s, std::size_t from, std::size_t t
     return step;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sound_probe RECORDING.raw\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
+std::vector<double> readRecording(const char* path) {
+    std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<double> s(bytes.size() / 2);
     for (std::size_t i = 0; i < s.size(); ++i) {
         auto lo = static_cast<unsigned char>(bytes[2 * i]), hi = static_cast<unsigned char>(bytes[2 * i + 1]);
         s[i] = static_cast<std::int16_t>(lo | (hi << 8)) / kFullScale;
     }
+    return s;
+}
+
+int quietUntil(const std::vector<double>& s, double seconds) {
+    const auto tones = findSound(s);
+    const double firstMs = tones.empty() ? -1 : tones.front().begin * 1000 / kRate;
+    std::printf("%.2f s recorded, %zu stretches of sound, the first at %.1f ms\n", double(s.size()) / kRate,
+                tones.size(), firstMs);
+    return !tones.empty() && firstMs >= seconds * 1000 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "quiet-until") return quietUntil(readRecording(argv[2]), std::atof(argv[3]));
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: sound_probe RECORDING.raw [VOLUME_PERCENT] | quiet-until RECORDING.raw SECONDS\n");
+        return 2;
+    }
+    const std::vector<double> s = readRecording(argv[1]);
     std::printf("%.2f s recorded\n", double(s.size()) / kRate);
     int failures = 0;
     auto fail = [&](const char* what) {
@@ -128,8 +148,10 @@ int main(int argc, char** argv) {
     double peak = 0;
     for (double v : s) peak = std::max(peak, std::fabs(v));
     const double peakDb = 20 * std::log10(std::max(peak, 1e-9));
-    std::printf("peak %.1f dBFS\n", peakDb);
-    if (peakDb > -12.0) fail("the peak is above -12 dBFS");
+    const double volume = argc == 3 ? std::atof(argv[2]) / 100 : 1.0;
+    const double limitDb = -12.0 + 20 * std::log10(std::max(volume, 1e-9));
+    std::printf("peak %.1f dBFS (at most %.1f)\n", peakDb, limitDb);
+    if (peakDb > limitDb) fail("the peak is above its limit");
 
     const auto tones = findSound(s);
     if (tones.size() != std::size(kExpectedHz)) {

@@ -7,6 +7,10 @@
 //                                           the capture as a PNG
 //   window_probe close ID                   asks the window to close, as its
 //                                           close button does
+//   window_probe unfocus                    takes the keyboard focus from every
+//                                           window, as switching to another does
+//   window_probe still ID SECONDS           the window's picture stays the same
+//                                           for SECONDS
 //   window_probe latency ID N               presses Down and Up N times in turn
 //                                           (XTest) and measures each time from
 //                                           the key to the first changed picture
@@ -195,6 +199,25 @@ double nowMs() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+int stillFor(Display* display, Window window, double seconds) {
+    const std::vector<char> first = snapshot(display, window);
+    const double start = nowMs();
+    while (nowMs() - start < seconds * 1000) {
+        if (snapshot(display, window) != first) {
+            std::fprintf(stderr, "the picture changed after %.0f ms\n", nowMs() - start);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return first.empty() ? 2 : 0;
+}
+
+int unfocus(Display* display) {
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 int latency(Display* display, Window window, int presses) {
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
@@ -257,7 +280,7 @@ int firstPicture(Display* display, const std::string& name, long long startNs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
+    if (argc < 2) {
         std::fprintf(stderr, "usage: window_probe find NAME SECONDS | compare ID SHOT.png [OUT] | close ID\n");
         return 2;
     }
@@ -274,6 +297,9 @@ int main(int argc, char** argv) {
     if (command == "latency" && argc == 4)
         status = latency(display, std::strtoul(argv[2], nullptr, 0), std::max(1, std::atoi(argv[3])));
     if (command == "first-picture" && argc == 4) status = firstPicture(display, argv[2], std::atoll(argv[3]));
+    if (command == "unfocus" && argc == 2) status = unfocus(display);
+    if (command == "still" && argc == 4)
+        status = stillFor(display, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]));
     if (command == "close" && argc == 3) status = requestClose(display, std::strtoul(argv[2], nullptr, 0));
     XCloseDisplay(display);
     return status;

@@ -7,9 +7,15 @@
 #      Escape and a key: status 0;
 #   2. close the window in the middle of a match: it ends at once, status 0;
 #   3. no display at all: one line on standard error, status 1.
-#   4. the intro's sound, recorded by SDL's disk audio driver and analysed;
-#   5. SIGTERM and SIGINT: status 128 + the signal;
-#   6. the window destroyed by another program: status 0, as a close.
+#   4. the intro's sound at --volume 50, recorded by SDL's disk audio driver and
+#      analysed;
+#   5. away from the window (the focus moved elsewhere): the title says so, the
+#      game stands still and later goes on where it was; with --no-pause it runs
+#      on (and, through ALSA without a sound card, says so in one line);
+#   6. --mute, then Ctrl+F10: silent until the key, sound after it;
+#   7. SIGTERM and SIGINT: status 128 + the signal;
+#   8. the window destroyed by another program: status 0, as a close.
+# The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 rally="$1"
@@ -46,13 +52,30 @@ wait_for_end() {
   fi
 }
 
+now_ms() { date +%s%3N; }
+
+# Runs the command given until it succeeds, at most $1 seconds.
+wait_until() {
+  local seconds=$1; shift
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+window_size_is() { xdotool getwindowgeometry "$1" | grep -q "Geometry: $2\$"; }
+
+# Starts the game with the arguments given; $title is the title to wait for.
 start_rally() {
-  "$rally" >"$work/out.txt" 2>"$work/err.txt" &
+  started_ms=$(now_ms)
+  "$rally" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
-  "$probe" find VantroPong 10 >/dev/null || { fail "no window appeared"; cat "$work/err.txt"; return 1; }
+  local name="${title:-VantroPong}"
+  "$probe" find "$name" 10 >/dev/null || { fail "no window appeared"; cat "$work/err.txt"; return 1; }
   # Look again once the window has settled: it may be made anew while it opens.
   sleep 1
-  window=$("$probe" find VantroPong 5) || { fail "the window went away"; return 1; }
+  window=$("$probe" find "$name" 5) || { fail "the window went away"; return 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 
@@ -68,7 +91,8 @@ to_main_menu() {
 
 # 1. The main menu, as the headless mode draws it.
 cat >"$work/menu.script" <<'KEYS'
-12500 text Ada
+11400 shot prompt
+1100 text Ada
 10 key Enter
 300 key Space
 2000 shot menu
@@ -86,6 +110,16 @@ if start_rally; then
   xdotool windowsize --sync "$window" 1000 500 2>/dev/null || xdotool windowsize "$window" 1000 500
   sleep 0.5
   "$probe" compare "$window" "$work/headless/menu.png" "$work/window-resized.png" || fail "the resized window's picture is wrong"
+  # Fullscreen without a window manager: the whole picture, letterboxed, then
+  # the window as it was.
+  xdotool key F11
+  wait_until 3 window_size_is "$window" 1280x1024 || fail "F11 did not make the window cover the display"
+  wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-fullscreen.png" >/dev/null ||
+    fail "the fullscreen picture is not whole and letterboxed"
+  xdotool key F11
+  wait_until 3 window_size_is "$window" 1000x500 || fail "a second F11 did not give the window back"
+  wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-back.png" >/dev/null ||
+    fail "the picture is wrong after fullscreen"
   xdotool key Escape
   sleep 0.5
   xdotool key space
@@ -112,16 +146,61 @@ status=$?
 [ "$(wc -l <"$work/err.txt")" = 1 ] || fail "without a display the message is not one line: $(cat "$work/err.txt")"
 echo "without a display: $(cat "$work/err.txt")"
 
-# 4. The intro's tones as they reach the speaker.
-if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally; then
+# 4. The intro's tones as they reach the speaker, at half the level (-6 dB).
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally --volume 50; then
   sleep 13
   "$probe" close "$window"
   wait_for_end "$pid" 2
   [ "$status" = 0 ] || fail "the sound run ended with status $status"
-  "$sound_probe" "$work/intro.raw" || fail "the recorded intro does not sound right"
+  "$sound_probe" "$work/intro.raw" 50 || fail "the recorded intro does not sound right"
 fi
 
-# 5. The ending signals end with 128 + the signal, unlike closing the window.
+# 5. Away from the window during the intro: it stands still, and the name
+# prompt comes at least as much later as the title said paused.
+if start_rally; then
+  "$probe" unfocus
+  "$probe" find "VantroPong (paused)" 3 >/dev/null || fail "away, the title does not say paused"
+  paused_from=$(now_ms)
+  # (The picture handed over just before the pause may still be on its way.)
+  still=no
+  for _ in 1 2 3; do "$probe" still "$window" 1.5 2>/dev/null && { still=yes; break; }; done
+  [ "$still" = yes ] || fail "away, the picture still moved"
+  paused_ms=$(($(now_ms) - paused_from))
+  xdotool windowfocus --sync "$window"
+  "$probe" find VantroPong 3 >/dev/null || fail "back, the title still says paused"
+  wait_until 25 "$probe" compare "$window" "$work/headless/prompt.png" >/dev/null || fail "the name prompt never came"
+  prompt_ms=$(($(now_ms) - started_ms))
+  echo "paused for at least $paused_ms ms: the name prompt came $prompt_ms ms after the start"
+  [ "$prompt_ms" -ge $((11200 + paused_ms - 100)) ] || fail "the intro ran on while the player was away"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+fi
+# (Also through ALSA: without a sound card, one line of the game's own.)
+if SDL_AUDIODRIVER=alsa start_rally --no-pause; then
+  "$probe" unfocus
+  "$probe" still "$window" 1 2>/dev/null && fail "with --no-pause the game stood still while away"
+  "$probe" find VantroPong 1 >/dev/null || fail "with --no-pause the title changed"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  grep -q '^ALSA lib' "$work/err.txt" && fail "ALSA's own lines on standard error"
+  if [ ! -e /dev/snd ] && [ "$(cat "$work/err.txt")" != "no sound device: playing without sound" ]; then
+    fail "without a sound card standard error is not the one line: $(cat "$work/err.txt")"
+  fi
+fi
+
+# 6. Started muted, the first letters' tones go unheard; Ctrl+F10 brings the
+# sound back.
+if title="VantroPong (muted)" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/muted.raw" start_rally --mute; then
+  sleep 2.5
+  xdotool key ctrl+F10
+  "$probe" find VantroPong 3 >/dev/null || fail "Ctrl+F10 did not unmute (the title)"
+  sleep 1.5
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  "$sound_probe" quiet-until "$work/muted.raw" 3 || fail "muted, the game sounded, or unmuted, it did not"
+fi
+
+# 7. The ending signals end with 128 + the signal, unlike closing the window.
 for signal in TERM INT; do
   if start_rally; then
     kill -s "$signal" "$pid"
@@ -131,7 +210,7 @@ for signal in TERM INT; do
   fi
 done
 
-# 6. Another program destroys the window, while the intro draws and at the
+# 8. Another program destroys the window, while the intro draws and at the
 #    still main menu: taken as a close, without an X error.
 for moment in intro menu; do
   if start_rally; then

@@ -1,0 +1,43 @@
+// The window's options on the command line (see arguments.h).
+#include "platform/window/arguments.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+// A whole number from 0 to 100, digits only.
+bool readPercent(std::string_view text, int& percent) {
+    if (text.empty() || text.size() > 3) return false;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return false;
+    percent = std::stoi(std::string(text));
+    return percent <= 100;
+}
+
+}  // namespace
+
+int takeWindowOption(std::string_view argument, const char* next, WindowOptions& options, std::string& error) {
+    if (argument == "--no-pause") {
+        options.pauseWhenAway = false;
+        return 1;
+    }
+    if (argument == "--mute") {
+        options.muted = true;
+        return 1;
+    }
+    if (argument != "--volume") return 0;
+    if (!next) {
+        error = "--volume needs a percentage from 0 to 100";
+        return 1;
+    }
+    int percent = 0;
+    if (readPercent(next, percent))
+        options.volumePercent = percent;
+    else
+        error = "--volume needs a percentage from 0 to 100, not '" + std::string(next) + "'";
+    return 2;
+}
+
+}  // namespace platform

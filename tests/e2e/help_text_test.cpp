@@ -1,0 +1,57 @@
+// What `rally --help` tells a user, and that the manual page tells the same.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/text_files.h"
+
+namespace {
+
+std::string output(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return text;
+}
+
+// The manual page with its escapes and font changes taken out.
+std::string manualText() {
+    std::string text, page = testing_support::readWholeFile(std::string(TEST_SOURCE_DIR) + "/../docs/man/rally.6");
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == '\\' && i + 1 < page.size() && page[i + 1] == '-') continue;
+        if (page[i] == '\\' && i + 2 < page.size() && page[i + 1] == 'f') {
+            i += 2;
+            continue;
+        }
+        text += page[i];
+    }
+    return text;
+}
+
+TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
+    const std::string help = output(std::string(RALLY_BINARY) + " --help");
+    EXPECT_EQ(output(std::string(RALLY_BINARY) + " -h"), help);
+    const std::string manual = manualText();
+    const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--version", "F11", "Alt+Enter",
+                                        "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
+                                        "rally-NNNN.png"};
+    for (const std::string& item : both) {
+        EXPECT_NE(help.find(item), std::string::npos) << item << " is missing from --help:\n" << help;
+        EXPECT_NE(manual.find(item), std::string::npos) << item << " is missing from rally(6)";
+    }
+    // The gamepads in one line.
+    const std::size_t pads = help.find("\nGamepads:");
+    ASSERT_NE(pads, std::string::npos);
+    const std::string padLine = help.substr(pads + 1, help.find('\n', pads + 1) - pads - 1);
+    for (const char* control : {"D-pad", "left stick", "A Enter", "B/Back Escape", "Start P", "pad 2 up/down 8/2"})
+        EXPECT_NE(padLine.find(control), std::string::npos) << control << " is not in: " << padLine;
+    for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  128+N  "})
+        EXPECT_NE(help.find(std::string("\n") + status), std::string::npos) << "exit status" << status;
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "platform/window/away.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowAway, AwayOnlyAfterTheFocusWasHadAndLost) {
+    platform::AwayWatch watch;
+    EXPECT_FALSE(watch.away());
+    watch.focusLost();  // a window that never had the focus runs on
+    EXPECT_FALSE(watch.away());
+    watch.focusGained();
+    EXPECT_FALSE(watch.away());
+    watch.focusLost();
+    EXPECT_TRUE(watch.away());
+    watch.focusGained();
+    EXPECT_FALSE(watch.away());
+    watch.minimised();
+    EXPECT_TRUE(watch.away());
+    watch.restored();
+    EXPECT_FALSE(watch.away());
+}
+
+TEST(WindowAway, SwitchedOffNeverAway) {
+    platform::AwayWatch watch(false);
+    watch.focusGained();
+    watch.focusLost();
+    watch.minimised();
+    EXPECT_FALSE(watch.away());
+}
+
+TEST(WindowAway, TitleNamesWhatHoldsTheGame) {
+    EXPECT_EQ(platform::windowTitle(false, false), "VantroPong");
+    EXPECT_EQ(platform::windowTitle(true, false), "VantroPong (paused)");
+    EXPECT_EQ(platform::windowTitle(false, true), "VantroPong (muted)");
+    EXPECT_EQ(platform::windowTitle(true, true), "VantroPong (paused) (muted)");
+}
+
+}  // namespace
