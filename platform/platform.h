@@ -20,6 +20,7 @@
 #include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "platform/pace_log.h"
+#include "platform/pacing_schedule.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
 
@@ -173,6 +174,7 @@ private:
     std::uint32_t randomState_ = 0x50000;
     std::FILE* channel_ = nullptr;
     bool channelForOutput_ = false;
+    PacingSchedule pacing_;
     std::unique_ptr<PaceLog> paceLog_;
 };
 
