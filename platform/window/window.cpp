@@ -2,10 +2,13 @@
 // the window, the event pump, the keys, the clock and sleeping. Drawing happens
 // on the presenter's thread and sound on SDL's audio thread.
 //
-// The game never asks to present: every call that may wait (sleepUntil, polled,
-// idle) hands the presenter a copy of the screen when its version has moved on,
-// and pumps the window's events, so that the picture and the keys keep flowing
-// however the game spends its time.
+// The game never asks to present: every call that may wait (sleepUntil, idle,
+// a polled that naps) hands the presenter a copy of the screen when its version
+// has moved on, and pumps the window's events, so that the picture and the keys
+// keep flowing however the game spends its time. A poll between the busy parts
+// of a paced frame costs the frame next to nothing: it pumps only when the
+// display connection has something, and leaves the picture to the frame's
+// pacing sleep.
 #include "platform/window/window.h"
 
 #include <SDL.h>
