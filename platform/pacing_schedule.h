@@ -21,8 +21,6 @@ public:
     // That pacing loop returned at `returnedMs`.
     void returned(double returnedMs);
 
-    double owedMs() const { return owedMs_; }
-
 private:
     double owedMs_ = 0;
     double deadlineMs_ = 0;
