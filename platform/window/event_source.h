@@ -13,7 +13,7 @@ public:
     explicit EventSource(SDL_Window* window);
     // False only when nothing has arrived on the connection. Events read off it
     // by the presenter's thread wait for the next full pump, which every sleep
-    // and nap makes.
+    // and nap makes, and a busy loop at least every few milliseconds.
     bool mayHaveArrived() const;
 
 private:

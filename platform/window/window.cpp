@@ -52,7 +52,7 @@ constexpr int kSpinNapMs = 10;
 constexpr double kIdleMs = 10.0;
 // A key loop that is busy between its polls (a match's frame, which sleeps
 // right after) hands its picture over at its next wait; one that never waits
-// hands it over once it is this old.
+// hands it over once it is this old, and pumps at least as often.
 constexpr double kBusyPictureMs = 8.0;
 
 // While the player is away, the event wait wakes this often to look again.
@@ -189,6 +189,7 @@ private:
     std::uint64_t publishedVersion_ = 0;
     bool published_ = false;
     double waitedAtMs_ = 0;  // when the last wait (sleep, nap, idle) ended
+    double pumpedAtMs_ = 0;  // when SDL's events were last pumped
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
@@ -320,6 +321,7 @@ int WindowBackend::filter(const SDL_Event& event) {
 void WindowBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    pumpedAtMs_ = clock_.nowMs();
     keys_.endOfBatch();
     // Stamped as they come, so that a release seen while the program is busy
     // ends the key's repeat at the right time.
@@ -471,7 +473,7 @@ void WindowBackend::polled() {
     if (window_) {
         if (spinning)
             waitForEvents(kSpinNapMs);
-        else if (events_->mayHaveArrived())
+        else if (events_->mayHaveArrived() || clock_.nowMs() - pumpedAtMs_ >= kBusyPictureMs)
             pumpEvents();
     } else if (spinning) {
         clock_.nap(kSpinNapMs);
