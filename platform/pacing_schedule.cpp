@@ -11,21 +11,18 @@ namespace {
 constexpr double kRunGapMs = 50;
 // At most this much lateness is carried (one 10 ms frame at the default delay):
 // a longer stall is not worth a burst of hurried frames.
-constexpr double kMostOwedMs = 10;
+constexpr double kMostOffMs = 10;
 
 }  // namespace
 
 double PacingSchedule::deadline(double startMs, double askedMs) {
-    if (!(startMs - lastReturnMs_ <= kRunGapMs)) owedMs_ = 0;
-    const double madeUp = std::min(owedMs_, askedMs);
-    owedMs_ -= madeUp;
-    deadlineMs_ = startMs + askedMs - madeUp;
+    if (!(startMs - lastReturnMs_ <= kRunGapMs)) offMs_ = 0;
+    deadlineMs_ = startMs + askedMs - offMs_;
     return deadlineMs_;
 }
 
 void PacingSchedule::returned(double returnedMs) {
-    const double lateMs = returnedMs - deadlineMs_;
-    if (lateMs > 0) owedMs_ = std::min(owedMs_ + lateMs, kMostOwedMs);
+    offMs_ = std::clamp(returnedMs - deadlineMs_, -kMostOffMs, kMostOffMs);
     lastReturnMs_ = returnedMs;
 }
 

@@ -68,6 +68,21 @@ TEST_F(PacingRun, ALateReturnIsMadeUpByTheLoopsThatFollow) {
     }
 }
 
+// A backend that ends some sleeps early, making up lateness of its own (the
+// browser's does): the run keeps to its timeline, never more than one
+// lateness away from it, instead of making up each lateness twice.
+TEST_F(PacingRun, AnEarlyReturnIsGivenBackSoTheRunKeepsItsTimeline) {
+    backend.now = 1000;
+    for (int i = 0; i < 50; ++i) {
+        backend.lateMs.push_back(4);
+        backend.lateMs.push_back(-4);
+    }
+    for (int frame = 1; frame <= 100; ++frame) {
+        io.pacingLoop(400);
+        EXPECT_NEAR(backend.now, 1000 + 10.0 * frame, 4 + 1e-9) << "frame " << frame;
+    }
+}
+
 TEST_F(PacingRun, AWhileSpentElsewhereEndsTheRun) {
     backend.lateMs = {3};
     lengths({400});
