@@ -1,8 +1,9 @@
 // rally_bench: how the platform keeps time and draws on this machine.
-//   - pacing: 100 frames of pacingLoop(400) (10 ms each) through the window
-//     backend's clock and sleep, with a still picture (/0) and with one that
-//     changes every frame for the presenter to show (/1); the real duration
-//     against 1.000 s and each frame's lateness;
+//   - pacing, in the game's own pattern through the window backend with its
+//     presenter running: 100 match frames (a moving ball, pollKey, a 10 ms
+//     pacing loop) and a title wipe (400 rows, each drawn and followed by a
+//     2.5 ms pacing loop); the real duration against 1.000 s, the time outside
+//     the pacing loops and each pacing loop's lateness;
 //   - an idle key loop: the processor time of ~1 s of busy pollKey calls;
 //   - drawing: the main menu's 520-line colour fan, and a ball (drawCircle r=5
 //     plus floodFill).
@@ -28,7 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesPerRun = 100;
-constexpr double kFrameMs = 400 * platform::kPacingIterationMs;
+constexpr int kWipeRows = 400;
+constexpr double kFrameCount = 400;  // the default delay count
 
 struct Rig {
     std::unique_ptr<platform::Backend> backend;
@@ -64,35 +66,69 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(index, values.size() - 1)];
 }
 
-void pacingFrames(benchmark::State& state) {
+// The paced loops of the game as it runs them, with the presenter running:
+// every pacing loop follows a change of the picture, and a match frame also
+// polls the keyboard. Counters: the run's real duration against what its
+// pacing loops ask (1.000 s), the time a frame spends outside its pacing loop
+// (drawing, polling, the picture's hand-over), and how late a pacing loop
+// returns (negative when it makes up an earlier lateness).
+struct PacedRun {
+    std::vector<double> lateness;
+    std::vector<double> outside;
+    std::vector<double> runs;
+};
+
+template <typename Frame>
+void pacedRun(benchmark::State& state, int frames, double count, Frame&& frame) {
     Rig& r = rig();
     platform::Platform& io = *r.io;
-    std::vector<double> lateness;
-    std::vector<double> runs;
-    const bool moving = state.range(0) != 0;
-    int x = 0;
+    const double askedMs = count * platform::kPacingIterationMs;
+    PacedRun measured;
     for (auto _ : state) {
         const auto runStart = Clock::now();
-        for (int frame = 0; frame < kFramesPerRun; ++frame) {
-            if (moving) {  // a moving block, so that every frame is shown anew
-                io.fillBox(x, 96, x + 7, 103, 0);
-                x = (x + 2) % 312;
-                io.fillBox(x, 96, x + 7, 103, 14);
-            }
+        auto lastReturn = runStart;
+        for (int i = 0; i < frames; ++i) {
+            frame(io, i);
             const auto start = Clock::now();
-            io.pacingLoop(400);
-            lateness.push_back(elapsedMs(start, Clock::now()) - kFrameMs);
+            if (i > 0) measured.outside.push_back(elapsedMs(lastReturn, start));
+            io.pacingLoop(count);
+            lastReturn = Clock::now();
+            measured.lateness.push_back(elapsedMs(start, lastReturn) - askedMs);
         }
-        runs.push_back(elapsedMs(runStart, Clock::now()) / 1000.0);
+        measured.runs.push_back(elapsedMs(runStart, Clock::now()) / 1000.0);
     }
-    state.SetLabel(r.label + (moving ? ", moving picture" : ", still picture"));
-    state.counters["run_s"] = std::accumulate(runs.begin(), runs.end(), 0.0) / static_cast<double>(runs.size());
-    state.counters["late_mean_ms"] =
-        std::accumulate(lateness.begin(), lateness.end(), 0.0) / static_cast<double>(lateness.size());
-    state.counters["late_p99_ms"] = percentile(lateness, 0.99);
-    state.counters["late_max_ms"] = *std::max_element(lateness.begin(), lateness.end());
+    auto mean = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    };
+    state.SetLabel(r.label);
+    state.counters["run_s"] = mean(measured.runs);
+    state.counters["outside_mean_ms"] = mean(measured.outside);
+    state.counters["late_mean_ms"] = mean(measured.lateness);
+    state.counters["late_p99_ms"] = percentile(measured.lateness, 0.99);
+    state.counters["late_max_ms"] = *std::max_element(measured.lateness.begin(), measured.lateness.end());
 }
-BENCHMARK(pacingFrames)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100 frames of a match at the default delay: a ball moves, pollKey, a 10 ms
+// pacing loop.
+void pacedMatchFrames(benchmark::State& state) {
+    int x = 0;
+    pacedRun(state, kFramesPerRun, kFrameCount, [&](platform::Platform& io, int) {
+        io.fillBox(x, 96, x + 7, 103, 0);
+        x = (x + 2) % 312;
+        io.fillBox(x, 96, x + 7, 103, 14);
+        benchmark::DoNotOptimize(io.pollKey());
+    });
+}
+BENCHMARK(pacedMatchFrames)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The title wipe at the default delay: 400 rows, each drawn and followed by a
+// 2.5 ms pacing loop, two curtains in turn.
+void pacedTitleWipe(benchmark::State& state) {
+    pacedRun(state, kWipeRows, kFrameCount / 4, [](platform::Platform& io, int row) {
+        io.drawLine(0, row % 200, 319, row % 200, row < 200 ? 40 : 0);
+    });
+}
+BENCHMARK(pacedTitleWipe)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double processorSeconds() {
     rusage usage{};

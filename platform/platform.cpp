@@ -122,11 +122,17 @@ const std::array<std::uint8_t, 8>& Platform::fontGlyph(int code) {
 // --- Pacing and random numbers ---------------------------------------------------
 
 // One empty iteration for each whole number from 1 to `count`, as a sleep of
-// fixed length per iteration. The cap (some 800,000 years) only tames infinity.
+// fixed length per iteration, kept on time over a run of them (pacing_schedule.h).
+// The cap (some 800,000 years) only tames infinity.
 void Platform::pacingLoop(double count) {
-    if (!(count >= 1)) return;
-    double iterations = std::floor(std::min(count, kMostPacingIterations));
-    backend_.sleepUntil(backend_.nowMs() + iterations * kPacingIterationMs);
+    const double startMs = backend_.nowMs();
+    const double askedMs =
+        count >= 1 ? std::floor(std::min(count, kMostPacingIterations)) * kPacingIterationMs : 0;
+    if (askedMs > 0) {
+        backend_.sleepUntil(pacing_.deadline(startMs, askedMs));
+        pacing_.returned(backend_.nowMs());
+    }
+    if (paceLog_) paceLog_->add(startMs, askedMs, backend_.nowMs());
 }
 
 // A 24-bit linear congruential generator: full period, and every value it

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/backend.h"
 #include "platform/failure.h"
 #include "platform/keyboard.h"
+#include "platform/pace_log.h"
+#include "platform/pacing_schedule.h"
 #include "platform/raster.h"
 #include "platform/screen.h"
 
@@ -108,6 +111,8 @@ public:
     void playTone(double frequency, double ticks);
     void playTune(std::string_view text);
     void pacingLoop(double count);
+    // From now on every pacing loop is written to `log` (none: not logged).
+    void keepPaceLog(std::unique_ptr<PaceLog> log) { paceLog_ = std::move(log); }
 
     // --- Random numbers -----------------------------------------------------
     float randomUnit();
@@ -169,6 +174,8 @@ private:
     std::uint32_t randomState_ = 0x50000;
     std::FILE* channel_ = nullptr;
     bool channelForOutput_ = false;
+    PacingSchedule pacing_;
+    std::unique_ptr<PaceLog> paceLog_;
 };
 
 }  // namespace platform

@@ -34,6 +34,7 @@ constexpr platform::ProgramInfo kInfo{
     "desktop menu, that is ~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n"
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
+    "  RALLY_PACE_LOG   append a line for every pacing loop to this file (start, asked, return)\n"
     "Exit status:\n"
     "  0  ended through the credits, or the window was closed\n"
     "  1  no window could be opened, the program failed, or memory or output ran out\n"
@@ -57,6 +58,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     platform::Platform io(*backend, "RALLY");
+    io.keepPaceLog(platform::PaceLog::fromEnvironment("rally"));
     rally::Game game{{}, io};
     try {
         rally::runRally(game);

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev
+  libsdl2-dev libpng-dev libx11-dev
 )
 [ "${1:-}" = play ] || packages+=(dpkg-dev)
 if [ -z "${1:-}" ]; then
@@ -15,7 +15,7 @@ if [ -z "${1:-}" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 git
     clang libclang-rt-14-dev
-    xvfb xauth xdotool libx11-dev libxtst-dev x11-utils
+    xvfb xauth xdotool libxtst-dev x11-utils
     lintian appstream desktop-file-utils debootstrap
   )
 fi

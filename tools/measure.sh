@@ -2,10 +2,13 @@
 # Measures the game as a user runs it, for docs/performance.md: in a real window
 # on a virtual X display (Xvfb) - time from start to the first picture, processor
 # use while idle at the main menu and during a match (from /proc over 10 s), key
-# to changed picture, peak memory - and the headless mode's speed over a whole
-# one-player match. Usage: tools/measure.sh [BUILD_DIR] (default build/default).
+# to changed picture, peak memory, and the game's own pace from its pacing log
+# (tools/pace_report.py: the start-up title wipe, the wipe before the match and
+# the match's frames) - and the headless mode's speed over a whole one-player
+# match. Usage: tools/measure.sh [BUILD_DIR] (default build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools="$(pwd)/tools"
 build="$(realpath "${1:-build/default}")"
 rally="$build/rally/rally"
 probe="$build/tests/window_probe"
@@ -14,7 +17,10 @@ trap 'kill $xvfb 2>/dev/null; kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 pid=""
 cd "$work"
 
-display=":$(( 150 + RANDOM % 50 ))"
+display=""
+for n in $(seq 150 199); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
@@ -29,8 +35,9 @@ cpu_over() {
   echo "scale=1; 100 * ($after - $before) / ($ticks_per_second * $2)" | bc
 }
 
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 start_ns=$(date +%s%N)
-"$rally" >/dev/null 2>&1 &
+RALLY_PACE_LOG="$work/pace.log" "$rally" >/dev/null 2>&1 &
 pid=$!
 "$probe" first-picture VantroPong "$start_ns"
 sleep 12
@@ -49,8 +56,13 @@ sleep 0.5
 echo "during a one-player match: $(cpu_over "$pid" 10) % of a core"
 wait $server
 echo "peak memory: $(awk '/VmHWM/ {print $2, $3}' "/proc/$pid/status")"
-kill "$pid"; wait "$pid" 2>/dev/null || true
+# Closed as a player closes it, so that the game writes out its pacing log.
+"$probe" close "$window" || true
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
 pid=""
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$tools/pace_report.py" "$work/pace.log" | sed 's/^/pace: /'
 
 # Headless: a whole one-player match (the computer wins it while the player's
 # paddle stays put), keys for every serve and the end screen.

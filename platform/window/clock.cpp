@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -17,9 +21,18 @@ timespec monotonicNow() {
     return now;
 }
 
+// The system may let a sleeper's wake-up slip by its timer slack (50 us by
+// default) to group wake-ups; the sleeping thread, and the threads it starts,
+// ask for none.
+void askForPreciseWakeUps() {
+#if defined(__linux__)
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
+
 }  // namespace
 
-MonotonicClock::MonotonicClock() : origin_(monotonicNow()) {}
+MonotonicClock::MonotonicClock() : origin_(monotonicNow()) { askForPreciseWakeUps(); }
 
 double MonotonicClock::nowMs() const {
     const double stillAt = stillAtMs_.load();

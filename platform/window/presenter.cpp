@@ -48,7 +48,6 @@ Presenter::Presenter(SDL_Window* window, bool openGlWindow, double refreshMs)
         const Rgb& c = vgaPalette()[i];
         colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
     }
-    latest_.mode = ScreenMode::text;
     thread_ = std::thread([this] { run(); });
 }
 
@@ -62,12 +61,15 @@ Presenter::~Presenter() {
 }
 
 void Presenter::show(const Screen& screen) {
+    *spare_ = screen;
+    bool waiting = false;
     {
         std::lock_guard lock(mutex_);
-        latest_ = screen;
+        latest_.swap(spare_);
         ++latestSerial_;
+        waiting = waitingForWork_;
     }
-    wake_.notify_all();
+    if (waiting) wake_.notify_all();
 }
 
 void Presenter::repaint() {
@@ -81,7 +83,9 @@ void Presenter::repaint() {
 // Waits for a new picture or a changed window; false when the presenter is
 // stopping.
 bool Presenter::waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t shownSerial) {
+    waitingForWork_ = true;
     wake_.wait(lock, [&] { return stop_ || latestSerial_ != shownSerial || windowChanged_; });
+    waitingForWork_ = false;
     return !stop_;
 }
 
@@ -91,13 +95,12 @@ void Presenter::run() {
         std::chrono::duration<double, std::milli>(vsync_ ? refreshMs_ / 2 : refreshMs_));
     auto lastPicture = Clock::now() - spacing;
     std::uint64_t shownSerial = 0;
-    Screen screen;
     std::unique_lock lock(mutex_);
     while (waitForWork(lock, shownSerial)) {
         // No picture sooner than a refresh after the last one (half a refresh
         // where presenting itself waits for the display).
         if (wake_.wait_until(lock, lastPicture + spacing, [&] { return stop_; })) break;
-        screen = latest_;
+        if (latestSerial_ != shownSerial) current_.swap(latest_);
         shownSerial = latestSerial_;
         const bool windowChanged = windowChanged_;
         windowChanged_ = false;
@@ -109,7 +112,7 @@ void Presenter::run() {
             createRenderer();
         }
         lastPicture = Clock::now();
-        if (renderer_) draw(screen, windowChanged);
+        if (renderer_) draw(*current_, windowChanged);
         lock.lock();
     }
     lock.unlock();

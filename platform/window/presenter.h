@@ -16,6 +16,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Takes a copy of `screen` to be shown at the next refresh.
+    // Takes a copy of `screen` to be shown at the next refresh. Never waits for
+    // the presenter: the copy is made outside the lock, which only swaps it in.
     void show(const Screen& screen);
     // The window changed size, was uncovered or came back: draw it again.
     void repaint();
@@ -54,15 +56,22 @@ private:
     const bool openGlWindow_;
     const double refreshMs_;
 
+    // The game's thread's own: where the next picture is copied.
+    std::unique_ptr<Screen> spare_ = std::make_unique<Screen>();
+
     // Shared with the game's thread.
     std::mutex mutex_;
     std::condition_variable wake_;
-    Screen latest_;
+    std::unique_ptr<Screen> latest_ = std::make_unique<Screen>();
     std::uint64_t latestSerial_ = 0;
     bool windowChanged_ = false;
     bool stop_ = false;
+    // Waking the presenter costs the game's thread a system call; it is done
+    // only when the presenter waits for work, not while it waits out a refresh.
+    bool waitingForWork_ = false;
 
     // This thread's own.
+    std::unique_ptr<Screen> current_ = std::make_unique<Screen>();  // the picture it shows
     SDL_Renderer* renderer_ = nullptr;
     bool softwareRenderer_ = false;
     bool vsync_ = false;

@@ -2,10 +2,13 @@
 // the window, the event pump, the keys, the clock and sleeping. Drawing happens
 // on the presenter's thread and sound on SDL's audio thread.
 //
-// The game never asks to present: every call that may wait (sleepUntil, polled,
-// idle) hands the presenter a copy of the screen when its version has moved on,
-// and pumps the window's events, so that the picture and the keys keep flowing
-// however the game spends its time.
+// The game never asks to present: every call that may wait (sleepUntil, idle,
+// a polled that naps) hands the presenter a copy of the screen when its version
+// has moved on, and pumps the window's events, so that the picture and the keys
+// keep flowing however the game spends its time. A poll between the busy parts
+// of a paced frame costs the frame next to nothing: it pumps only when the
+// display connection has something, and leaves the picture to the frame's
+// pacing sleep.
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -21,6 +24,7 @@
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
+#include "platform/window/event_source.h"
 #include "platform/window/fullscreen.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/keymap.h"
@@ -46,6 +50,10 @@ constexpr int kSpinNapMs = 10;
 // idle() returns after this long without a key, so that a held key's repeat and
 // the picture keep going.
 constexpr double kIdleMs = 10.0;
+// A key loop that is busy between its polls (a match's frame, which sleeps
+// right after) hands its picture over at its next wait; one that never waits
+// hands it over once it is this old, and pumps at least as often.
+constexpr double kBusyPictureMs = 8.0;
 
 // While the player is away, the event wait wakes this often to look again.
 constexpr int kAwayWaitMs = 100;
@@ -161,6 +169,7 @@ private:
     int filter(const SDL_Event& event);
     void pumpEvents();
     void waitForEvents(int timeoutMs);
+    void sleepWithEvents(double deadlineMs);
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullscreen();
@@ -179,11 +188,14 @@ private:
     const Screen* screen_ = nullptr;
     std::uint64_t publishedVersion_ = 0;
     bool published_ = false;
+    double waitedAtMs_ = 0;  // when the last wait (sleep, nap, idle) ended
+    double pumpedAtMs_ = 0;  // when SDL's events were last pumped
 
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<XWindowWatch> xWatch_;
     std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<EventSource> events_;
     std::unique_ptr<AudioOutput> audio_;
     KeyTranslator keys_;
     std::vector<KeyEvent> keyEvents_;  // translated, not yet taken
@@ -259,6 +271,7 @@ void WindowBackend::openWindow() {
     presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_);
+    events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
 }
 
@@ -308,6 +321,7 @@ int WindowBackend::filter(const SDL_Event& event) {
 void WindowBackend::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    pumpedAtMs_ = clock_.nowMs();
     keys_.endOfBatch();
     // Stamped as they come, so that a release seen while the program is busy
     // ends the key's repeat at the right time.
@@ -431,10 +445,14 @@ void WindowBackend::sleepUntil(double deadlineMs) {
     throwIfClosed();
     publish();
     lastCallWasPoll_ = false;
-    if (!window_) {
+    if (window_)
+        sleepWithEvents(deadlineMs);
+    else
         clock_.sleepUntil(deadlineMs);
-        return;
-    }
+    waitedAtMs_ = clock_.nowMs();
+}
+
+void WindowBackend::sleepWithEvents(double deadlineMs) {
     for (;;) {
         pumpEvents();
         throwIfClosed();
@@ -450,16 +468,17 @@ void WindowBackend::sleepUntil(double deadlineMs) {
 
 void WindowBackend::polled() {
     throwIfClosed();
-    publish();
     const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && keyEvents_.empty();
+    if (spinning || clock_.nowMs() - waitedAtMs_ >= kBusyPictureMs) publish();
     if (window_) {
         if (spinning)
             waitForEvents(kSpinNapMs);
-        else
+        else if (events_->mayHaveArrived() || clock_.nowMs() - pumpedAtMs_ >= kBusyPictureMs)
             pumpEvents();
     } else if (spinning) {
         clock_.nap(kSpinNapMs);
     }
+    if (spinning) waitedAtMs_ = clock_.nowMs();
     lastCallWasPoll_ = true;
     lastPollMs_ = clock_.nowMs();
     throwIfClosed();
@@ -472,6 +491,7 @@ void WindowBackend::idle() {
     const double until = clock_.nowMs() + kIdleMs;
     if (!window_) {
         clock_.nap(kIdleMs);
+        waitedAtMs_ = clock_.nowMs();
         return;
     }
     pumpEvents();
@@ -480,6 +500,7 @@ void WindowBackend::idle() {
         if (remaining < 1) break;
         waitForEvents(static_cast<int>(remaining));
     }
+    waitedAtMs_ = clock_.nowMs();
     throwIfClosed();
 }
 

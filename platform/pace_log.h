@@ -1,0 +1,43 @@
+// The pacing log: with RALLY_PACE_LOG=FILE set, every pacing loop of the run
+// appends one line to FILE - when it started on the program clock, how long it
+// asked for and when it returned, in milliseconds:
+//
+//     # pacing log: start_ms asked_ms returned_ms
+//     10412.118 2.500 10414.620
+//
+// so that the real pace of the game can be read from the game itself
+// (tools/measure.sh). The lines gather in a large buffer and reach the file
+// only when it is full and at the end of the run: writing them must not
+// disturb the timing they record.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+inline constexpr const char* kPaceLogVariable = "RALLY_PACE_LOG";
+
+class PaceLog {
+public:
+    // Appends to `path`; nullptr, with the cause in `error`, when it cannot.
+    static std::unique_ptr<PaceLog> open(const std::string& path, std::string& error);
+    // From RALLY_PACE_LOG; nullptr when it is unset or empty, or when the file
+    // cannot be opened (which is said on standard error, naming `program`).
+    static std::unique_ptr<PaceLog> fromEnvironment(const char* program);
+
+    ~PaceLog();
+    PaceLog(const PaceLog&) = delete;
+    PaceLog& operator=(const PaceLog&) = delete;
+
+    void add(double startMs, double askedMs, double returnedMs);
+
+private:
+    explicit PaceLog(std::FILE* file);
+
+    std::FILE* file_;
+    std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace platform

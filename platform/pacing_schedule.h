@@ -1,0 +1,35 @@
+// Keeps a run of pacing loops on time. A sleep sometimes returns late - the
+// system wakes the program a millisecond or more after the deadline now and
+// then - and that lateness is nobody's asking: the next pacing loop of the run
+// makes it up by ending that much sooner (never before it starts). What the
+// program does between its pacing loops (drawing, polling, a tone wait) is not
+// made up: a frame still lasts its pacing loop plus its own work.
+//
+// A return before the deadline (a backend that makes up lateness of its own,
+// as the browser's does) is given back the same way: the next pacing loop ends
+// that much later. Either way the run stays on its own timeline, the sum of
+// what its pacing loops ask and of the program's work between them.
+//
+// The run ends when the program spends a while elsewhere (a key wait, a long
+// drawing): lateness older than that is forgotten rather than raced after.
+#pragma once
+
+#include <limits>
+
+namespace platform {
+
+class PacingSchedule {
+public:
+    // The deadline of a pacing loop that starts at `startMs` and asks for
+    // `askedMs` (> 0); it may lie before `startMs` while lateness is made up.
+    double deadline(double startMs, double askedMs);
+    // That pacing loop returned at `returnedMs`.
+    void returned(double returnedMs);
+
+private:
+    double offMs_ = 0;  // how much later (> 0) or earlier the last return came than its deadline
+    double deadlineMs_ = 0;
+    double lastReturnMs_ = -std::numeric_limits<double>::infinity();
+};
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// The game's pacing log written during a headless run: the title wipe's 400
+// pauses on the virtual clock, a run whose log cannot be kept, and the report
+// that tools/pace_report.py makes of a log.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/headless_run.h"
+#include "e2e/shell_shots.h"
+
+namespace {
+
+struct Pause {
+    double startMs, askedMs, returnedMs;
+};
+
+std::vector<Pause> readPauses(const std::string& text) {
+    std::vector<Pause> pauses;
+    for (const auto& line : e2e::detail::splitLines(text)) {
+        if (line.starts_with("#")) continue;
+        std::istringstream in(line);
+        Pause p{};
+        in >> p.startMs >> p.askedMs >> p.returnedMs;
+        EXPECT_TRUE(in && in.peek() == EOF) << line;
+        pauses.push_back(p);
+    }
+    return pauses;
+}
+
+const std::string kMenuThenOut = shell_shots::kToTheMenu;
+
+e2e::HeadlessOptions withPaceLog(const std::string& path) {
+    e2e::HeadlessOptions options;
+    options.environment = {"RALLY_PACE_LOG=" + path};
+    return options;
+}
+
+TEST(PaceLogRun, TheTitleWipeShowsAsFourHundredPausesOfItsLengthBackToBack) {
+    auto run = e2e::runHeadless(RALLY_BINARY, kMenuThenOut, withPaceLog("pace.log"));
+    ASSERT_EQ(run.status, 3) << run.describe();
+    const std::string text = run.workFile("pace.log");
+    EXPECT_TRUE(text.starts_with("# pacing log: start_ms asked_ms returned_ms\n")) << text.substr(0, 80);
+    std::vector<Pause> wipe;
+    for (const Pause& p : readPauses(text))
+        if (p.askedMs == 2.5) wipe.push_back(p);
+    ASSERT_EQ(wipe.size(), 400u);
+    for (std::size_t i = 0; i < wipe.size(); ++i) {
+        EXPECT_DOUBLE_EQ(wipe[i].returnedMs - wipe[i].startMs, 2.5) << i;
+        if (i > 0) {
+            EXPECT_DOUBLE_EQ(wipe[i].startMs, wipe[i - 1].returnedMs) << i;  // drawing takes no time here
+        }
+    }
+    EXPECT_DOUBLE_EQ(wipe.back().returnedMs - wipe.front().startMs, 1000);
+}
+
+TEST(PaceLogRun, ALogThatCannotBeKeptIsSaidOnceAndChangesNothingElse) {
+    auto plain = e2e::runHeadless(RALLY_BINARY, kMenuThenOut);
+    auto unkept = e2e::runHeadless(RALLY_BINARY, kMenuThenOut, withPaceLog("no-such-folder/pace.log"));
+    EXPECT_EQ(unkept.status, plain.status) << unkept.describe();
+    EXPECT_EQ(unkept.outFile("events.log"), plain.outFile("events.log"));
+    EXPECT_EQ(unkept.standardError,
+              "rally: no pacing log kept (cannot open no-such-folder/pace.log: No such file or directory)\n" +
+                  plain.standardError);
+}
+
+// What the report tool prints for `log`.
+std::vector<std::string> paceReport(const std::filesystem::path& log) {
+    const std::string command = "python3 " TEST_SOURCE_DIR "/../tools/pace_report.py '" + log.string() + "'";
+    std::FILE* output = popen(command.c_str(), "r");
+    if (!output) return {};
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, output)) text += buffer;
+    pclose(output);
+    return e2e::detail::splitLines(text);
+}
+
+TEST(PaceLogRun, TheReportGivesTheWipesAndTheMatchFramesAgainstWhatTheyAsked) {
+    // One Player: the wipe, a serve, 3 s of frames, Escape back to the menu.
+    const std::string script = kMenuThenOut + "10 key Home\n10 key Enter\n1500 key Space\n3000 key Escape\n";
+    auto run = e2e::runHeadless(RALLY_BINARY, script, withPaceLog("pace.log"));
+    ASSERT_EQ(run.status, 3) << run.describe();
+    const auto report = paceReport(run.workDirectory / "pace.log");
+    ASSERT_EQ(report.size(), 3u) << run.workFile("pace.log").substr(0, 200);
+    for (int wipe : {0, 1})
+        EXPECT_EQ(report[wipe], "title wipe " + std::to_string(wipe + 1) +
+                                    ": 1000.0 ms for 1000.0 ms asked (+0.00 %); "
+                                    "lateness median 0.000 ms, p99 0.000 ms, max 0.000 ms");
+    // A frame's pollKey takes 0.05 ms of virtual time, outside its pacing loop.
+    EXPECT_TRUE(report[2].starts_with("match frames: ")) << report[2];
+    EXPECT_NE(report[2].find(" 10.050 ms each for 10.000 ms asked (+0.50 %); outside the pacing loop median "
+                             "0.050 ms, mean 0.050 ms; lateness median 0.000 ms, p99 0.000 ms, max 0.000 ms"),
+              std::string::npos)
+        << report[2];
+}
+
+}  // namespace

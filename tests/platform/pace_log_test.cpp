@@ -1,0 +1,74 @@
+// The pacing log: one line per pacing loop, kept in memory until the end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/pace_log.h"
+#include "platform_fixture.h"
+#include "support/text_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readWholeFile;
+using testing_support::splitLines;
+
+class PaceLogTest : public platform_testing::PlatformTest {
+protected:
+    void SetUp() override {
+        path = fs::temp_directory_path() /
+               ("rally-pace-log-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove(path);
+    }
+    void TearDown() override { fs::remove(path); }
+
+    std::unique_ptr<platform::PaceLog> open() {
+        std::string error;
+        auto log = platform::PaceLog::open(path.string(), error);
+        EXPECT_TRUE(log) << error;
+        return log;
+    }
+
+    fs::path path;
+};
+
+TEST_F(PaceLogTest, EveryPacingLoopGivesItsStartAskedLengthAndReturn) {
+    io.keepPaceLog(open());
+    backend.now = 12.5;
+    io.pacingLoop(100);
+    io.pacingLoop(0.5);
+    io.pacingLoop(400.75);
+    io.keepPaceLog(nullptr);
+    EXPECT_EQ(splitLines(readWholeFile(path)),
+              (std::vector<std::string>{"# pacing log: start_ms asked_ms returned_ms", "12.500 2.500 15.000",
+                                        "15.000 0.000 15.000", "15.000 10.000 25.000"}));
+}
+
+TEST_F(PaceLogTest, LinesReachTheFileOnlyAtTheEnd) {
+    io.keepPaceLog(open());
+    for (int i = 0; i < 200; ++i) io.pacingLoop(4);
+    EXPECT_EQ(fs::file_size(path), 0u);
+    io.keepPaceLog(nullptr);
+    EXPECT_EQ(splitLines(readWholeFile(path)).size(), 201u);
+}
+
+TEST_F(PaceLogTest, ARunAppendsToWhatIsThere) {
+    for (int run = 0; run < 2; ++run) {
+        io.keepPaceLog(open());
+        io.pacingLoop(40);
+        io.keepPaceLog(nullptr);
+    }
+    const auto lines = splitLines(readWholeFile(path));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], lines[0]);
+}
+
+TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
+    std::string error;
+    EXPECT_FALSE(platform::PaceLog::open((path / "no-such-folder" / "pace.log").string(), error));
+    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+}  // namespace
