@@ -11,6 +11,7 @@
 
 #include "platform/numbers.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace platform {
 
@@ -111,7 +112,7 @@ void Platform::writeNumber(double value) {
 void Platform::deleteFile(const std::string& name) {
     requirePlainName(name);
     struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0) failFor(errno);
+    if (int error = entryStatus(name, info)) failFor(error);
     if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) throw PlatformFailure(kPathFileAccessError);
     if (::unlink(name.c_str()) != 0) failFor(errno);
 }

@@ -1,0 +1,36 @@
+// The few things POSIX systems and Windows offer in different forms, each behind
+// one small function. system_posix.cpp and system_windows.cpp implement them;
+// the build takes the one for its target.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The local calendar time of `when`.
+std::tm localTime(std::time_t when);
+
+// std::fopen with `path` in the system's own form (wide on Windows).
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// A new file at `path`, open for writing bytes; nullptr with errno EEXIST when
+// something of that name is already there, which is never replaced.
+std::FILE* createNewFile(const std::filesystem::path& path);
+
+// lstat: what the entry `path` itself is, a symbolic link not followed
+// (Windows tells of the file it leads to). 0, or the errno.
+int entryStatus(const std::string& path, struct stat& info);
+
+// True where OpenGL may be drawn by a graphics card rather than the processor.
+bool mayHaveGraphicsCard();
+
+// True when standard input and output both reach the user's terminal or
+// console (not a pipe, a file or the null device).
+bool standardStreamsAreTerminal();
+
+}  // namespace platform

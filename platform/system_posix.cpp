@@ -1,0 +1,40 @@
+// The POSIX forms of the system services (see system.h).
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+std::tm localTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::FILE* createNewFile(const std::filesystem::path& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
+}
+
+int entryStatus(const std::string& path, struct stat& info) { return lstat(path.c_str(), &info) == 0 ? 0 : errno; }
+
+// A render node is what a graphics card offers to programs that only draw.
+bool mayHaveGraphicsCard() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
+
+}  // namespace platform
