@@ -2,12 +2,6 @@
 # a short README, made by the target windows_zip.
 set(windows_zip ${PROJECT_BINARY_DIR}/VantroPong-${PROJECT_VERSION}-win64.zip)
 set(windows_stage ${PROJECT_BINARY_DIR}/zip/VantroPong-${PROJECT_VERSION})
-set(windows_licence)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(windows_licence COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${windows_stage}/LICENSE.txt)
-else()
-  message(WARNING "No LICENSE at the top of the sources: the Windows zip goes without it")
-endif()
 file(GLOB windows_screens ${PROJECT_SOURCE_DIR}/docs/screens/*.png)
 add_custom_command(
   OUTPUT ${windows_zip}
@@ -17,9 +11,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/guide.md ${windows_stage}/guide.md
   COMMAND ${CMAKE_COMMAND} -E copy ${windows_screens} ${windows_stage}/screens
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/README-windows.txt ${windows_stage}/README.txt
-  ${windows_licence}
+  # With its extension, so that a double-click opens it.
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${windows_stage}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E chdir ${PROJECT_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${windows_zip} --format=zip VantroPong-${PROJECT_VERSION}
-  DEPENDS rally pacer ${PROJECT_SOURCE_DIR}/docs/guide.md ${PROJECT_SOURCE_DIR}/data/README-windows.txt ${windows_screens}
+  DEPENDS rally pacer ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/guide.md
+          ${PROJECT_SOURCE_DIR}/data/README-windows.txt ${windows_screens}
   COMMENT "Packing ${windows_zip}")
 add_custom_target(windows_zip DEPENDS ${windows_zip})

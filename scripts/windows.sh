@@ -80,6 +80,7 @@ build_programs() {
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
         -DCMAKE_FIND_ROOT_PATH="$prefix" -DRALLY_BENCH=OFF "${zlib[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
+  rm -f "$build"/VantroPong-*-win64.zip  # of an earlier version
   cmake --build "$build" --target windows_zip
   mkdir -p build/windows
   rm -f build/windows/*.zip
