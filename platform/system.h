@@ -29,6 +29,11 @@ int entryStatus(const std::string& path, struct stat& info);
 // True where OpenGL may be drawn by a graphics card rather than the processor.
 bool mayHaveGraphicsCard();
 
+// A program with a window of its own (no console of its own on Windows) that
+// was started from a console writes its messages there; standard streams that
+// lead elsewhere (a file, a pipe) stay as they are.
+void reachParentConsole();
+
 // True when standard input and output both reach the user's terminal or
 // console (not a pipe, a file or the null device).
 bool standardStreamsAreTerminal();

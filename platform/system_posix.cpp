@@ -35,6 +35,9 @@ bool mayHaveGraphicsCard() {
     return false;
 }
 
+// The standard streams are always the starter's.
+void reachParentConsole() {}
+
 bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
 
 }  // namespace platform

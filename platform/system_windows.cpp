@@ -46,6 +46,14 @@ int entryStatus(const std::string& path, struct stat& info) { return ::stat(path
 // Windows always draws OpenGL through the display driver.
 bool mayHaveGraphicsCard() { return true; }
 
+void reachParentConsole() {
+    const bool outputMissing = !GetStdHandle(STD_OUTPUT_HANDLE);
+    const bool errorsMissing = !GetStdHandle(STD_ERROR_HANDLE);
+    if (!(outputMissing || errorsMissing) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (outputMissing) std::freopen("CONOUT$", "w", stdout);
+    if (errorsMissing) std::freopen("CONOUT$", "w", stderr);
+}
+
 // isatty is true for NUL as well, so it is asked whether the handles are
 // consoles.
 bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
