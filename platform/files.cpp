@@ -1,6 +1,5 @@
 // Channel 1, the one text file a program has open at a time, and the failures
 // of the file operations with the messages the error report shows.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,20 +44,9 @@ void Platform::openForInput(const std::string& name) {
     requirePlainName(name);
     closeAll();
     // Only a regular file: a pipe would block the open or the read until
-    // someone writes to it, and a device may never end. Opened without
-    // blocking, so that a pipe put in its place after the check fails too.
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) failFor(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        throw PlatformFailure(kPathFileAccessError);
-    }
-    channel_ = ::fdopen(fd, "rb");
-    if (!channel_) {
-        ::close(fd);
-        throw PlatformFailure(kPathFileAccessError);
-    }
+    // someone writes to it, and a device may never end.
+    channel_ = openRegularFile(name);
+    if (!channel_) failFor(errno);
     channelForOutput_ = false;
 }
 

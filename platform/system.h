@@ -26,6 +26,25 @@ std::FILE* createNewFile(const std::filesystem::path& path);
 // (Windows tells of the file it leads to). 0, or the errno.
 int entryStatus(const std::string& path, struct stat& info);
 
+// What holds the name `path` itself, a symbolic link not followed (Windows
+// tells of the file a link leads to); `error` is set when it cannot be told.
+enum class EntryKind { none, regular, link, other, unknown };
+EntryKind entryKind(const std::filesystem::path& path, int& error);
+
+// A regular file opened for reading bytes; nullptr otherwise, with errno
+// ENOENT when nothing has the name and EINVAL for anything but a regular file
+// (a pipe or a device fails without blocking the open).
+std::FILE* openRegularFile(const std::string& name);
+
+// File descriptors for writing bytes, never through a link: a new file (none
+// of that name may be there), and a log that may replace a regular file of its
+// own. -1 with errno set when they cannot be opened.
+int openNewFile(const std::filesystem::path& path);
+int openLogFile(const std::filesystem::path& path);
+
+// Moves the file `from` over `to`, replacing it in one step; 0 or the errno.
+int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // True where OpenGL may be drawn by a graphics card rather than the processor.
 bool mayHaveGraphicsCard();
 

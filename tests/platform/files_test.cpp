@@ -113,7 +113,8 @@ TEST_F(Files, AFieldThatDoesNotEndWithinItsBoundFails) {
 }
 
 TEST_F(Files, OnlyARegularFileOpensForInput) {
-    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+    if (!testing_support::kFileSystemHasPipes) GTEST_SKIP() << "no named pipes in this file system";
+    ASSERT_TRUE(testing_support::makePipe(path("pipe")));
     EXPECT_FAILURE(io.openForInput(path("pipe")), "Path/File access error");
     fs::create_symlink("/dev/zero", path("zero"));
     EXPECT_FAILURE(io.openForInput(path("zero")), "Path/File access error");

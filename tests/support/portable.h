@@ -2,6 +2,9 @@
 #pragma once
 
 #include <stdlib.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <random>
@@ -39,6 +42,15 @@ inline std::filesystem::path makeTemporaryFolder(const std::string& stem) {
     }
     throw std::runtime_error("cannot make a temporary folder");
 }
+
+// Named pipes in the file system, which only POSIX systems have.
+#ifdef _WIN32
+inline constexpr bool kFileSystemHasPipes = false;
+inline bool makePipe(const std::filesystem::path&) { return false; }
+#else
+inline constexpr bool kFileSystemHasPipes = true;
+inline bool makePipe(const std::filesystem::path& path) { return mkfifo(path.c_str(), 0644) == 0; }
+#endif
 
 // Takes every write permission away (on Windows: sets the read-only attribute).
 inline void makeReadOnly(const std::filesystem::path& path) {
