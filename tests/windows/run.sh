@@ -90,6 +90,7 @@ pacer_case too-low '50\n' '300\r\n' 644 0 '300\r\n'
 pacer_case too-high '40000\n' '300\r\n' 644 0 '300\r\n'
 pacer_case kept '0\n' '300\r\n' 644 0 '300\r\n'
 pacer_case read-only '250\n' '300\r\n' 444 1 '300\r\n'
+pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the console run cannot send
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
