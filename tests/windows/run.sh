@@ -2,8 +2,8 @@
 # The Windows programs under Wine, in the project's own Wine prefix
 # (build/wine):
 #   1. the portable GoogleTest cases, through ctest with Wine as the emulator;
-#   2. the headless tour script: the pictures byte for byte as in docs/screens/,
-#      and the same event log as the native game's (when it is built);
+#   2. the key scripts of docs/screens/ headless: the pictures byte for byte as
+#      committed, and the same event logs as the native game's (when built);
 #   3. pacer.exe with piped answers: the stored bytes, the refusals, a
 #      read-only file, the same output as the native pacer's;
 #   4. one real window on a virtual X display: it opens, keys reach the game
@@ -42,20 +42,29 @@ else
   cat "$work/ctest.txt"; fail "GoogleTest cases under Wine"
 fi
 
-# 2. The tour script.
-mkdir -p "$work/tour"
-(cd "$work/tour" && HEADLESS_SCRIPT="$root/docs/screens/tour.script" HEADLESS_OUT="$work/tour/out" \
-  wine "$rally_exe" >"$work/tour/stdout" 2>"$work/tour/stderr") || fail "the tour ended with status $?"
-for picture in docs/screens/*.png; do
-  cmp -s "$picture" "$work/tour/out/$(basename "$picture")" || fail "tour: $(basename "$picture") differs from docs/screens"
+# 2. The key scripts of docs/screens/ but the champion's (a test tool, not
+# the game, draws that one).
+begin_part
+for script in tour match; do
+  mkdir -p "$work/$script"
+  (cd "$work/$script" && HEADLESS_SCRIPT="$root/docs/screens/$script.script" HEADLESS_OUT="$work/$script/out" \
+    wine "$rally_exe" >stdout 2>stderr) || fail "$script.script ended with status $?"
+  if [ -x "$native_rally" ]; then
+    mkdir -p "$work/native-$script"
+    (cd "$work/native-$script" && HEADLESS_SCRIPT="$root/docs/screens/$script.script" \
+      HEADLESS_OUT="$work/native-$script/out" "$native_rally" >/dev/null 2>&1)
+    cmp -s "$work/native-$script/out/events.log" "$work/$script/out/events.log" ||
+      fail "$script.script: events.log differs from the native game's"
+  fi
 done
-if [ -x "$native_rally" ]; then
-  mkdir -p "$work/native-tour"
-  (cd "$work/native-tour" && HEADLESS_SCRIPT="$root/docs/screens/tour.script" HEADLESS_OUT="$work/native-tour/out" \
-    "$native_rally" >/dev/null 2>&1)
-  cmp -s "$work/native-tour/out/events.log" "$work/tour/out/events.log" || fail "tour: events.log differs from the native game's"
-fi
-pass "tour script"
+champion_shots="$(awk '$2 == "shot" { print $3 ".png" }' docs/screens/champion.script)"
+for picture in docs/screens/*.png; do
+  name="$(basename "$picture")"
+  grep -qx "$name" <<<"$champion_shots" && continue
+  cmp -s "$picture" "$work/tour/out/$name" || cmp -s "$picture" "$work/match/out/$name" ||
+    fail "$name differs from docs/screens or was not made"
+done
+pass "key scripts of docs/screens"
 
 # 3. pacer.exe with piped answers. Each case: the answers, the delay file
 # before (- for none), its mode, the status and delay file wanted after.
