@@ -105,8 +105,6 @@ void flushFolder(const std::string& path) {
 
 }  // namespace
 
-std::string delayFileContent(float delay) { return platform::numberText(delay) + "\r\n"; }
-
 void replaceFile(const std::string& path, const std::string& content) {
     bool throughLink = false, exists = false;
     std::string file = fileBehind(path, throughLink);

@@ -1,8 +1,6 @@
 // pacer: the delay set-up tool. Picks the backend: headless when HEADLESS_SCRIPT
-// is set, the terminal when standard input and output are terminals, else plain
-// lines.
-#include <unistd.h>
-
+// is set, the terminal (on Windows the console) when standard input and output
+// are one, else plain lines.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,6 +10,7 @@
 #include "pacer/pacer.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_io.h"
 
@@ -50,7 +49,7 @@ int run(int argc, char** argv) {
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
         if (!backend) {
-            backend = isatty(0) && isatty(1) ? platform::makeTerminalBackend()
+            backend = platform::standardStreamsAreTerminal() ? platform::makeTerminalBackend()
                                              : platform::makePlainLinesBackend();
         }
     } catch (const platform::BackendUnavailable& e) {

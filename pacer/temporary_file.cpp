@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <string_view>
+
+#include "pacer/temporary_name.h"
 
 namespace pacer {
 
@@ -17,31 +18,8 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
-std::string stemOf(const std::string& baseName) { return "." + baseName + ".new-"; }
-
 std::string namePrefixFor(const std::string& folder, const std::string& baseName) {
-    return folder + "/" + stemOf(baseName) + std::to_string(getpid()) + "-";
-}
-
-// Takes the digits at the start of `text` off it; false when there are none.
-bool takeNumber(std::string_view& text, long& number) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end == text.data()) return false;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return true;
-}
-
-// The process that made `name`, when it is one of our temporaries for `baseName`
-// ("." baseName ".new-" PID "-" N); 0 otherwise.
-long makerOf(std::string_view name, const std::string& baseName) {
-    std::string stem = stemOf(baseName);
-    if (!name.starts_with(stem)) return 0;
-    name.remove_prefix(stem.size());
-    long pid = 0, attempt = 0;
-    if (!takeNumber(name, pid) || !name.starts_with('-')) return 0;
-    name.remove_prefix(1);
-    if (!takeNumber(name, attempt) || !name.empty()) return 0;
-    return pid > 0 ? pid : 0;
+    return folder + "/" + temporaryStem(baseName) + std::to_string(getpid()) + "-";
 }
 
 bool isAlive(long pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
@@ -101,7 +79,7 @@ void removeStaleTemporaries(const std::string& folder, const std::string& baseNa
     if (!entries) return;
     // What cannot be removed stays; it never stands in the way of a new run.
     while (const dirent* entry = readdir(entries)) {
-        long maker = makerOf(entry->d_name, baseName);
+        long maker = temporaryMaker(entry->d_name, baseName);
         if (maker == 0 || maker == getpid() || isAlive(maker)) continue;
         struct stat info {};
         if (fstatat(dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))

@@ -1,6 +1,5 @@
 // Channel 1, the one text file a program has open at a time, and the failures
 // of the file operations with the messages the error report shows.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "platform/numbers.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace platform {
 
@@ -44,20 +44,9 @@ void Platform::openForInput(const std::string& name) {
     requirePlainName(name);
     closeAll();
     // Only a regular file: a pipe would block the open or the read until
-    // someone writes to it, and a device may never end. Opened without
-    // blocking, so that a pipe put in its place after the check fails too.
-    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) failFor(errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-        ::close(fd);
-        throw PlatformFailure(kPathFileAccessError);
-    }
-    channel_ = ::fdopen(fd, "rb");
-    if (!channel_) {
-        ::close(fd);
-        throw PlatformFailure(kPathFileAccessError);
-    }
+    // someone writes to it, and a device may never end.
+    channel_ = openRegularFile(name);
+    if (!channel_) failFor(errno);
     channelForOutput_ = false;
 }
 
@@ -111,7 +100,7 @@ void Platform::writeNumber(double value) {
 void Platform::deleteFile(const std::string& name) {
     requirePlainName(name);
     struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0) failFor(errno);
+    if (int error = entryStatus(name, info)) failFor(error);
     if (S_ISDIR(info.st_mode) || (info.st_mode & S_IWUSR) == 0) throw PlatformFailure(kPathFileAccessError);
     if (::unlink(name.c_str()) != 0) failFor(errno);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#include "platform/system.h"
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
 #include "rally/shell/shell.h"
@@ -82,6 +83,7 @@ int run(int argc, char** argv) {
 // Running out of memory anywhere, the set-up included, ends with one line
 // rather than an abort.
 int main(int argc, char** argv) {
+    platform::reachParentConsole();
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,8 @@
 # Installs the Debian/Ubuntu packages that are missing: with "play", only what
 # building and running the two programs need; with "package", also what making
 # the Debian package needs; without an argument, also what the tests, the
-# fuzzers and the package checks need.
+# fuzzers, the package checks and the Windows build and its tests under Wine
+# need.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,8 @@ if [ -z "${1:-}" ]; then
     clang libclang-rt-14-dev
     xvfb xauth xdotool libxtst-dev x11-utils
     lintian appstream desktop-file-utils debootstrap
+    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest
+    wine wine64 debian-archive-keyring tmux
   )
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit and end-to-end
 # tests (the real-window and real-sound tests start their own virtual display),
-# the browser build in headless Chromium, then a bounded fuzzing run.
+# the browser build in headless Chromium, the Windows programs cross-built and
+# tested under Wine, then a bounded fuzzing run.
 # With "sanitize" as argument: the tests under AddressSanitizer +
 # UndefinedBehaviorSanitizer (the fuzzers always run with both).
 set -euo pipefail
@@ -13,5 +14,6 @@ cmake --build --preset "$preset"
 ctest --preset "$preset"
 if [ "$preset" = default ]; then
   scripts/web.sh test
+  scripts/windows.sh test
   scripts/fuzz.sh
 fi

@@ -2,9 +2,7 @@
 // the clock passes it, whichever platform call moved the clock.
 #include "platform/headless/headless_backend.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "platform/system.h"
 
 namespace platform::headless {
 namespace {
@@ -30,30 +30,24 @@ int idFor(const std::string& code) {
 // a pipe without a writer would hold the run up for ever, and a device or a
 // huge file would fill the memory.
 std::string readScriptFile(const char* path, std::string& error) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    std::FILE* file = openRegularFile(path);
+    if (!file) {
+        error = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return {};
     }
     std::string text;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "not a regular file";
+    if (fstat(fileno(file), &info) != 0) {
+        error = std::strerror(errno);
     } else if (static_cast<std::uintmax_t>(info.st_size) > kLongestScriptBytes) {
         error = "longer than " + std::to_string(kLongestScriptBytes) + " bytes";
     } else {
         text.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        while (got < text.size()) {
-            ssize_t n = read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) error = std::strerror(errno);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
+        std::size_t got = std::fread(text.data(), 1, text.size(), file);
+        if (std::ferror(file)) error = std::strerror(errno);
         text.resize(got);  // a file that shrank while it was read
     }
-    close(fd);
+    std::fclose(file);
     return text;
 }
 

@@ -1,12 +1,13 @@
 // Output files of a headless run (see out_file.h).
 #include "platform/headless/out_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/system.h"
 
 namespace platform::headless {
 namespace {
@@ -18,13 +19,23 @@ namespace {
 // Refuses a name that something other than a regular file holds: writing
 // there would reach whatever a link points to, or block on a pipe.
 void checkFree(const std::filesystem::path& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return;
-        failFor(path, std::strerror(errno));
+    int error = 0;
+    switch (entryKind(path, error)) {
+        case EntryKind::none:
+        case EntryKind::regular:
+            return;
+        case EntryKind::link:
+            failFor(path, "the name is taken by a link");
+        case EntryKind::other:
+            failFor(path, "the name is taken by something that is not a regular file");
+        case EntryKind::unknown:
+            failFor(path, std::strerror(error));
     }
-    if (S_ISLNK(info.st_mode)) failFor(path, "the name is taken by a link");
-    if (!S_ISREG(info.st_mode)) failFor(path, "the name is taken by something that is not a regular file");
+}
+
+void removeQuietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
 }
 
 // 0 when all of `content` went to `fd`, else the error.
@@ -47,15 +58,15 @@ std::filesystem::path temporaryFor(const std::filesystem::path& path) {
 void writeOutFile(const std::filesystem::path& path, std::string_view content) {
     checkFree(path);
     auto temporary = temporaryFor(path);
-    unlink(temporary.c_str());  // ours, from an earlier run with the same process id
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    removeQuietly(temporary);  // ours, from an earlier run with the same process id
+    int fd = openNewFile(temporary);
     if (fd < 0) failFor(path, std::strerror(errno));
     int error = writeAll(fd, content);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) checkFree(path);
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0) error = renameOver(temporary, path);
     if (error != 0) {
-        unlink(temporary.c_str());
+        removeQuietly(temporary);
         failFor(path, std::strerror(error));
     }
 }
@@ -63,7 +74,7 @@ void writeOutFile(const std::filesystem::path& path, std::string_view content) {
 OutLog::OutLog(std::filesystem::path path) : path_(std::move(path)) {
     checkFree(path_);
     // No O_TRUNC before the file is known to be a regular one of its own.
-    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = openLogFile(path_);
     if (fd < 0) failFor(path_, std::strerror(errno));
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
@@ -94,7 +105,7 @@ void OutLog::add(std::string_view line) {
 void OutLog::fail(int error) {
     std::fclose(file_);
     file_ = nullptr;
-    unlink(path_.c_str());
+    removeQuietly(path_);
     failFor(path_, std::strerror(error));
 }
 

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <ctime>
 #include <utility>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_printer.h"
 #include "platform/terminal/terminal.h"
@@ -29,7 +29,7 @@ constexpr int kEndOfInput = -2;
 
 class PlainLinesBackend final : public Backend {
 public:
-    PlainLinesBackend() { std::signal(SIGPIPE, SIG_IGN); }
+    PlainLinesBackend() { usePlainStandardStreams(); }
 
     void attach(const Screen& screen) override { screen_ = &screen; }
     double nowMs() override {
@@ -52,8 +52,7 @@ public:
     void sound(double, double, double) override {}
     double secondsSinceMidnight() override {
         std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
+        const std::tm local = localTime(now);
         return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
     }
     void finish(int) override { printRows(); }

@@ -45,6 +45,8 @@ std::string utf8(char32_t c) {
 
 }  // namespace
 
+char32_t glyphCodePoint(unsigned char code) { return codePointOf(code); }
+
 std::string glyphUtf8(unsigned char code) { return utf8(codePointOf(code)); }
 
 std::optional<unsigned char> pcCharacter(char32_t codePoint) {

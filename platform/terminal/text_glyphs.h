@@ -7,6 +7,8 @@
 
 namespace platform {
 
+// The Unicode code point of the character `code` of the PC character set.
+char32_t glyphCodePoint(unsigned char code);
 // The UTF-8 form of the character `code` of the PC character set.
 std::string glyphUtf8(unsigned char code);
 // The PC character for a Unicode code point, or nothing when it has none.

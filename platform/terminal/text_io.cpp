@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 
 namespace platform {
 
@@ -14,6 +15,8 @@ namespace {
 int gOutputError = 0;
 
 }  // namespace
+
+void usePlainStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
 
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {

@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// Standard input and output carry bytes as they are (on Windows no CR is added
+// or taken away), and a write to a pipe nobody reads any more fails instead of
+// ending the program.
+void usePlainStandardStreams();
+
 // Writes everything, retrying after interruptions; a vanished reader (a closed
 // pipe) is ignored. Any other failure gives up on the bytes and is kept for
 // firstOutputError.

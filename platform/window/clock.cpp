@@ -1,13 +1,14 @@
 // The program clock (see clock.h).
 #include "platform/window/clock.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cmath>
 
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
+
+#include "platform/window/precise_sleep.h"
 
 namespace platform {
 
@@ -67,8 +68,7 @@ void MonotonicClock::sleepSoundly(double readingMs) const {
         target.tv_nsec -= kNanosPerSecond;
         ++target.tv_sec;
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
-    }
+    sleepToMonotonic(target);
 }
 
 // Enough for all but the latest few of the recent wake-ups.

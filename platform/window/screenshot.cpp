@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace platform {
 
 namespace {
@@ -107,7 +109,7 @@ std::optional<std::vector<std::uint8_t>> encodePng(const IndexedPicture& picture
 }
 
 WriteResult writeNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::FILE* out = std::fopen(path.c_str(), "wbx");  // never replaces a file
+    std::FILE* out = createNewFile(path);  // never replaces a file
     if (!out) {
         error = path + ": " + std::strerror(errno);
         return errno == EEXIST ? WriteResult::nameTaken : WriteResult::failed;

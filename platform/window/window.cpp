@@ -18,9 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 #include "platform/signal_watch.h"
+#include "platform/system.h"
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
@@ -72,10 +72,7 @@ bool isInvisibleDriver(const char* name) {
 bool mayDrawWithGraphicsCard() {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "opengl") == 0) return true;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    return false;
+    return mayHaveGraphicsCard();
 }
 
 // Starts SDL video on the first driver that reaches a real display, or on the
@@ -138,8 +135,7 @@ bool needsRepaint(Uint8 windowEvent) {
 double localSecondsSinceMidnight() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&whole, &local);
+    const std::tm local = localTime(whole);
     double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
     if (fraction < 0 || fraction >= 1) fraction = 0;
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;

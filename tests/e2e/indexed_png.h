@@ -72,7 +72,7 @@ inline bool readPngInto(std::FILE* file, IndexedPng& image) {
 // The image, or nothing when the file is missing, broken or not an 8-bit
 // palette PNG.
 inline std::optional<IndexedPng> readIndexedPng(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (!file) return std::nullopt;
     IndexedPng image;
     bool ok = detail::readPngInto(file, image);

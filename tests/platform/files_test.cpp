@@ -2,9 +2,6 @@
 // failure with its message.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include <string>
 
 #include "platform_fixture.h"
+#include "support/portable.h"
 
 namespace {
 
@@ -22,9 +20,7 @@ using platform_testing::PlatformTest;
 class Files : public PlatformTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "platform_files_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = testing_support::makeTemporaryFolder("platform_files_");
     }
     void TearDown() override {
         io.closeAll();
@@ -117,7 +113,8 @@ TEST_F(Files, AFieldThatDoesNotEndWithinItsBoundFails) {
 }
 
 TEST_F(Files, OnlyARegularFileOpensForInput) {
-    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0644), 0);
+    if (!testing_support::kFileSystemHasPipes) GTEST_SKIP() << "no named pipes in this file system";
+    ASSERT_TRUE(testing_support::makePipe(path("pipe")));
     EXPECT_FAILURE(io.openForInput(path("pipe")), "Path/File access error");
     fs::create_symlink("/dev/zero", path("zero"));
     EXPECT_FAILURE(io.openForInput(path("zero")), "Path/File access error");
@@ -157,7 +154,7 @@ TEST_F(Files, Deleting) {
     EXPECT_FAILURE(io.deleteFile(path("delay.txt")), "File not found");
     EXPECT_FAILURE(io.deleteFile(folder.string()), "Path/File access error");
     make("locked.txt", "400\r\n");
-    ASSERT_EQ(::chmod(path("locked.txt").c_str(), 0444), 0);
+    testing_support::makeReadOnly(path("locked.txt"));
     EXPECT_FAILURE(io.deleteFile(path("locked.txt")), "Path/File access error");
     EXPECT_EQ(contentOf("locked.txt"), "400\r\n");
 }

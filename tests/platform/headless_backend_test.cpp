@@ -1,7 +1,6 @@
 // The headless backend in-process: the virtual clock, when script events happen,
 // the event log, the end of the script and the setup from the environment.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "support/portable.h"
 #include "support/text_files.h"
 
 namespace {
@@ -29,12 +29,12 @@ std::vector<std::string> lines(const std::string& text) { return testing_support
 
 class HeadlessBackendTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "headless-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+    void SetUp() override { folder = testing_support::makeTemporaryFolder("headless-test-"); }
+    // The backend keeps its log open, and Windows removes no open file.
+    void TearDown() override {
+        backend.reset();
+        fs::remove_all(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     HeadlessBackend& start(const std::string& script, double clockStartSeconds = 12 * 3600,
                            bool skipIdlePolls = true) {
@@ -236,30 +236,30 @@ TEST_F(HeadlessBackendTest, SetupReportsTheProblemInOneLine) {
     using platform::headless::Setup;
     auto script = folder / "script.txt";
     std::ofstream(script) << "# start\n100 key a\n100 kye b\n";
-    auto bad = loadSetup(script.c_str(), nullptr, nullptr);
+    auto bad = loadSetup(script.string().c_str(), nullptr, nullptr);
     ASSERT_TRUE(std::holds_alternative<std::string>(bad));
     EXPECT_EQ(std::get<std::string>(bad), "script line 3: unknown event \"kye\"");
 
-    auto missing = loadSetup((folder / "none.txt").c_str(), nullptr, nullptr);
+    auto missing = loadSetup((folder / "none.txt").string().c_str(), nullptr, nullptr);
     ASSERT_TRUE(std::holds_alternative<std::string>(missing));
     EXPECT_TRUE(std::get<std::string>(missing).starts_with("HEADLESS_SCRIPT: cannot read")) << std::get<std::string>(missing);
 
-    auto directory = loadSetup(folder.c_str(), nullptr, nullptr);
+    auto directory = loadSetup(folder.string().c_str(), nullptr, nullptr);
     EXPECT_TRUE(std::holds_alternative<std::string>(directory));
 
     std::ofstream(script) << "100 key a\n";
-    auto clock = loadSetup(script.c_str(), nullptr, "25:00:00");
+    auto clock = loadSetup(script.string().c_str(), nullptr, "25:00:00");
     ASSERT_TRUE(std::holds_alternative<std::string>(clock));
     EXPECT_EQ(std::get<std::string>(clock), "HEADLESS_CLOCK: \"25:00:00\" is not a time of day HH:MM:SS");
 
-    auto good = loadSetup(script.c_str(), "shots", "06:30:00");
+    auto good = loadSetup(script.string().c_str(), "shots", "06:30:00");
     ASSERT_TRUE(std::holds_alternative<Setup>(good));
     const auto& setup = std::get<Setup>(good);
     EXPECT_EQ(setup.events.size(), 1u);
     EXPECT_EQ(setup.settings.outFolder, fs::path("shots"));
     EXPECT_EQ(setup.settings.clockStartSeconds, 6 * 3600 + 30 * 60);
 
-    auto defaults = loadSetup(script.c_str(), nullptr, nullptr);
+    auto defaults = loadSetup(script.string().c_str(), nullptr, nullptr);
     ASSERT_TRUE(std::holds_alternative<Setup>(defaults));
     EXPECT_EQ(std::get<Setup>(defaults).settings.outFolder, fs::path("."));
     EXPECT_EQ(std::get<Setup>(defaults).settings.clockStartSeconds, 12 * 3600);

@@ -1,12 +1,12 @@
 // Polls with nothing between them are skipped up to the next event: the run is
 // the same as when every poll is made, only quicker.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
+#include "support/portable.h"
 #include "support/text_files.h"
 
 namespace {
@@ -28,9 +28,7 @@ struct LoopRun {
 // also paces a little (which moves the clock between polls), until the script
 // runs out.
 LoopRun runMenuLoop(const std::string& script, bool skipIdlePolls) {
-    std::string pattern = (fs::temp_directory_path() / "idle-polls-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    fs::path folder = pattern;
+    fs::path folder = testing_support::makeTemporaryFolder("idle-polls-");
     LoopRun run;
     {
         platform::Screen screen;

@@ -1,6 +1,5 @@
 // Headless shots: the PNG read back with libpng, and the shape of the text dumps.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/shots.h"
 #include "platform/screen.h"
+#include "support/portable.h"
 #include "support/text_files.h"
 
 namespace {
@@ -25,9 +25,7 @@ std::vector<std::string> lines(const std::string& text) { return testing_support
 class HeadlessShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "headless-shot-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = testing_support::makeTemporaryFolder("headless-shot-");
         screen = std::make_unique<platform::Screen>();
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "platform/window/window.h"
+#include "support/portable.h"
 
 namespace {
 
@@ -20,8 +22,8 @@ using platform::KeyEvent;
 class WindowBackend : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        testing_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
+        testing_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
         directory = fs::temp_directory_path() /
                     ("rally-window-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(directory);
@@ -70,7 +72,7 @@ protected:
 };
 
 TEST_F(WindowBackend, WithoutADisplayItSaysWhy) {
-    setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+    testing_support::setEnvironment("SDL_VIDEODRIVER", "no-such-display");
     try {
         platform::makeWindowBackend();
         FAIL() << "a window opened without a display";
@@ -81,7 +83,8 @@ TEST_F(WindowBackend, WithoutADisplayItSaysWhy) {
 }
 
 TEST_F(WindowBackend, MissingDisplayIsNotReplacedByAnInvisibleWindow) {
-    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}) unsetenv(name);
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        testing_support::unsetEnvironment(name);
     EXPECT_THROW(platform::makeWindowBackend(), platform::BackendUnavailable);
 }
 
@@ -173,8 +176,7 @@ TEST_F(WindowBackend, SleepsReachTheirDeadline) {
 TEST_F(WindowBackend, TimeOfDayIsLocalTime) {
     auto& b = open({.video = false, .audio = false});
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::localTime(now);
     const double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
     const double seconds = b.secondsSinceMidnight();
     EXPECT_GE(seconds, 0);
@@ -188,8 +190,8 @@ TEST_F(WindowBackend, TimeOfDayIsLocalTime) {
 // runs: 48 kHz mono 16-bit samples.
 TEST_F(WindowBackend, TonesReachTheSoundDevice) {
     const fs::path recording = directory / "sound.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    testing_support::setEnvironment("SDL_AUDIODRIVER", "disk");
+    testing_support::setEnvironment("SDL_DISKAUDIOFILE", recording.string());
     auto& b = open({.video = false});
     b.sound(b.nowMs() + 50, 300, 1000);
     b.sleepUntil(b.nowMs() + 600);

@@ -28,7 +28,7 @@ struct ReadPng {
 // decoder.
 ReadPng readPng(const fs::path& path) {
     ReadPng result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (!file) return result;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

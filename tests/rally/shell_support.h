@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "platform/platform.h"
 #include "rally/shell/session.h"
 #include "support/fake_backend.h"
+#include "support/portable.h"
 
 namespace shell_testing {
 
@@ -157,9 +157,7 @@ inline bool cellsHaveColour(const platform::Screen& screen, int row, int column,
 class ScratchDirectory {
 public:
     ScratchDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rally-shell-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
+        path_ = testing_support::makeTemporaryFolder("rally-shell-");
         std::filesystem::current_path(path_);
     }
     ~ScratchDirectory() {

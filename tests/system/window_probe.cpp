@@ -17,6 +17,9 @@
 //   window_probe first-picture NAME T0_NS   waits for the window NAME to show
 //                                           anything but black; prints the time
 //                                           since T0 (CLOCK_REALTIME nanoseconds)
+//   window_probe wipe ID                    times the title wipe: from the top
+//                                           row turning red to the bottom row
+//                                           turning black again
 //
 // Exit status 0 when the check holds, 1 when it does not, 2 on a usage error.
 #include <X11/Xatom.h>
@@ -277,6 +280,43 @@ int firstPicture(Display* display, const std::string& name, long long startNs) {
     return 0;
 }
 
+// The colour at (x, y) of the window.
+Rgb pixelAt(Display* display, Window window, int x, int y) {
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {0, 0, 0};
+    unsigned long p = XGetPixel(image, 0, 0);
+    Rgb c{int((p & image->red_mask) >> __builtin_ctzl(image->red_mask)),
+          int((p & image->green_mask) >> __builtin_ctzl(image->green_mask)),
+          int((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask))};
+    XDestroyImage(image);
+    return c;
+}
+
+bool isRed(const Rgb& c) { return c.r > 128 && c.g < 64 && c.b < 64; }
+
+// The wipe draws 200 red rows and then 200 black ones, each row followed by
+// the same pause; from the first red row shown to the last black row shown
+// are 399 of the 400 pauses.
+int wipe(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 2;
+    const double scale = std::min(attributes.width / 4.0, attributes.height / 3.0);
+    const int areaHeight = static_cast<int>(std::lround(3 * scale));
+    const int top = (attributes.height - areaHeight) / 2, x = attributes.width / 2;
+    const int bottom = top + areaHeight - 1;
+    const double deadline = nowMs() + 20000;
+    while (!isRed(pixelAt(display, window, x, top)))
+        if (nowMs() > deadline) return 1;
+    const double start = nowMs();
+    while (!isRed(pixelAt(display, window, x, bottom)))
+        if (nowMs() > deadline) return 1;
+    while (isRed(pixelAt(display, window, x, bottom)))
+        if (nowMs() > deadline) return 1;
+    std::printf("title wipe: %.1f ms from the first red row to the last black row (399 row pauses)\n",
+                nowMs() - start);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -300,6 +340,7 @@ int main(int argc, char** argv) {
     if (command == "unfocus" && argc == 2) status = unfocus(display);
     if (command == "still" && argc == 4)
         status = stillFor(display, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]));
+    if (command == "wipe" && argc == 3) status = wipe(display, std::strtoul(argv[2], nullptr, 0));
     if (command == "close" && argc == 3) status = requestClose(display, std::strtoul(argv[2], nullptr, 0));
     XCloseDisplay(display);
     return status;

@@ -1,0 +1,12 @@
+# Gives a Windows program the game's icon and its version information.
+function(add_windows_resources target description)
+  set(RC_NAME ${target})
+  set(RC_FILE_NAME ${target}.exe)
+  set(RC_DESCRIPTION "${description}")
+  set(RC_ICON ${PROJECT_SOURCE_DIR}/data/vantropong.ico)
+  set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
+  list(TRANSFORM parts REPLACE "^$" "0")
+  list(JOIN parts "," RC_VERSION_COMMAS)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows_resources.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+endfunction()

@@ -1,0 +1,60 @@
+// The few things POSIX systems and Windows offer in different forms, each behind
+// one small function. system_posix.cpp and system_windows.cpp implement them;
+// the build takes the one for its target.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// The local calendar time of `when`.
+std::tm localTime(std::time_t when);
+
+// std::fopen with `path` in the system's own form (wide on Windows).
+std::FILE* openFile(const std::filesystem::path& path, const char* mode);
+
+// A new file at `path`, open for writing bytes; nullptr with errno EEXIST when
+// something of that name is already there, which is never replaced.
+std::FILE* createNewFile(const std::filesystem::path& path);
+
+// lstat: what the entry `path` itself is, a symbolic link not followed
+// (Windows tells of the file it leads to). 0, or the errno.
+int entryStatus(const std::string& path, struct stat& info);
+
+// What holds the name `path` itself, a symbolic link not followed (Windows
+// tells of the file a link leads to); `error` is set when it cannot be told.
+enum class EntryKind { none, regular, link, other, unknown };
+EntryKind entryKind(const std::filesystem::path& path, int& error);
+
+// A regular file opened for reading bytes; nullptr otherwise, with errno
+// ENOENT when nothing has the name and EINVAL for anything but a regular file
+// (a pipe or a device fails without blocking the open).
+std::FILE* openRegularFile(const std::string& name);
+
+// File descriptors for writing bytes, never through a link: a new file (none
+// of that name may be there), and a log that may replace a regular file of its
+// own. -1 with errno set when they cannot be opened.
+int openNewFile(const std::filesystem::path& path);
+int openLogFile(const std::filesystem::path& path);
+
+// Moves the file `from` over `to`, replacing it in one step; 0 or the errno.
+int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True where OpenGL may be drawn by a graphics card rather than the processor.
+bool mayHaveGraphicsCard();
+
+// A program with a window of its own (no console of its own on Windows) that
+// was started from a console writes its messages there; standard streams that
+// lead elsewhere (a file, a pipe) stay as they are.
+void reachParentConsole();
+
+// True when standard input and output both reach the user's terminal or
+// console (not a pipe, a file or the null device).
+bool standardStreamsAreTerminal();
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// The POSIX forms of the system services (see system.h).
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace platform {
+
+std::tm localTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+std::FILE* createNewFile(const std::filesystem::path& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) close(fd);
+    return file;
+}
+
+int entryStatus(const std::string& path, struct stat& info) { return lstat(path.c_str(), &info) == 0 ? 0 : errno; }
+
+EntryKind entryKind(const std::filesystem::path& path, int& error) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        error = errno;
+        return errno == ENOENT ? EntryKind::none : EntryKind::unknown;
+    }
+    if (S_ISLNK(info.st_mode)) return EntryKind::link;
+    return S_ISREG(info.st_mode) ? EntryKind::regular : EntryKind::other;
+}
+
+// Opened without blocking, so that a pipe put in its place after a check
+// fails too; blocking again once it is known to be a regular file.
+std::FILE* openRegularFile(const std::string& name) {
+    int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+int openNewFile(const std::filesystem::path& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int openLogFile(const std::filesystem::path& path) {
+    return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+
+int renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// A render node is what a graphics card offers to programs that only draw.
+bool mayHaveGraphicsCard() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// The standard streams are always the starter's.
+void reachParentConsole() {}
+
+bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+// The Windows forms of the system services (see system.h).
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+bool isConsole(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+}  // namespace
+
+std::tm localTime(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+std::FILE* openFile(const std::filesystem::path& path, const char* mode) {
+    std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return _wfopen(path.c_str(), wideMode.c_str());
+}
+
+// msvcrt's fopen ignores the "x" of "wbx", so the exclusive create is asked of
+// the system itself.
+std::FILE* createNewFile(const std::filesystem::path& path) {
+    int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) _close(fd);
+    return file;
+}
+
+int entryStatus(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0 ? 0 : errno; }
+
+EntryKind entryKind(const std::filesystem::path& path, int& error) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD cause = GetLastError();
+        bool missing = cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND;
+        error = missing ? ENOENT : EACCES;
+        return missing ? EntryKind::none : EntryKind::unknown;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::link;
+    return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE) ? EntryKind::other : EntryKind::regular;
+}
+
+// A pipe or a device by that name is opened and then refused: opening does
+// not wait on either on Windows.
+std::FILE* openRegularFile(const std::string& name) {
+    int fd = _open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return nullptr;
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
+    if (!file) _close(fd);
+    return file;
+}
+
+int openNewFile(const std::filesystem::path& path) {
+    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int openLogFile(const std::filesystem::path& path) {
+    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+int renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    DWORD cause = GetLastError();
+    return cause == ERROR_DISK_FULL || cause == ERROR_HANDLE_DISK_FULL ? ENOSPC : EACCES;
+}
+
+// Windows always draws OpenGL through the display driver.
+bool mayHaveGraphicsCard() { return true; }
+
+void reachParentConsole() {
+    const bool outputMissing = !GetStdHandle(STD_OUTPUT_HANDLE);
+    const bool errorsMissing = !GetStdHandle(STD_ERROR_HANDLE);
+    if (!(outputMissing || errorsMissing) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (outputMissing) std::freopen("CONOUT$", "w", stdout);
+    if (errorsMissing) std::freopen("CONOUT$", "w", stderr);
+}
+
+// isatty is true for NUL as well, so it is asked whether the handles are
+// consoles.
+bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
+
+}  // namespace platform

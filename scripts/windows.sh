@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Cross-builds rally.exe and pacer.exe for 64-bit Windows (stripped, release,
+# each a single file) and packs build/windows/VantroPong-<version>-win64.zip.
+# Installs what is missing first. SDL2 and libpng are built once as static
+# libraries from their Debian source packages and kept in build/windows-deps/;
+# GoogleTest likewise from the googletest package, for the Windows tests.
+# With "test" as argument: then runs the Windows tests under Wine
+# (tests/windows/run.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+scripts/install-deps.sh
+
+# The versions of bookworm, whose source packages the build is known with.
+sdl_version="2.26.5+dfsg-1"
+png_version="1.6.39-2+deb12u5"
+deps="$root/build/windows-deps"
+prefix="$deps/prefix"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+zlib=(-DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include)
+jobs="$(nproc)"
+
+# The Debian mirror the machine already uses for bookworm.
+debian_mirror() {
+  local uri
+  uri="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
+         awk '$2 == "bookworm" { print $1; exit }')"
+  echo "${uri:-http://deb.debian.org/debian/}"
+}
+
+# apt-get with a private list of bookworm's source packages, so that the
+# machine's own sources stay as they are.
+private_apt() {
+  apt-get -o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null \
+          -o Dir::State::Lists="$deps/apt/lists" -o Dir::Cache="$deps/apt/cache" \
+          -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)" "$@"
+}
+
+fetch_sources() {
+  mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src"
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  echo "deb-src [signed-by=$keyring] $(debian_mirror) bookworm main" >"$deps/apt/sources.list"
+  private_apt update -qq
+  (cd "$deps/src" && private_apt source -qq --download-only "libsdl2=$sdl_version" "libpng1.6=$png_version")
+  for dsc in "$deps"/src/*.dsc; do
+    # apt-get has checked the files against the archive's signed index.
+    (cd "$deps/src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
+  done
+}
+
+cross_build() {  # source folder, build folder, CMake options...
+  local source="$1" build="$2"
+  shift 2
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" "$@" >"$build.log" 2>&1 ||
+    { cat "$build.log"; exit 1; }
+  cmake --build "$build" --target install -j "$jobs" >>"$build.log" 2>&1 || { tail -50 "$build.log"; exit 1; }
+}
+
+build_libraries() {
+  local stamp="$prefix/versions" wanted="sdl2 $sdl_version, libpng $png_version, googletest $(dpkg-query -W -f='${Version}' googletest)"
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && return 0
+  echo "windows: building static SDL2, libpng and GoogleTest (once, kept in build/windows-deps)"
+  rm -rf "$deps"
+  mkdir -p "$deps"
+  fetch_sources
+  cross_build "$deps"/src/libsdl2-*/ "$deps/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+  local sdl=$!
+  cross_build "$deps"/src/libpng1.6-*/ "$deps/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+              -DPNG_EXECUTABLES=OFF "${zlib[@]}"
+  cross_build /usr/src/googletest "$deps/googletest" -Dgtest_disable_pthreads=OFF
+  wait $sdl
+  echo "$wanted" >"$stamp"
+}
+
+build_programs() {
+  local build="$root/build/windows-cross"
+  # -O2: GCC 12's -O3 warns falsely (-Wrestrict) inside libstdc++'s strings.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DRALLY_BENCH=OFF "${zlib[@]}" >/dev/null
+  cmake --build "$build" -j "$jobs"
+  rm -f "$build"/VantroPong-*-win64.zip  # of an earlier version
+  cmake --build "$build" --target windows_zip
+  mkdir -p build/windows
+  rm -f build/windows/*.zip
+  cp "$build"/VantroPong-*-win64.zip "$build/rally/rally.exe" "$build/pacer/pacer.exe" build/windows/
+  echo "windows: $(ls build/windows/*.zip)"
+}
+
+build_libraries
+build_programs
+if [ "${1:-}" = test ]; then
+  tests/windows/run.sh "$root/build/windows-cross"
+fi

@@ -1,0 +1,124 @@
+// Replacing the delay file on Windows: the refusals, the temporaries that are
+// never left behind, and a symbolic link that stays.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pacer/delay_file.h"
+#include "pacer/temporary_file_windows.h"
+#include "platform/platform.h"
+#include "support/portable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pacer::replaceFile;
+
+const std::string kOld = "1000\r\n";
+const std::string kNew = "250\r\n";
+// Far above any process id Windows hands out.
+constexpr unsigned long kEndedProcess = 0x7FFFFFF0;
+
+// SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, which the MinGW headers lack.
+constexpr DWORD kUnprivilegedLink = 2;
+
+bool isLink(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+class WindowsDelayFile : public ::testing::Test {
+protected:
+    void SetUp() override { folder = testing_support::makeTemporaryFolder("pacer-windows-"); }
+    void TearDown() override {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(folder, ignored))
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(folder / name, std::ios::binary) << content;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::string failureOf(const std::string& name) const {
+        try {
+            replaceFile(path(name), kNew);
+        } catch (const platform::PlatformFailure& failure) {
+            return failure.what();
+        }
+        return "";
+    }
+
+    fs::path folder;
+};
+
+TEST_F(WindowsDelayFile, AnOldFileIsReplacedWithNothingLeftBeside) {
+    write("delay.txt", kOld);
+    replaceFile(path("delay.txt"), kNew);
+    EXPECT_EQ(read("delay.txt"), kNew);
+    replaceFile(path("delay.txt"), "150.5\r\n");
+    EXPECT_EQ(read("delay.txt"), "150.5\r\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"delay.txt"});
+}
+
+TEST_F(WindowsDelayFile, AReadOnlyFileAndAFolderAreRefusedAndKept) {
+    write("delay.txt", kOld);
+    testing_support::makeReadOnly(folder / "delay.txt");
+    EXPECT_EQ(failureOf("delay.txt"), "Path/File access error");
+    EXPECT_EQ(read("delay.txt"), kOld);
+    fs::create_directory(folder / "folder.txt");
+    EXPECT_EQ(failureOf("folder.txt"), "Path/File access error");
+    EXPECT_EQ(names(), (std::vector<std::string>{"delay.txt", "folder.txt"}));
+}
+
+TEST_F(WindowsDelayFile, ATemporaryNotKeptIsGoneWithItsHandle) {
+    auto temporary = pacer::createTemporary(folder.wstring(), L"delay.txt");
+    ASSERT_NE(temporary.handle, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(temporary.handle, kNew.data(), static_cast<DWORD>(kNew.size()), &written, nullptr);
+    CloseHandle(temporary.handle);
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(WindowsDelayFile, TheTemporariesOfEndedRunsAreRemoved) {
+    const std::string ended = ".delay.txt.new-" + std::to_string(kEndedProcess) + "-0";
+    const std::string own = ".delay.txt.new-" + std::to_string(GetCurrentProcessId()) + "-7";
+    write(ended, "1");
+    write(own, "2");
+    write(".delay.txt.new-notours", "3");
+    replaceFile(path("delay.txt"), kNew);
+    EXPECT_EQ(names(), (std::vector<std::string>{own, ".delay.txt.new-notours", "delay.txt"}));
+}
+
+TEST_F(WindowsDelayFile, ALinkStaysAndTheFileBehindItGetsTheContent) {
+    write("real.txt", kOld);
+    const std::wstring link = (folder / "delay.txt").wstring();
+    if (!CreateSymbolicLinkW(link.c_str(), (folder / "real.txt").wstring().c_str(), kUnprivilegedLink) || !isLink(link))
+        GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+    replaceFile(path("delay.txt"), kNew);
+    EXPECT_TRUE(isLink(link));
+    EXPECT_EQ(read("real.txt"), kNew);
+    EXPECT_EQ(names(), (std::vector<std::string>{"delay.txt", "real.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine, in the project's own Wine prefix
+# (build/wine):
+#   1. the portable GoogleTest cases, through ctest with Wine as the emulator;
+#   2. the key scripts of docs/screens/ headless: the pictures byte for byte as
+#      committed, and the same event logs as the native game's (when built);
+#   3. pacer.exe with piped answers: the stored bytes, the refusals, a
+#      read-only file, the same output as the native pacer's;
+#   4. one real window on a virtual X display: it opens, keys reach the game
+#      (F12 saves a screenshot, twice without replacing the first), and
+#      closing it (Alt+F4) ends with status 0;
+#   5. pacer.exe in Wine's console, typed into through tmux: the screen, the
+#      keys, Enter and Ctrl+C. A lone Escape does not come through tmux to
+#      Wine's console; the plain-lines runs cover it.
+# Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
+set -u
+cd "$(dirname "$0")/../.."
+root="$PWD"
+cross="$(realpath "$1")"
+rally_exe="$cross/rally/rally.exe"
+pacer_exe="$cross/pacer/pacer.exe"
+native_rally="$root/build/default/rally/rally"
+native_pacer="$root/build/default/pacer/pacer"
+work="$(mktemp -d)"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A part passed when it added no failure.
+part_failures=0
+begin_part() { part_failures=$failures; }
+pass() { [ $failures -eq $part_failures ] && echo "ok: $*"; begin_part; }
+
+source tests/windows/wine_env.sh
+start_wine "$root/build/wine" "$work/home"
+xvfb=""
+trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+
+# 1. GoogleTest under Wine.
+begin_part
+if (cd "$cross" && ctest --output-on-failure -j 8 >"$work/ctest.txt" 2>&1); then
+  pass "$(grep -E 'tests passed' "$work/ctest.txt")"
+else
+  cat "$work/ctest.txt"; fail "GoogleTest cases under Wine"
+fi
+
+# 2. The key scripts of docs/screens/ but the champion's (a test tool, not
+# the game, draws that one).
+begin_part
+for script in tour match; do
+  mkdir -p "$work/$script"
+  (cd "$work/$script" && HEADLESS_SCRIPT="$root/docs/screens/$script.script" HEADLESS_OUT="$work/$script/out" \
+    wine "$rally_exe" >stdout 2>stderr) || fail "$script.script ended with status $?"
+  if [ -x "$native_rally" ]; then
+    mkdir -p "$work/native-$script"
+    (cd "$work/native-$script" && HEADLESS_SCRIPT="$root/docs/screens/$script.script" \
+      HEADLESS_OUT="$work/native-$script/out" "$native_rally" >/dev/null 2>&1)
+    cmp -s "$work/native-$script/out/events.log" "$work/$script/out/events.log" ||
+      fail "$script.script: events.log differs from the native game's"
+  fi
+done
+champion_shots="$(awk '$2 == "shot" { print $3 ".png" }' docs/screens/champion.script)"
+for picture in docs/screens/*.png; do
+  name="$(basename "$picture")"
+  grep -qx "$name" <<<"$champion_shots" && continue
+  cmp -s "$picture" "$work/tour/out/$name" || cmp -s "$picture" "$work/match/out/$name" ||
+    fail "$name differs from docs/screens or was not made"
+done
+pass "key scripts of docs/screens"
+
+# 3. pacer.exe with piped answers. Each case: the answers, the delay file
+# before (- for none), its mode, the status and delay file wanted after.
+pacer_case() {
+  local name="$1" answers="$2" before="$3" mode="$4" status="$5" after="$6"
+  local folder="$work/pacer-$name"
+  mkdir -p "$folder"
+  [ "$before" != - ] && printf "$before" >"$folder/delay.txt" && chmod "$mode" "$folder/delay.txt"
+  printf "$answers" >"$folder/answers"
+  (cd "$folder" && wine "$pacer_exe" <answers >stdout 2>stderr)
+  local got=$?
+  [ "$got" = "$status" ] || fail "pacer $name: status $got, not $status"
+  if [ "$after" = - ]; then
+    [ ! -e "$folder/delay.txt" ] || fail "pacer $name: made delay.txt"
+  else
+    [ "$(od -An -c "$folder/delay.txt")" = "$(printf "$after" | od -An -c)" ] || fail "pacer $name: delay.txt holds $(od -An -c "$folder/delay.txt")"
+  fi
+  local wanted="answers $([ "$after" != - ] && echo "delay.txt ")stderr stdout"
+  [ "$(ls -A "$folder" | tr '\n' ' ')" = "$wanted " ] || fail "pacer $name: left $(ls -A "$folder" | tr '\n' ' ')"
+  if grep -q $'\r\r' "$folder/stdout"; then fail "pacer $name: CR CR in its output"; fi
+  if [ -x "$native_pacer" ]; then
+    local native="$work/native-$name"
+    mkdir -p "$native"
+    [ "$before" != - ] && printf "$before" >"$native/delay.txt" && chmod "$mode" "$native/delay.txt"
+    (cd "$native" && "$native_pacer" <"$folder/answers" >stdout 2>stderr)
+    cmp -s "$native/stdout" "$folder/stdout" || fail "pacer $name: output differs from the native pacer's"
+  fi
+}
+pacer_case new '250\n' - 644 0 '250\r\n'
+pacer_case replaced '150.5\r\n' '300\r\n' 644 0 '150.5\r\n'
+pacer_case too-low '50\n' '300\r\n' 644 0 '300\r\n'
+pacer_case too-high '40000\n' '300\r\n' 644 0 '300\r\n'
+pacer_case kept '0\n' '300\r\n' 644 0 '300\r\n'
+pacer_case read-only '250\n' '300\r\n' 444 1 '300\r\n'
+pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the console run cannot send
+grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
+pass "pacer with piped answers"
+
+# 4. A real window.
+display=""
+for n in $(seq 150 250); do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wait_until 10 test -e "/tmp/.X11-unix/X${display#:}"
+mkdir -p "$work/window"
+(cd "$work/window" && DISPLAY="$display" exec wine "$rally_exe" >stdout 2>stderr) &
+rally_pid=$!
+if wait_until 30 env DISPLAY="$display" xdotool search --name VantroPong; then
+  window="$(DISPLAY="$display" xdotool search --name VantroPong | head -1)"
+  DISPLAY="$display" xdotool windowfocus --sync "$window" 2>/dev/null
+  DISPLAY="$display" xdotool key F12
+  wait_until 10 test -s "$work/window/rally-0001.png" || fail "window: F12 saved no screenshot"
+  DISPLAY="$display" xdotool key F12
+  wait_until 10 test -s "$work/window/rally-0002.png" || fail "window: a second F12 saved no second screenshot"
+  DISPLAY="$display" xdotool key alt+F4
+  if wait_until 20 not_running $rally_pid; then
+    wait $rally_pid; status=$?
+    [ "$status" = 0 ] || fail "window: closing it ended with status $status"
+  else
+    kill -9 $rally_pid; fail "window: closing it did not end the game"
+  fi
+  pass "real window"
+else
+  kill -9 $rally_pid 2>/dev/null; fail "window: no window appeared ($(cat "$work/window/stderr"))"
+fi
+
+# 5. The console, through tmux.
+mkdir -p "$work/console"
+printf '300\r\n' >"$work/console/delay.txt"
+console() { tmux -S "$work/tmux.sock" "$@"; }
+run_in_console() {
+  rm -f "$work/console/status"
+  console new-session -d -x 100 -y 30 "cd '$work/console' && wine '$pacer_exe'; echo \$? >'$work/console/status'"
+  wait_until 20 sh -c "tmux -S '$work/tmux.sock' capture-pane -p | grep -q 'your Highness'" || fail "console: no question shown"
+}
+run_in_console
+console send-keys 1 Left F5 Up 2 5
+wait_until 5 sh -c "tmux -S '$work/tmux.sock' capture-pane -p | grep -q 'Highness?? 125$'" ||
+  fail "console: the typed answer shows as $(console capture-pane -p | head -1)"
+console send-keys Enter
+wait_until 10 test -s "$work/console/status" || fail "console: Enter did not end pacer"
+[ "$(cat "$work/console/status" 2>/dev/null)" = 0 ] || fail "console: status $(cat "$work/console/status" 2>/dev/null)"
+[ "$(od -An -c "$work/console/delay.txt")" = "$(printf '125\r\n' | od -An -c)" ] || fail "console: delay.txt not 125"
+run_in_console
+console send-keys 9 C-c
+wait_until 10 test -s "$work/console/status" || fail "console: Ctrl+C did not end pacer"
+[ "$(cat "$work/console/status" 2>/dev/null)" = 130 ] || fail "console: Ctrl+C gave status $(cat "$work/console/status" 2>/dev/null)"
+[ "$(od -An -c "$work/console/delay.txt")" = "$(printf '125\r\n' | od -An -c)" ] || fail "console: Ctrl+C changed delay.txt"
+console kill-server 2>/dev/null
+pass "console"
+
+[ $failures -eq 0 ] && echo "Windows tests under Wine: all passed" || echo "Windows tests under Wine: $failures failed"
+exit $((failures > 0))

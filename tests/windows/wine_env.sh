@@ -1,0 +1,32 @@
+# Sourced by the Windows tests: Wine in a prefix of the project's own, started
+# before the first program, and helpers for waiting.
+
+# start_wine PREFIX HOME: the prefix is made on first use (without the Mono and
+# Gecko installers). The wineserver is started persistent first, so that a
+# program's output never waits on a wineserver that outlives it. HOME gets an
+# ALSA set-up with a null device, so that Windows' sound opens and plays into
+# nothing.
+start_wine() {
+  export WINEPREFIX="$1" HOME="$2"
+  export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+  unset DISPLAY
+  mkdir -p "$HOME" "$WINEPREFIX"
+  printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+  wineserver -p
+  wineboot >"$HOME/wineboot.log" 2>&1
+}
+
+stop_wine() { wineserver -k 2>/dev/null || true; }
+
+# wait_until SECONDS COMMAND...: polls the command until it succeeds.
+wait_until() {
+  local seconds="$1"
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+not_running() { ! kill -0 "$1" 2>/dev/null; }
