@@ -15,7 +15,8 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 }  // namespace
 
 std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "a");
+    // Binary: the same bytes on every system, no CR LF where the tools read LF.
+    std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;
