@@ -15,17 +15,12 @@ work="$(mktemp -d)"
 pid=""
 xvfb=""
 source tests/windows/wine_env.sh
+source tests/system/xvfb.sh
 start_wine "$root/build/wine" "$work/home"
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 
-display=""
-for n in $(seq 150 250); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wait_until 10 test -e "/tmp/.X11-unix/X${display#:}"
+start_xvfb
 export DISPLAY="$display"
 
 ticks_per_second=$(getconf CLK_TCK)

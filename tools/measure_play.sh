@@ -7,6 +7,7 @@
 # Usage: tools/measure_play.sh [BUILD_DIR] (its window_probe; default build/default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/system/xvfb.sh
 probe="$(realpath "${1:-build/default}")/tests/window_probe"
 work="$(mktemp -d)"
 xvfb=""
@@ -15,12 +16,7 @@ trap '[ -z "$pid" ] || kill -- -$pid 2>/dev/null; [ -z "$xvfb" ] || kill $xvfb 2
 git clone -q . "$work/clone"
 mkdir "$work/player"
 
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+start_xvfb
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 
 for run in "with the build to do" "with the build done"; do

@@ -18,6 +18,7 @@
 # The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
+source "$(dirname "$0")/xvfb.sh"
 rally="$1"
 probe="$2"
 sound_probe="$3"
@@ -27,13 +28,7 @@ cd "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+start_xvfb
 export DISPLAY="$display"
 export SDL_AUDIODRIVER=dummy
 

@@ -30,6 +30,7 @@ begin_part() { part_failures=$failures; }
 pass() { [ $failures -eq $part_failures ] && echo "ok: $*"; begin_part; }
 
 source tests/windows/wine_env.sh
+source tests/system/xvfb.sh
 start_wine "$root/build/wine" "$work/home"
 xvfb=""
 trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
@@ -104,13 +105,7 @@ grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer r
 pass "pacer with piped answers"
 
 # 4. A real window.
-display=""
-for n in $(seq 150 250); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wait_until 10 test -e "/tmp/.X11-unix/X${display#:}"
+start_xvfb
 mkdir -p "$work/window"
 (cd "$work/window" && DISPLAY="$display" exec wine "$rally_exe" >stdout 2>stderr) &
 rally_pid=$!
