@@ -8,22 +8,17 @@
 # match. Usage: tools/measure.sh [BUILD_DIR] (default build/default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/system/xvfb.sh
 tools="$(pwd)/tools"
 build="$(realpath "${1:-build/default}")"
 rally="$build/rally/rally"
 probe="$build/tests/window_probe"
 work="$(mktemp -d)"
-trap 'kill $xvfb 2>/dev/null; kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -z "$pid" ] || kill $pid 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 pid=""
 cd "$work"
 
-display=""
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+start_xvfb
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 
 ticks_per_second=$(getconf CLK_TCK)
