@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +42,13 @@ EM_JS(void, web_show_picture, (const std::uint8_t* rgba, const std::uint8_t* ind
     Module.web.showPicture(HEAPU8.subarray(rgba, rgba + count * 4), HEAPU8.subarray(indices, indices + count),
                            width, height, paletteSize, HEAPU8.subarray(palette, palette + 768), firstRow, rowCount);
 });
-EM_JS(double, web_sound_wanted_until, (), { return Module.web.soundWantedUntil(); });
+EM_JS(bool, web_sound_running, (), { return Module.web.soundRunning(); });
 EM_JS(void, web_sound_needed, (bool needed), { Module.web.soundNeeded(needed); });
-EM_JS(void, web_sound_push, (const float* samples, int count), {
-    Module.web.soundPush(HEAPF32.slice(samples >> 2, (samples >> 2) + count));
+EM_JS(void, web_sound_push, (const float* samples, int count, double atMs), {
+    Module.web.soundPush(HEAPF32.slice(samples >> 2, (samples >> 2) + count), atMs);
+});
+EM_JS(void, web_tone_asked, (double startMs, double durationMs, double frequencyHz), {
+    Module.web.toneAsked(startMs, durationMs, frequencyHz);
 });
 EM_JS(double, web_seconds_since_midnight, (), {
     const d = new Date();
@@ -63,7 +67,7 @@ namespace {
 // that its repeat keeps going; while tones are queued, often enough to feed the
 // sound; else rarely, since every wake-up costs the browser a little.
 constexpr double kHeldKeyIdleMs = 10.0;
-constexpr double kSoundIdleMs = 20.0;
+constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
 // polled() calls closer together than this, with nothing else between them,
 // are a key loop spinning.
@@ -73,8 +77,16 @@ constexpr double kLongestBusyMs = 16.0;
 // Samples are made in blocks of this length.
 constexpr double kSoundBlockMs = 10.0;
 constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
-// A tone that came while the sound device was paused is played late by up to
-// this much; later than that, only what is left of it sounds.
+// The samples handed to the page run this far ahead of the clock, or of the end
+// of a sleep (no tone can be asked for while the program sleeps), so that the
+// worklet never runs dry between two of the program's calls.
+constexpr double kStreamAheadMs = 20.0;
+// Every tone sounds this long after the program asks for it: later than any
+// sample already handed over, so that it is always heard whole and on time.
+constexpr double kToneLeadMs = 30.0;
+static_assert(kStreamAheadMs + kSoundBlockMs <= kToneLeadMs);
+// A tone that came while the sound device was starting is played late by up
+// to this much; later than that, only what is left of it sounds.
 constexpr double kLongestLateToneMs = 250.0;
 
 class WebBackend;
@@ -148,7 +160,8 @@ public:
 
     void sleepUntil(double deadlineMs) override {
         double wakeMs = schedule_.begin(deadlineMs, web_now());
-        serve();
+        waitingForKey_ = false;
+        serve(wakeMs);
         if (web_now() < wakeMs || web_now() - lastYieldMs_ > kLongestBusyMs) {
             do {
                 web_sleep_until(wakeMs);
@@ -168,8 +181,10 @@ public:
         double now = web_now();
         bool spinning = lastCallWasPoll_ && now - lastPollMs_ < kSpinGapMs;
         bool busy = now - lastYieldMs_ > kLongestBusyMs;
-        if (spinning)
+        if (spinning) {
+            waitingForKey_ = true;
             web_idle(idleMs());
+        }
         else if (busy)
             web_sleep_until(now);
         lastCallWasPoll_ = true;
@@ -178,6 +193,7 @@ public:
     }
 
     void idle() override {
+        waitingForKey_ = true;
         serve();
         web_idle(idleMs());
         lastCallWasPoll_ = false;
@@ -198,8 +214,10 @@ public:
     }
 
     void sound(double startMs, double durationMs, double frequencyHz) override {
-        synth_.addTone(startMs, durationMs, frequencyHz);
-        if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = startMs;
+        double soundsAtMs = startMs + kToneLeadMs;
+        synth_.addTone(soundsAtMs, durationMs, frequencyHz);
+        if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = soundsAtMs;
+        web_tone_asked(soundsAtMs, durationMs, frequencyHz);
     }
 
     double secondsSinceMidnight() override { return web_seconds_since_midnight(); }
@@ -241,40 +259,40 @@ private:
         return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
     }
 
-    // Hands the page whatever has changed since the last call.
-    void serve() {
+    // Hands the page whatever has changed since the last call; the sound up to
+    // kStreamAheadMs past `busyUntilMs`, until when the program asks for nothing.
+    void serve(double busyUntilMs = 0) {
         if (screen_ && screen_->version != shownVersion_) {
             shownVersion_ = screen_->version;
             web_screen_changed(screen_->pixels.data(), screen_->cells.data());
         }
-        feedSound();
+        feedSound(std::max(busyUntilMs, web_now()) + kStreamAheadMs);
         web_keep_files();
     }
 
-    // The page may pause the sound device while nothing is queued (a running
-    // one costs the browser processor time); a tone that comes meanwhile is
-    // played whole once the device runs again, a little late.
-    void feedSound() {
-        bool needed = synth_.queuedTones() > 0;
+    // The page may pause the sound device after a while of waiting for a key
+    // with nothing queued (a running one costs the browser processor time); it
+    // runs while the program is busy, so that a match's tones find it running.
+    void feedSound(double untilMs) {
+        bool needed = synth_.queuedTones() > 0 || !waitingForKey_;
         if (needed != soundNeeded_) web_sound_needed(needed);
         soundNeeded_ = needed;
-        double untilMs = web_sound_wanted_until();
-        streaming_ = untilMs >= 0;
+        streaming_ = web_sound_running();
         if (!streaming_) return;
         double now = web_now();
         // A stream fallen behind (sound just started, a stall) goes on from now,
-        // or from a tone that came while the device was paused.
+        // or from a tone that came while the device was starting.
         if (streamMs_ < now - kSoundBlockMs) {
             bool recent = unheardFromMs_ >= now - kLongestLateToneMs;
             streamMs_ = recent ? std::min(unheardFromMs_, now) : now;
         }
         unheardFromMs_ = -1;
-        float block[kSoundBlock];
-        while (streamMs_ < untilMs) {
-            synth_.render(block, kSoundBlock, streamMs_);
-            web_sound_push(block, static_cast<int>(kSoundBlock));
-            streamMs_ += kSoundBlockMs;
-        }
+        if (streamMs_ >= untilMs) return;
+        auto blocks = static_cast<std::size_t>(std::ceil((untilMs - streamMs_) / kSoundBlockMs));
+        samples_.resize(blocks * kSoundBlock);
+        synth_.render(samples_.data(), samples_.size(), streamMs_);
+        web_sound_push(samples_.data(), static_cast<int>(samples_.size()), streamMs_);
+        streamMs_ += static_cast<double>(blocks) * kSoundBlockMs;
     }
 
     const Screen* screen_ = nullptr;
@@ -285,7 +303,9 @@ private:
     double streamMs_ = -1e300;
     bool streaming_ = false;
     bool soundNeeded_ = false;
+    bool waitingForKey_ = false;
     double unheardFromMs_ = -1;
+    std::vector<float> samples_;
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
     double lastYieldMs_ = 0;

@@ -1,17 +1,22 @@
 // Measures the browser build for docs/performance.md (a measuring script, not
 // a test: the figures depend on the machine and on what else runs on it).
 //   node tests/web/measure.js      after scripts/web.sh test has built everything
+// (and cmake --build --preset web --target web_pacing_probe).
 // Prints: the programs' size gzipped, load to the first picture, processor
 // summed over Chromium's processes at the idle main menu and in a one-player
-// match, 100 x pacingLoop(400) (from a probe program), and key to changed canvas.
-import { readdirSync, readFileSync } from 'node:fs';
+// match being played, 100 x pacingLoop(400) (from a probe program), key to
+// changed canvas, and what a bare page showing a new picture at every animation
+// frame costs the same browser (the floor under any game's frames).
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { launch, openProgram, pageWaitFor, serve, sourceDir, webDir, waitForPicture } from './browser.js';
 import { runHeadless } from './headless.js';
 
 const kLoads = 7;
-const kCpuWindowMs = 5000;
+const kCpuWindowMs = 8000;
+// A player keeps pressing keys, and a lost point waits for one to serve again.
+const kServeEveryMs = 250;
 const kKeyPresses = 12;
 const kTicksPerSecond = 100;
 
@@ -48,12 +53,34 @@ function treeCpuSeconds(pid) {
   return total / kTicksPerSecond;
 }
 
-async function cpuShare(pid, page) {
+// `press`: a key pressed every kServeEveryMs meanwhile.
+async function cpuShare(pid, page, press) {
   const before = treeCpuSeconds(pid);
   const start = Date.now();
-  await pageWaitFor(page, (ms) => performance.now() > ms, kCpuWindowMs + 5000, 'the measuring window',
-                    await page.evaluate((w) => performance.now() + w, kCpuWindowMs));
+  while (Date.now() - start < kCpuWindowMs) {
+    if (press) await page.keyboard.press(press);
+    await new Promise((resolve) => setTimeout(resolve, press ? kServeEveryMs : kCpuWindowMs));
+  }
   return (treeCpuSeconds(pid) - before) / ((Date.now() - start) / 1000);
+}
+
+// A page as large as the game's, whose canvas, of the game's size, changes one
+// pixel at every animation frame: what the browser spends to show frames at all.
+const barePage = `<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="960" height="800" style="width:933px;height:700px;will-change:transform"></canvas>
+<script>
+const c = document.getElementById('c').getContext('2d');
+let n = 0;
+(function frame() { c.fillStyle = n++ % 2 ? '#f00' : '#0f0'; c.fillRect(n % 300, 10, 1, 1); requestAnimationFrame(frame); })();
+</script>`;
+
+async function bareFrames(browser, origin, pid) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1024, height: 800 });
+  await page.goto(`${origin}/bare.html`);
+  const share = await cpuShare(pid, page);
+  await page.close();
+  return share;
 }
 
 async function loadTimes(browser, origin) {
@@ -103,9 +130,14 @@ async function keyLatencies(page) {
   return latencies;
 }
 
+if (!existsSync(path.join(sourceDir, 'build/web-build/web_pacing_probe.wasm'))) {
+  console.error('measure.js: build the probe first: cmake --build --preset web --target web_pacing_probe');
+  process.exit(2);
+}
 const probePage = readFileSync(path.join(webDir, 'index.html'), 'utf8').replace("startProgram('rally')",
                                                                                   "startProgram('web_pacing_probe')");
-const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], { '/pacing.html': probePage });
+const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], { '/pacing.html': probePage,
+                                                                                 '/bare.html': barePage });
 const { browser, close } = await launch();
 const pid = browser.process().pid;
 try {
@@ -127,7 +159,9 @@ try {
   await page.keyboard.press('Space');
   await pageWaitFor(page, () => window.vantroTest.screen.memory[window.vantroTest.screen.pixels + 85 * 320 + 5] === 54,
                     5000, 'the match');
-  console.log(`processor in a one-player match: ${(100 * (await cpuShare(pid, page))).toFixed(1)} % of a core`);
+  console.log(`processor in a one-player match: ${(100 * (await cpuShare(pid, page, 'Space'))).toFixed(1)} % of a core`);
+  await page.close();
+  console.log(`processor, a bare page changing at every frame: ${(100 * (await bareFrames(browser, server.origin, pid))).toFixed(1)} % of a core`);
 } finally {
   await close();
   await server.close();

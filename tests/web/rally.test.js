@@ -31,16 +31,34 @@ after(async () => {
   headless?.remove();
 });
 
+// What the worklet received, laid out on the program's clock from `fromMs` on.
 async function keptSamples(page) {
-  const text = await page.evaluate(async () => {
-    const samples = await window.vantroTest.host.keptSamples();
+  const { fromMs, text } = await page.evaluate(async () => {
+    const { fromMs, samples } = await window.vantroTest.host.keptSamples();
     let binary = '';
     const bytes = new Uint8Array(samples.buffer);
     for (let i = 0; i < bytes.length; i += 8192) binary += String.fromCharCode(...bytes.subarray(i, i + 8192));
-    return btoa(binary);
+    return { fromMs, text: btoa(binary) };
   });
   const bytes = Buffer.from(text, 'base64');
-  return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+  return { fromMs, samples: new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4) };
+}
+
+// Serves again whenever a point is over, until the program has asked for
+// `count` tones since `fromMs` (program clock); gives those tones.
+async function serveUntilTones(page, fromMs, count) {
+  const asked = () => page.evaluate((from) => window.vantroTest.tones.filter((t) => t.startMs >= from && t.hz > 0),
+                                    fromMs);
+  for (let tries = 0; tries < 60 && (await asked()).length < count; ++tries) {
+    await page.keyboard.press('Space');
+    try {
+      await pageWaitFor(page, (from, n) => window.vantroTest.tones.filter((t) => t.startMs >= from && t.hz > 0).length >= n,
+                        500, 'more tones', fromMs, count);
+    } catch {
+      // not yet: serve again
+    }
+  }
+  return (await asked()).slice(0, count);
 }
 
 // Instead of downloading, the page keeps what it would save (base64) and its name.
@@ -82,7 +100,7 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
   await pageWaitFor(page, () => document.getElementById('sound-hint').hidden, 5000, 'the sound hint to go');
 
   await waitForPicture(page, headless.shot('prompt'), 30000, 'the name prompt');
-  const runs = toneRuns(await keptSamples(page), 48000);
+  const runs = toneRuns((await keptSamples(page)).samples, 48000);
   assert.equal(runs.length, kIntroTones.length, JSON.stringify(runs));
   runs.forEach((run, i) => assert.ok(Math.abs(run.hz - kIntroTones[i]) < kIntroTones[i] * 0.005,
                                       `tone ${i + 1}: ${run.hz} Hz, not ${kIntroTones[i]}`));
@@ -128,6 +146,21 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
     return memory[pixels + 110 * 320 + 5] !== colour && memory[pixels + 40 * 320 + 5] === colour;
   }, 5000, 'the paddle to move up', kPaddleColour);
   await page.keyboard.up('ArrowUp');
+
+  // The bounces' tones, each asked for with nothing else queued, sound whole
+  // and when the program asked for them (on its clock, lead included).
+  const bounces = await serveUntilTones(page, await page.evaluate(() => window.vantroTest.clock.now()), 3);
+  assert.equal(bounces.length, 3, 'the match made fewer than three tones');
+  const lastEndMs = bounces[2].startMs + bounces[2].durationMs;
+  await pageWaitFor(page, (ms) => window.vantroTest.clock.now() > ms, 5000, 'the last tone to be sent', lastEndMs + 50);
+  const kept = await keptSamples(page);
+  const heard = toneRuns(kept.samples, 48000).map((run) => ({ ...run, startMs: run.startMs + kept.fromMs }));
+  for (const tone of bounces) {
+    const run = heard.find((r) => Math.abs(r.startMs - tone.startMs) <= 4);
+    assert.ok(run, `nothing heard at ${tone.startMs} ms; heard ${JSON.stringify(heard.slice(-6))}`);
+    assert.ok(Math.abs(run.lengthMs - tone.durationMs) <= 4, `a ${tone.durationMs} ms tone lasted ${run.lengthMs} ms`);
+    assert.ok(Math.abs(run.hz - tone.hz) <= tone.hz * 0.01, `a ${tone.hz} Hz tone sounded at ${run.hz} Hz`);
+  }
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -1,5 +1,6 @@
 // Plays the blocks of samples the program sends, in order, and silence when it
-// has sent none. With a test hook it keeps a copy of everything it received.
+// has sent none. With a test hook it keeps everything it received, with where
+// each block begins on the program's clock.
 class BlockPlayer extends AudioWorkletProcessor {
   constructor() {
     super();
@@ -10,7 +11,7 @@ class BlockPlayer extends AudioWorkletProcessor {
       const message = event.data;
       if (message.samples) {
         this.blocks.push(message.samples);
-        if (this.kept) this.kept.push(message.samples);
+        if (this.kept) this.kept.push({ samples: message.samples, atMs: message.atMs });
       } else if (message.keep) {
         this.kept = [];
       } else if (message.report) {

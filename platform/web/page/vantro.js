@@ -10,7 +10,6 @@
   const kStorageKey = 'vantropong:delay.txt';
   const kFolder = '/play';
   const kFileName = 'delay.txt';
-  const kSoundLeadMs = 60;
   const kQuietPauseMs = 2000;
   const testing = new URLSearchParams(location.search).has('test');
 
@@ -120,7 +119,7 @@
       this.screen = document.getElementById('screen');
       this.view = document.getElementById('view');
       this.stage = document.getElementById('stage');
-      this.test = testing ? { frames: [], changes: [], firstPictureMs: null, clock: this.clock, host: this } : null;
+      this.test = testing ? { frames: [], changes: [], tones: [], firstPictureMs: null, clock: this.clock, host: this } : null;
       if (this.test) {
         window.vantroTest = this.test;
         this.test.screenText = () => {
@@ -143,12 +142,11 @@
 
     // Lets the page in at least once, even when `wakeMs` has passed.
     async sleepUntil(wakeMs) {
-      let left = 0;
-      do {
+      for (;;) {
         if (!this.clock.running()) await this.clock.whenRunning();
-        await delay(left);
-        left = wakeMs - this.clock.now();
-      } while (left > 0 || !this.clock.running());
+        await delay(wakeMs - this.clock.now());
+        if (this.clock.running() && this.clock.now() >= wakeMs) return;
+      }
     }
 
     async idle(longestMs) {
@@ -195,20 +193,31 @@
       }
     }
 
-    soundWantedUntil() {
-      if (!this.worklet || this.audio.state !== 'running' || !this.clock.running()) return -1;
-      return this.clock.now() + kSoundLeadMs;
+    soundRunning() {
+      return this.worklet !== undefined && this.audio.state === 'running' && this.clock.running();
     }
-    // Nothing queued for a while: the device is paused, which saves the
-    // browser's processor; a tone resumes it (the page has had its key or click).
+    // The program waiting for a key with nothing queued: after a while the
+    // device is paused, which saves the browser's processor. A key wakes it at
+    // once, before the program has even seen the key, so the tone it may answer
+    // with finds the device running.
     soundNeeded(needed) {
       this.needed = needed;
-      clearTimeout(this.pauseTimer);
-      if (!this.audio || !this.heard) return;
-      if (needed) this.audio.resume().catch(() => {});
-      else this.pauseTimer = setTimeout(() => this.audio.suspend().catch(() => {}), kQuietPauseMs);
+      this.wakeSound();
     }
-    soundPush(samples) { this.worklet.port.postMessage({ samples }, [samples.buffer]); }
+    wakeSound() {
+      clearTimeout(this.pauseTimer);
+      if (!this.audio || !this.heard || document.hidden) return;
+      this.audio.resume().catch(() => {});
+      if (!this.needed) this.pauseTimer = setTimeout(() => this.audio.suspend().catch(() => {}), kQuietPauseMs);
+    }
+    // Hidden, the program's clock stands still, and so does what it queued.
+    soundStandStill() {
+      clearTimeout(this.pauseTimer);
+      if (this.audio) this.audio.suspend().catch(() => {});
+    }
+    // `atMs`: where the samples begin on the program's clock.
+    soundPush(samples, atMs) { this.worklet.port.postMessage({ samples, atMs }, [samples.buffer]); }
+    toneAsked(startMs, durationMs, hz) { if (this.test) this.test.tones.push({ startMs, durationMs, hz }); }
 
     keepFiles() { this.store.keep(Module.FS); }
 
@@ -228,6 +237,7 @@
       // A key let go while the page had no focus sends no keyup: it would
       // repeat for ever.
       window.addEventListener('blur', () => this.releaseAll());
+      document.addEventListener('visibilitychange', () => (document.hidden ? this.soundStandStill() : this.wakeSound()));
       window.addEventListener('resize', () => this.fit());
       document.addEventListener('fullscreenchange', () => this.fit());
       document.getElementById('fullscreen').addEventListener('click', () => this.toggleFullscreen());
@@ -237,6 +247,7 @@
 
     onKey(e, down) {
       this.resumeSound();
+      if (down) this.wakeSound();
       if (this.pageKey(e, down)) { e.preventDefault(); return; }
       if (e.ctrlKey || e.metaKey) return;
       if (this.gameKeys.has(e.code) || e.key.length === 1) e.preventDefault();
@@ -336,15 +347,20 @@
       document.getElementById('sound-hint').hidden = !canSound || (this.heard && this.audio !== undefined);
     }
 
-    // For the tests: every sample the worklet received.
+    // For the tests: every sample the worklet received, laid out on the
+    // program's clock from `fromMs` on (a stretch never sent is silence).
     keptSamples() {
       return new Promise((resolve) => {
         this.worklet.port.onmessage = (event) => {
           const blocks = event.data.kept;
-          const all = new Float32Array(blocks.reduce((n, b) => n + b.length, 0));
-          let at = 0;
-          for (const b of blocks) { all.set(b, at); at += b.length; }
-          resolve(all);
+          if (!blocks.length) { resolve({ fromMs: 0, samples: new Float32Array(0) }); return; }
+          const perMs = this.audio.sampleRate / 1000;
+          const fromMs = blocks[0].atMs;
+          const at = (b) => Math.round((b.atMs - fromMs) * perMs);
+          const length = Math.max(...blocks.map((b) => at(b) + b.samples.length));
+          const samples = new Float32Array(length);
+          for (const b of blocks) samples.set(b.samples, at(b));
+          resolve({ fromMs, samples });
         };
         this.worklet.port.postMessage({ report: true });
       });
