@@ -165,7 +165,7 @@ public:
         if (web_now() < wakeMs || web_now() - lastYieldMs_ > kLongestBusyMs) {
             do {
                 web_sleep_until(wakeMs);
-                serve();
+                serve(wakeMs);
             } while (web_now() < wakeMs);
         }
         lastCallWasPoll_ = false;

@@ -140,12 +140,16 @@
     // --- Called by the program ------------------------------------------------
     now() { return this.clock.now(); }
 
-    // Lets the page in at least once, even when `wakeMs` has passed.
+    // Lets the page in at least once, even when `wakeMs` has passed. Returns
+    // early when the sound device starts, so that the program can hand it the
+    // tones it asked for before this sleep while they are still ahead.
     async sleepUntil(wakeMs) {
       for (;;) {
         if (!this.clock.running()) await this.clock.whenRunning();
-        await delay(wakeMs - this.clock.now());
-        if (this.clock.running() && this.clock.now() >= wakeMs) return;
+        const started = await Promise.race([delay(wakeMs - this.clock.now()).then(() => false),
+                                            new Promise((resolve) => (this.soundStartWaiter = resolve))]);
+        this.soundStartWaiter = null;
+        if (started || (this.clock.running() && this.clock.now() >= wakeMs)) return;
       }
     }
 
@@ -324,6 +328,9 @@
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context || !window.AudioWorkletNode) return;
       this.audio = new Context({ sampleRate: 48000 });
+      this.audio.addEventListener('statechange', () => {
+        if (this.audio.state === 'running' && this.soundStartWaiter) this.soundStartWaiter(true);
+      });
       this.audio.audioWorklet.addModule('sound_worklet.js').then(() => {
         const node = new AudioWorkletNode(this.audio, 'block-player', { outputChannelCount: [1] });
         node.connect(this.audio.destination);
