@@ -146,7 +146,10 @@
     async sleepUntil(wakeMs) {
       for (;;) {
         if (!this.clock.running()) await this.clock.whenRunning();
-        const started = await Promise.race([delay(wakeMs - this.clock.now()).then(() => false),
+        // Whole milliseconds: a timer asked for a fraction of one may fire at
+        // once, and the page would spin on it to the deadline. What this adds
+        // to a sleep, the next one of the run makes up.
+        const started = await Promise.race([delay(Math.ceil(wakeMs - this.clock.now())).then(() => false),
                                             new Promise((resolve) => (this.soundStartWaiter = resolve))]);
         this.soundStartWaiter = null;
         if (started || (this.clock.running() && this.clock.now() >= wakeMs)) return;
