@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/message_text.h"
+
 namespace platform {
 
 namespace {
@@ -36,16 +38,10 @@ int printVersion(const ProgramInfo& info) {
     return statusOfOutput(info.name);
 }
 
-// Only printable characters reach the terminal.
-std::string shown(std::string_view text) {
-    std::string out;
-    for (char c : text) out += (c >= 32 && c < 127) ? c : '?';
-    return out;
-}
-
+// The message holds the arguments as they were given, which may be anything.
 int refuse(const ProgramInfo& info, const std::string& message) {
     std::fprintf(stderr, "%.*s: %s (try --help)\n", int(info.name.size()), info.name.data(),
-                 shown(message).c_str());
+                 escapedForMessage(message).c_str());
     return 2;
 }
 

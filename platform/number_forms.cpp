@@ -13,28 +13,8 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The significant digits without a point and the power of ten of the first one,
-// from printf's "%.*e" at `precision` digits after the point.
-struct Digits {
-    std::string digits;
-    int exponent = 0;
-};
-
-Digits digitsOf(double magnitude, int precision) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", precision, magnitude);
-    std::string_view all(text);
-    std::size_t e = all.find('e');
-    Digits d;
-    for (char c : all.substr(0, e))
-        if (isDigit(c)) d.digits += c;
-    d.exponent = std::atoi(text + e + 1);
-    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-    return d;
-}
-
 template <typename Real>
-Real readBack(const Digits& d) {
+Real readBack(const SignificantDigits& d) {
     std::string text = d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
     if constexpr (sizeof(Real) == sizeof(float))
         return std::strtof(text.c_str(), nullptr);
@@ -44,10 +24,10 @@ Real readBack(const Digits& d) {
 
 // The fewest digits that read back as exactly `magnitude`.
 template <typename Real>
-Digits shortestDigits(Real magnitude, int mostDigits) {
-    Digits d;
+SignificantDigits shortestDigits(Real magnitude, int mostDigits) {
+    SignificantDigits d;
     for (int count = 1; count <= mostDigits; ++count) {
-        d = digitsOf(static_cast<double>(magnitude), count - 1);
+        d = significantDigits(static_cast<double>(magnitude), count);
         if (readBack<Real>(d) == magnitude) break;
     }
     return d;
@@ -55,7 +35,7 @@ Digits shortestDigits(Real magnitude, int mostDigits) {
 
 // A whole number is written with all its exact digits rather than the shortest
 // ones padded with zeros: as long, and nearer the value.
-std::string fixedForm(const Digits& d, double magnitude) {
+std::string fixedForm(const SignificantDigits& d, double magnitude) {
     int count = static_cast<int>(d.digits.size());
     if (count <= d.exponent + 1) {
         char text[400];
@@ -67,14 +47,6 @@ std::string fixedForm(const Digits& d, double magnitude) {
     return d.digits.substr(0, static_cast<std::size_t>(whole)) + "." + d.digits.substr(static_cast<std::size_t>(whole));
 }
 
-std::string exponentForm(const Digits& d) {
-    std::string text(1, d.digits[0]);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "e%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
-    return text + exponent;
-}
-
 template <typename Real>
 std::string shortestText(Real value, int mostDigits) {
     if (std::isnan(value)) return "nan";
@@ -82,13 +54,34 @@ std::string shortestText(Real value, int mostDigits) {
     if (std::isinf(value)) return sign + "inf";
     if (value == 0) return sign + "0";
     Real magnitude = std::fabs(value);
-    Digits d = shortestDigits(magnitude, mostDigits);
+    SignificantDigits d = shortestDigits(magnitude, mostDigits);
     std::string fixed = fixedForm(d, static_cast<double>(magnitude));
-    std::string exponent = exponentForm(d);
+    std::string exponent = exponentForm(d, 'e');
     return sign + (exponent.size() < fixed.size() ? exponent : fixed);
 }
 
 }  // namespace
+
+SignificantDigits significantDigits(double magnitude, int count) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
+    std::string_view all(text);
+    std::size_t e = all.find('e');
+    SignificantDigits d;
+    for (char c : all.substr(0, e))
+        if (isDigit(c)) d.digits += c;
+    d.exponent = std::atoi(text + e + 1);
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    return d;
+}
+
+std::string exponentForm(const SignificantDigits& d, char letter) {
+    std::string text(1, d.digits[0]);
+    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter, d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
+    return text + exponent;
+}
 
 std::string shortestRealText(float value) { return shortestText(value, 9); }
 std::string shortestRealText(double value) { return shortestText(value, 17); }

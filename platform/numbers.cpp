@@ -25,33 +25,9 @@ Int toChecked(double value) {
     return static_cast<Int>(rounded);
 }
 
-// The significant digits of a positive value rounded to 7 of them, trailing
-// zeros dropped, and the power of ten of the first digit.
-struct Digits {
-    std::string digits;
-    int exponent;
-};
-
-Digits significantDigits(double magnitude) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*e", kRealDigits - 1, magnitude);  // d.dddddde+XX
-    Digits result{std::string(1, text[0]) + std::string(text + 2, kRealDigits - 1),
-                  std::atoi(text + kRealDigits + 2)};
-    while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
-    return result;
-}
-
-std::string exponentForm(const Digits& d) {
-    std::string text(1, d.digits[0]);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "E%c%02d", d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
-    return text + exponent;
-}
-
 // The fixed form, or nothing when it would need more than 7 digits (leading
 // zeros after the point included).
-std::string fixedForm(const Digits& d) {
+std::string fixedForm(const SignificantDigits& d) {
     int count = static_cast<int>(d.digits.size());
     if (d.exponent >= 0) {
         int whole = d.exponent + 1;
@@ -82,9 +58,9 @@ std::int16_t toInt16(double value) { return toChecked<std::int16_t>(value); }
 std::string numberText(float value) {
     if (!std::isfinite(value)) throw PlatformFailure(kOverflow);
     if (value == 0) return "0";
-    Digits d = significantDigits(std::fabs(static_cast<double>(value)));
+    SignificantDigits d = significantDigits(std::fabs(static_cast<double>(value)), kRealDigits);
     std::string text = fixedForm(d);
-    if (text.empty()) text = exponentForm(d);
+    if (text.empty()) text = exponentForm(d, 'E');
     return value < 0 ? "-" + text : text;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/message_text.h"
+
 namespace platform {
 
 namespace {
@@ -18,7 +20,7 @@ std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, std::string& err
     // Binary: the same bytes on every system, no CR LF where the tools read LF.
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + escapedForMessage(path) + ": " + std::strerror(errno);
         return nullptr;
     }
     return std::unique_ptr<PaceLog>(new PaceLog(file));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/message_text.h"
 #include "platform/system.h"
 
 namespace platform::headless {
@@ -76,7 +77,8 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
     if (outFolder && *outFolder) setup.settings.outFolder = outFolder;
     std::string error;
     std::string text = readScriptFile(scriptPath ? scriptPath : "", error);
-    if (!error.empty()) return "HEADLESS_SCRIPT: cannot read \"" + std::string(scriptPath ? scriptPath : "") + "\": " + error;
+    if (!error.empty())
+        return "HEADLESS_SCRIPT: cannot read \"" + escapedForMessage(scriptPath ? scriptPath : "") + "\": " + error;
     ParsedScript script = parseScript(text);
     if (script.error) return "script line " + std::to_string(script.error->line) + ": " + script.error->message;
     setup.events = std::move(script.events);
@@ -88,7 +90,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
     std::error_code problem;
     std::filesystem::create_directories(settings_.outFolder, problem);
     if (problem) {
-        throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + settings_.outFolder.string() +
+        throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + escapedForMessage(settings_.outFolder.string()) +
                                  "\": " + problem.message());
     }
     try {

@@ -7,13 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/message_text.h"
 #include "platform/system.h"
 
 namespace platform::headless {
 namespace {
 
 [[noreturn]] void failFor(const std::filesystem::path& path, const std::string& cause) {
-    throw OutputFailure("cannot write " + path.string() + ": " + cause);
+    throw OutputFailure("cannot write " + escapedForMessage(path.string()) + ": " + cause);
 }
 
 // Refuses a name that something other than a regular file holds: writing

@@ -57,7 +57,7 @@ TEST(HeadlessMechanics, AMalformedScriptStopsTheProgramBeforeAnythingRuns) {
     }
 }
 
-TEST(HeadlessMechanics, AScriptOrClockThatCannotBeUsedEndsWithStatus2AndOneLine) {
+TEST(HeadlessMechanics, AScriptClockOrOutFolderThatCannotBeUsedEndsWithStatus2AndOneLine) {
     struct Case {
         const char* what;
         std::vector<std::string> environment;
@@ -66,6 +66,10 @@ TEST(HeadlessMechanics, AScriptOrClockThatCannotBeUsedEndsWithStatus2AndOneLine)
     const std::vector<Case> cases = {
         {"missing script file", {"HEADLESS_SCRIPT=/nonexistent/script.txt"}, "HEADLESS_SCRIPT: cannot read"},
         {"bad clock", {"HEADLESS_CLOCK=noon"}, "HEADLESS_CLOCK: \"noon\" is not a time of day"},
+        {"script path with controls", {"HEADLESS_SCRIPT=/nonexistent/\x1b[2J\nscript\xc3\xa9"},
+         "HEADLESS_SCRIPT: cannot read \"/nonexistent/\\x1b[2J\\nscript\xc3\xa9\": No such file or directory"},
+        {"out folder with controls", {"HEADLESS_OUT=/dev/null/\x1b]0;title\x07"},
+         "HEADLESS_OUT: cannot make \"/dev/null/\\x1b]0;title\\x07\": "},
     };
     for (const auto& program : programs()) {
         for (const auto& c : cases) {

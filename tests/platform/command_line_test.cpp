@@ -69,7 +69,11 @@ TEST(CommandLine, BadArgumentsAreRefusedInOneLine) {
         {{"--volume", "5x"}, "rally: --volume needs a percentage from 0 to 100, not '5x' (try --help)\n"},
         {{"--volume"}, "rally: --volume needs a percentage from 0 to 100 (try --help)\n"},
         {{"--mute", "--loud"}, "rally: unknown argument '--loud' (try --help)\n"},
-        {{"a\x01"}, "rally: unknown argument 'a?' (try --help)\n"},
+        {{"a\x01"}, "rally: unknown argument 'a\\x01' (try --help)\n"},
+        {{"--\x1b]0;title\x07\n"}, "rally: unknown argument '--\\x1b]0;title\\x07\\n' (try --help)\n"},
+        {{"--lautst\xc3\xa4rke"}, "rally: unknown argument '--lautst\xc3\xa4rke' (try --help)\n"},
+        {{"--volume", "\x1b[2J\xff"},
+         "rally: --volume needs a percentage from 0 to 100, not '\\x1b[2J\\xff' (try --help)\n"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments);

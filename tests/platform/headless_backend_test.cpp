@@ -231,6 +231,19 @@ TEST_F(HeadlessBackendTest, AnOutFolderThatCannotBeMadeIsReported) {
     EXPECT_THROW(HeadlessBackend({}, Settings{folder / "plain-file" / "out", 0}), platform::BackendUnavailable);
 }
 
+TEST_F(HeadlessBackendTest, AFileThatCannotBeWrittenIsNamedWithTheControlsOfItsFolderEscaped) {
+    const fs::path out = folder / "out\x1b[2J\n";
+    fs::create_directories(out / "events.log");
+    try {
+        HeadlessBackend b({}, Settings{out, 0});
+        ADD_FAILURE() << "a folder where events.log should be was taken for the log";
+    } catch (const platform::BackendUnavailable& e) {
+        EXPECT_EQ(std::string(e.what()), "HEADLESS_OUT: cannot write " + folder.string() +
+                                             "/out\\x1b[2J\\n/events.log: the name is taken by something "
+                                             "that is not a regular file");
+    }
+}
+
 TEST_F(HeadlessBackendTest, SetupReportsTheProblemInOneLine) {
     using platform::headless::loadSetup;
     using platform::headless::Setup;

@@ -71,4 +71,10 @@ TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
+TEST_F(PaceLogTest, ControlsInThePathAreShownEscaped) {
+    std::string error;
+    EXPECT_FALSE(platform::PaceLog::open((path / "no-such\x1b[31m\n" / "pace.log").string(), error));
+    EXPECT_NE(error.find("no-such\\x1b[31m\\n/pace.log: "), std::string::npos) << error;
+}
+
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/platform.h"
 
 namespace {
@@ -111,6 +113,46 @@ TEST_F(Gamepads, LeftStickPointsLikeTheArrowsWithoutChatter) {
     const auto right = tilt(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     const auto centre = tilt(pad, SDL_CONTROLLER_AXIS_LEFTX, 100);
     expectTap(right, centre, keys::extended(keys::kScanRight), "stick right");
+}
+
+// Through the keyboard queue, stamped as the window backend stamps them: the
+// press, the typematic repeat from 500 ms, and nothing after the release,
+// however the stick wobbles while it is held.
+TEST_F(Gamepads, AHeldDirectionRepeatsLikeAHeldKeyUntilLetGo) {
+    SDL_Joystick* pad = plugIn();
+    struct Action {
+        double atMs;
+        std::function<std::vector<KeyEvent>()> act;
+    };
+    const auto button = [&](bool down) { return [&, down] { return press(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, down); }; };
+    const auto stick = [&](Sint16 value) { return [&, value] { return tilt(pad, SDL_CONTROLLER_AXIS_LEFTY, value); }; };
+    struct Case {
+        const char* what;
+        std::vector<Action> actions;
+    };
+    const std::vector<Case> cases{
+        {"D-pad", {{0, button(true)}, {990, button(false)}}},
+        {"stick", {{0, stick(-30000)}, {300, stick(-12000)}, {700, stick(-32768)}, {990, stick(0)}}},
+    };
+    for (const Case& c : cases) {
+        platform::KeyboardQueue queue(15);
+        std::vector<double> keyTimes;
+        std::size_t next = 0;
+        for (double now = 0; now <= 1500; ++now) {
+            std::vector<KeyEvent> events;
+            if (next < c.actions.size() && c.actions[next].atMs == now) events = c.actions[next++].act();
+            for (KeyEvent& event : events) event.atMs = now;
+            queue.accept(events, now);
+            while (!queue.empty()) {
+                EXPECT_EQ(queue.pop(), keys::extended(keys::kScanUp)) << c.what;
+                keyTimes.push_back(now);
+            }
+        }
+        ASSERT_EQ(keyTimes.size(), 16u) << c.what;  // the press, then repeats at 500, 533, ..., 966
+        EXPECT_EQ(keyTimes[0], 0) << c.what;
+        for (std::size_t i = 1; i < keyTimes.size(); ++i)
+            EXPECT_NEAR(keyTimes[i], platform::kRepeatDelayMs + (i - 1) * platform::kRepeatIntervalMs, 1.0) << c.what;
+    }
 }
 
 TEST_F(Gamepads, SecondPadMovesTheRightPaddleAndUnpluggingLetsGo) {
