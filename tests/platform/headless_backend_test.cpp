@@ -232,6 +232,9 @@ TEST_F(HeadlessBackendTest, AnOutFolderThatCannotBeMadeIsReported) {
 }
 
 TEST_F(HeadlessBackendTest, AFileThatCannotBeWrittenIsNamedWithTheControlsOfItsFolderEscaped) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows name cannot hold control characters";
+#endif
     const fs::path out = folder / "out\x1b[2J\n";
     fs::create_directories(out / "events.log");
     try {

@@ -37,7 +37,9 @@ trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 
 # 1. GoogleTest under Wine.
 begin_part
-if (cd "$cross" && ctest --output-on-failure -j 8 >"$work/ctest.txt" 2>&1); then
+# A case is run again once if it fails: now and then Wine fails to start a
+# program at all (no output, under a second), which says nothing of the case.
+if (cd "$cross" && ctest --output-on-failure -j 8 --repeat until-pass:2 >"$work/ctest.txt" 2>&1); then
   pass "$(grep -E 'tests passed' "$work/ctest.txt")"
 else
   cat "$work/ctest.txt"; fail "GoogleTest cases under Wine"
