@@ -55,13 +55,17 @@ std::optional<std::string> padKeyCode(int pad, PadControl control) {
 void PadKeys::set(int pad, Source source, PadControl control, bool held) {
     if (pad < 0 || pad >= kPads) return;
     const auto which = static_cast<std::size_t>(control);
-    bool& state = held_[static_cast<std::size_t>(pad)][static_cast<std::size_t>(source)][which];
-    if (state == held) return;
-    state = held;
+    auto& sources = held_[static_cast<std::size_t>(pad)];
+    auto eitherHolds = [&] { return sources[0][which] || sources[1][which]; };
+    const bool wasHeld = eitherHolds();
+    sources[static_cast<std::size_t>(source)][which] = held;
+    if (eitherHolds() == wasHeld) return;
     const auto code = padKeyCode(pad, control);
     if (!code) return;
-    const int id = kPadIdBase + pad * 100 + static_cast<int>(source) * kControls + static_cast<int>(which);
-    events_.push_back({held, *code, id});
+    // One key for both sources: a second source pointing the same way is not a
+    // second press, which would restart the repeat, and its letting go would end it.
+    const int id = kPadIdBase + pad * 100 + static_cast<int>(which);
+    events_.push_back({!wasHeld, *code, id});
 }
 
 void PadKeys::control(int pad, PadControl control, bool held) { set(pad, Source::buttons, control, held); }

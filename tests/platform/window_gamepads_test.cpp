@@ -117,7 +117,7 @@ TEST_F(Gamepads, LeftStickPointsLikeTheArrowsWithoutChatter) {
 
 // Through the keyboard queue, stamped as the window backend stamps them: the
 // press, the typematic repeat from 500 ms, and nothing after the release,
-// however the stick wobbles while it is held.
+// however the stick wobbles while it is held, or joins the D-pad and leaves.
 TEST_F(Gamepads, AHeldDirectionRepeatsLikeAHeldKeyUntilLetGo) {
     SDL_Joystick* pad = plugIn();
     struct Action {
@@ -133,6 +133,8 @@ TEST_F(Gamepads, AHeldDirectionRepeatsLikeAHeldKeyUntilLetGo) {
     const std::vector<Case> cases{
         {"D-pad", {{0, button(true)}, {990, button(false)}}},
         {"stick", {{0, stick(-30000)}, {300, stick(-12000)}, {700, stick(-32768)}, {990, stick(0)}}},
+        {"D-pad, the stick pointing up too a while",
+         {{0, button(true)}, {200, stick(-30000)}, {400, stick(0)}, {990, button(false)}}},
     };
     for (const Case& c : cases) {
         platform::KeyboardQueue queue(15);
