@@ -45,6 +45,7 @@ protected:
     bool screenChanged();
     // What the terminal or console shows is unknown: the screen is drawn anew.
     void redrawAll() { shownVersion_ = ~screenVersion(); }
+    // The screen attached; only once screenChanged() has said so.
     const Screen& screen() const { return *screen_; }
 
     // A key that typed `code` went down and up; Ctrl+C ends the program with
