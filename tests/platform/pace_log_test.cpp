@@ -89,7 +89,8 @@ TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
 TEST_F(PaceLogTest, ControlsInThePathAreShownEscaped) {
     std::string error;
     EXPECT_FALSE(platform::PaceLog::open((path / "no-such\x1b[31m\n" / "pace.log").string(), error));
-    EXPECT_NE(error.find("no-such\\x1b[31m\\n/pace.log: "), std::string::npos) << error;
+    const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+    EXPECT_NE(error.find("no-such\\x1b[31m\\n" + separator + "pace.log: "), std::string::npos) << error;
 }
 
 }  // namespace
