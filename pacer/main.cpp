@@ -5,9 +5,12 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "pacer/delay_file.h"
 #include "pacer/pacer.h"
+#include "pacer/start_folder.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
@@ -16,18 +19,21 @@
 
 namespace {
 
-constexpr platform::ProgramInfo kInfo{
-    "pacer",
-    "Asks for a delay count (100 to 32000) and stores it in delay.txt in the current directory.",
+// The help text, in two parts around the lines on the start folder.
+constexpr std::string_view kHelpBeforeStartFolder =
     "Type the number and press Enter; 0 or Enter alone keeps the old delay.\n"
     "Ctrl+C ends without changing the file.\n"
     "\n"
     "Files:\n"
-    "  delay.txt        the delay count that rally reads at start\n"
-    "The file is in the current folder; started from the desktop menu, that is\n"
-    "~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n"
+    "  delay.txt        the delay count that rally reads at start\n";
+constexpr std::string_view kHelpAfterStartFolder =
     "Environment:\n"
-    "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"};
+    "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n";
+
+std::string helpText() {
+    return std::string(kHelpBeforeStartFolder) + std::string(pacer::kStartFolderHelp) +
+           std::string(kHelpAfterStartFolder);
+}
 
 // Output that was lost (a full disk, a broken device) is said on standard
 // error and fails the run, unless the delay file was written all the same:
@@ -44,7 +50,11 @@ int checkedOutput(int status) {
 }
 
 int run(int argc, char** argv) {
-    if (auto status = platform::handleCommandLine(argc, argv, kInfo)) return *status;
+    const std::string help = helpText();
+    const platform::ProgramInfo info{
+        "pacer", "Asks for a delay count (100 to 32000) and stores it in delay.txt in the current directory.",
+        help};
+    if (auto status = platform::handleCommandLine(argc, argv, info)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/message_text.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 // Some 2,500 lines: a write every half minute of a match, none per line.
 constexpr std::size_t kBufferBytes = 64 * 1024;
+// A line of three numbers of any size, so that none is ever cut: each a sign,
+// every digit a double can have before the point, the point and three decimals.
+constexpr std::size_t kLongestNumber = 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + 3;
+constexpr std::size_t kLongestLine = 3 * kLongestNumber + 2 + 2;  // two spaces; the line feed and NUL
 
 }  // namespace
 
@@ -45,8 +50,12 @@ PaceLog::~PaceLog() {
         std::fprintf(stderr, "pacing log not written in full: %s\n", std::strerror(errno));
 }
 
+// Formatted apart and put in whole: the Windows C library's fprintf (under
+// Wine at least) writes each line straight to the file, past the buffer.
 void PaceLog::add(double startMs, double askedMs, double returnedMs) {
-    std::fprintf(file_, "%.3f %.3f %.3f\n", startMs, askedMs, returnedMs);
+    char line[kLongestLine];
+    std::snprintf(line, sizeof line, "%.3f %.3f %.3f\n", startMs, askedMs, returnedMs);
+    std::fputs(line, file_);
 }
 
 }  // namespace platform

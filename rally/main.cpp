@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
@@ -10,12 +12,12 @@
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
 #include "rally/shell/shell.h"
+#include "rally/start_folder.h"
 
 namespace {
 
-constexpr platform::ProgramInfo kInfo{
-    "rally",
-    "A table-tennis game: climb the ladder of computer opponents, or play a friend.",
+// The help text, in two parts around the lines on the start folder.
+constexpr std::string_view kHelpBeforeStartFolder =
     "Options:\n"
     "  --no-pause        keep running while the window is in the background\n"
     "  --volume PERCENT  sound level from 0 to 100 (100, the default, is full level)\n"
@@ -30,9 +32,8 @@ constexpr platform::ProgramInfo kInfo{
     "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
-    "  rally-NNNN.png   screenshots (F12)\n"
-    "Files are read and screenshots saved in the current folder; started from the\n"
-    "desktop menu, that is ~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n"
+    "  rally-NNNN.png   screenshots (F12)\n";
+constexpr std::string_view kHelpAfterStartFolder =
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
     "  RALLY_PACE_LOG   append a line for every pacing loop to this file (start, asked, return)\n"
@@ -41,15 +42,23 @@ constexpr platform::ProgramInfo kInfo{
     "  1  no window could be opened, the program failed, or memory or output ran out\n"
     "  2  a wrong command line, or a key script or headless setting that cannot be used\n"
     "  3  a headless key script ran out\n"
-    "  128+N  ended by signal N\n",
-    "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version"};
+    "  128+N  ended by signal N\n";
+
+std::string helpText() {
+    return std::string(kHelpBeforeStartFolder) + std::string(rally::kStartFolderHelp) +
+           std::string(kHelpAfterStartFolder);
+}
 
 int run(int argc, char** argv) {
     platform::WindowOptions windowOptions;
     const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
         return platform::takeWindowOption(argument, next, windowOptions, error);
     };
-    if (auto status = platform::handleCommandLine(argc, argv, kInfo, takeOption)) return *status;
+    const std::string help = helpText();
+    const platform::ProgramInfo info{
+        "rally", "A table-tennis game: climb the ladder of computer opponents, or play a friend.", help,
+        "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version"};
+    if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();

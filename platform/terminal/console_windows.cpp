@@ -6,23 +6,14 @@
 // exception (the destructor), and the console's control events.
 #include <windows.h>
 
-#include <chrono>
-#include <ctime>
-#include <utility>
-
-#include "platform/system.h"
 #include "platform/terminal/console_translation.h"
+#include "platform/terminal/raw_console.h"
 #include "platform/terminal/terminal.h"
-#include "platform/terminal/text_io.h"
 
 namespace platform {
 
 namespace {
 
-constexpr char kControlC = 3;
-constexpr int kInterruptedStatus = 130;
-constexpr int kHungUpStatus = 129;
-constexpr double kIdleWaitMs = 50;
 constexpr DWORD kEventsAtOnce = 64;
 
 // Kept outside the object so that the control handler's thread can reach them.
@@ -37,16 +28,11 @@ void restoreConsole() {
     SetConsoleActiveScreenBuffer(gFormerOutput);
 }
 
-int keyId(const std::string& code) {
-    auto last = static_cast<unsigned char>(code.back());
-    return code.size() == 2 ? 256 + last : last;
-}
-
 DWORD wholeMs(double ms) { return ms <= 0 ? 0 : static_cast<DWORD>(ms + 0.999); }
 
-class ConsoleBackend final : public Backend {
+class ConsoleBackend final : public RawConsoleBackend {
 public:
-    ConsoleBackend() : signals_(restoreConsole) {
+    ConsoleBackend() : RawConsoleBackend(restoreConsole) {
         gInput = GetStdHandle(STD_INPUT_HANDLE);
         gFormerOutput = GetStdHandle(STD_OUTPUT_HANDLE);
         DWORD outputMode = 0;
@@ -69,44 +55,12 @@ public:
         CloseHandle(screenBuffer_);
     }
 
-    void attach(const Screen& screen) override { screen_ = &screen; }
-    double nowMs() override {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-    }
-    void sleepUntil(double deadlineMs) override {
-        for (double left = deadlineMs - nowMs(); left > 0; left = deadlineMs - nowMs())
-            serviceOnce(left < kIdleWaitMs ? left : kIdleWaitMs);
-        serviceOnce(0);
-    }
-    void polled() override { serviceOnce(0); }
-    void idle() override {
-        if (events_.empty()) serviceOnce(kIdleWaitMs);
-    }
-    std::vector<KeyEvent> takeKeyEvents() override {
-        SignalWatch::endIfSignalled();
-        return std::exchange(events_, {});
-    }
-    void sound(double, double, double) override {}  // a console has no speaker worth the name
-    double secondsSinceMidnight() override {
-        const std::tm local = localTime(std::time(nullptr));
-        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-    }
     void finish(int) override { restoreConsole(); }
 
 private:
-    // One round: end on a control event, show what changed, gather keys for
-    // up to `waitMs`.
-    void serviceOnce(double waitMs) {
-        SignalWatch::endIfSignalled();
-        repaint();
-        if (WaitForSingleObject(gInput, wholeMs(waitMs)) == WAIT_OBJECT_0) readKeys();
-        SignalWatch::endIfSignalled();
-    }
-
-    void repaint() {
-        if (!screen_ || screen_->version == shownVersion_) return;
-        shownVersion_ = screen_->version;
-        const ConsoleCells cells = consoleCells(*screen_);
+    void present() override {
+        if (!screenChanged()) return;
+        const ConsoleCells cells = consoleCells(screen());
         CHAR_INFO out[kTextColumns * kTextRows];
         for (std::size_t i = 0; i < cells.size(); ++i) {
             out[i].Char.UnicodeChar = static_cast<WCHAR>(cells[i].character);
@@ -116,12 +70,16 @@ private:
         WriteConsoleOutputW(screenBuffer_, out, COORD{kTextColumns, kTextRows}, COORD{0, 0}, &area);
     }
 
+    void gatherKeys(double waitMs) override {
+        if (WaitForSingleObject(gInput, wholeMs(waitMs)) == WAIT_OBJECT_0) readKeys();
+    }
+
     void readKeys() {
         INPUT_RECORD records[kEventsAtOnce];
         DWORD count = 0;
         if (!ReadConsoleInputW(gInput, records, kEventsAtOnce, &count)) throw ProgramEnd{kHungUpStatus};
         for (DWORD i = 0; i < count; ++i) {
-            if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) shownVersion_ = ~screenVersion();
+            if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) redrawAll();
             if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown) continue;
             const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
             const std::string code = consoleKeyCode(key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar));
@@ -129,21 +87,7 @@ private:
         }
     }
 
-    void deliver(const std::string& code) {
-        if (code.empty()) return;
-        if (code.size() == 1 && code[0] == kControlC) throw ProgramEnd{kInterruptedStatus};
-        events_.push_back({true, code, keyId(code)});
-        events_.push_back({false, code, keyId(code)});
-    }
-
-    std::uint64_t screenVersion() const { return screen_ ? screen_->version : 0; }
-
-    SignalWatch signals_;
     HANDLE screenBuffer_ = INVALID_HANDLE_VALUE;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    const Screen* screen_ = nullptr;
-    std::uint64_t shownVersion_ = ~std::uint64_t{0};
-    std::vector<KeyEvent> events_;
 };
 
 }  // namespace

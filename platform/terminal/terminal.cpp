@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <ctime>
-#include <utility>
 
 #include "platform/terminal/ansi_screen.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/raw_console.h"
 #include "platform/terminal/text_io.h"
 
 namespace platform {
@@ -25,12 +23,8 @@ namespace {
 
 constexpr int kInput = 0;
 constexpr int kOutput = 1;
-constexpr char kControlC = 3;
-constexpr int kInterruptedStatus = 130;
-constexpr int kHungUpStatus = 129;
-// How long idle() waits for a key, and how long an Escape waits for the rest
-// of a sequence before it counts as the Escape key.
-constexpr double kIdleWaitMs = 50;
+// How long an Escape waits for the rest of a sequence before it counts as the
+// Escape key.
 constexpr double kEscapeWaitMs = 30;
 
 // The alternate screen, the cursor hidden, no automatic margins (so that the
@@ -60,14 +54,9 @@ termios rawModes(termios modes) {
     return modes;
 }
 
-int keyId(const std::string& code) {
-    auto last = static_cast<unsigned char>(code.back());
-    return code.size() == 2 ? 256 + last : last;
-}
-
-class TerminalBackend final : public Backend {
+class TerminalBackend final : public RawConsoleBackend {
 public:
-    TerminalBackend() : signals_(restoreTerminal) {
+    TerminalBackend() : RawConsoleBackend(restoreTerminal) {
         if (!isatty(kInput) || !isatty(kOutput) || tcgetattr(kInput, &gSavedModes) != 0)
             throw BackendUnavailable("standard input and output are not a terminal");
         termios raw = rawModes(gSavedModes);
@@ -78,61 +67,28 @@ public:
     }
     ~TerminalBackend() override { restoreTerminal(); }
 
-    void attach(const Screen& screen) override { screen_ = &screen; }
-    double nowMs() override {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-    }
-    void sleepUntil(double deadlineMs) override {
-        for (double left = deadlineMs - nowMs(); left > 0; left = deadlineMs - nowMs())
-            serviceOnce(left < kIdleWaitMs ? left : kIdleWaitMs);
-        serviceOnce(0);
-    }
-    void polled() override { serviceOnce(0); }
-    void idle() override {
-        if (events_.empty()) serviceOnce(kIdleWaitMs);
-    }
-    std::vector<KeyEvent> takeKeyEvents() override {
-        SignalWatch::endIfSignalled();
-        return std::exchange(events_, {});
-    }
-    void sound(double, double, double) override {}  // a terminal has no speaker worth the name
-    double secondsSinceMidnight() override {
-        std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-    }
     void finish(int) override { restoreTerminal(); }
 
 private:
-    // One round: end on a signal, show what changed, gather keys for up to
-    // `waitMs`.
-    void serviceOnce(double waitMs) {
-        SignalWatch::endIfSignalled();
+    void present() override {
         if (SignalWatch::takeResized()) {
             measureTerminal();
             ansi_.invalidate();
-            shownVersion_ = ~screenVersion();
+            redrawAll();
         }
-        repaint();
+        if (screenChanged()) writeAll(kOutput, ansi_.update(screen(), rows_, columns_));
+    }
+
+    void gatherKeys(double waitMs) override {
         if (decoder_.waiting()) {
             double waited = nowMs() - escapeSinceMs_;
             if (waited >= kEscapeWaitMs) {
-                deliver(decoder_.flush());
+                deliverAll(decoder_.flush());
             } else if (waitMs > kEscapeWaitMs - waited) {
                 waitMs = kEscapeWaitMs - waited;
             }
         }
         if (waitForInput(kInput, waitMs)) readKeys();
-        SignalWatch::endIfSignalled();
-    }
-
-    std::uint64_t screenVersion() const { return screen_ ? screen_->version : 0; }
-
-    void repaint() {
-        if (!screen_ || screen_->version == shownVersion_) return;
-        shownVersion_ = screen_->version;
-        writeAll(kOutput, ansi_.update(*screen_, rows_, columns_));
     }
 
     void readKeys() {
@@ -143,16 +99,12 @@ private:
         }
         if (count < 0) return;
         bool wasWaiting = decoder_.waiting();
-        deliver(decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count))));
+        deliverAll(decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count))));
         if (decoder_.waiting() && !wasWaiting) escapeSinceMs_ = nowMs();
     }
 
-    void deliver(const std::vector<std::string>& codes) {
-        for (const auto& code : codes) {
-            if (code.size() == 1 && code[0] == kControlC) throw ProgramEnd{kInterruptedStatus};
-            events_.push_back({true, code, keyId(code)});
-            events_.push_back({false, code, keyId(code)});
-        }
+    void deliverAll(const std::vector<std::string>& codes) {
+        for (const auto& code : codes) deliver(code);
     }
 
     void measureTerminal() {
@@ -163,14 +115,9 @@ private:
         }
     }
 
-    SignalWatch signals_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    const Screen* screen_ = nullptr;
-    std::uint64_t shownVersion_ = ~std::uint64_t{0};
     AnsiScreen ansi_;
     KeyDecoder decoder_;
     double escapeSinceMs_ = 0;
-    std::vector<KeyEvent> events_;
     int rows_ = kTextRows;
     int columns_ = kTextColumns;
 };

@@ -39,7 +39,7 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
     const std::string manual = manualText();
     const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--version", "F11", "Alt+Enter",
                                         "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
-                                        "rally-NNNN.png"};
+                                        "rally-NNNN.png", ".local/share", "XDG_DATA_HOME"};
     for (const std::string& item : both) {
         EXPECT_NE(help.find(item), std::string::npos) << item << " is missing from --help:\n" << help;
         EXPECT_NE(manual.find(item), std::string::npos) << item << " is missing from rally(6)";

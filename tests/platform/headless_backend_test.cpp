@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
@@ -236,7 +237,9 @@ TEST_F(HeadlessBackendTest, AFileThatCannotBeWrittenIsNamedWithTheControlsOfItsF
     GTEST_SKIP() << "a Windows name cannot hold control characters";
 #endif
     const fs::path out = folder / "out\x1b[2J\n";
-    fs::create_directories(out / "events.log");
+    std::error_code error;
+    fs::create_directories(out / "events.log", error);
+    if (error) GTEST_SKIP() << "no controls in file names here (" << error.message() << ")";
     try {
         HeadlessBackend b({}, Settings{out, 0});
         ADD_FAILURE() << "a folder where events.log should be was taken for the log";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "platform/pace_log.h"
@@ -64,6 +65,20 @@ TEST_F(PaceLogTest, ARunAppendsToWhatIsThere) {
     EXPECT_EQ(lines[2], lines[0]);
 }
 
+TEST_F(PaceLogTest, NumbersOfAnySizeAreWrittenWhole) {
+    auto log = open();
+    log->add(std::numeric_limits<double>::lowest(), 2.5, std::numeric_limits<double>::max());
+    log.reset();
+    const auto lines = splitLines(readWholeFile(path));
+    ASSERT_EQ(lines.size(), 2u);
+    const std::size_t firstSpace = lines[1].find(' '), lastSpace = lines[1].rfind(' ');
+    EXPECT_EQ(lines[1].substr(firstSpace, lastSpace - firstSpace), " 2.500");
+    // The sign, 309 digits, the point and three decimals; the largest the same without the sign.
+    EXPECT_EQ(firstSpace, 314u);
+    EXPECT_EQ(lines[1].size() - lastSpace - 1, 313u);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ".000");
+}
+
 TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
     std::string error;
     EXPECT_FALSE(platform::PaceLog::open((path / "no-such-folder" / "pace.log").string(), error));
@@ -74,7 +89,8 @@ TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
 TEST_F(PaceLogTest, ControlsInThePathAreShownEscaped) {
     std::string error;
     EXPECT_FALSE(platform::PaceLog::open((path / "no-such\x1b[31m\n" / "pace.log").string(), error));
-    EXPECT_NE(error.find("no-such\\x1b[31m\\n/pace.log: "), std::string::npos) << error;
+    const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
+    EXPECT_NE(error.find("no-such\\x1b[31m\\n" + separator + "pace.log: "), std::string::npos) << error;
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #      committed, and the same event logs as the native game's (when built);
 #   3. pacer.exe with piped answers: the stored bytes, the refusals, a
 #      read-only file, the same output as the native pacer's;
-#   4. one real window on a virtual X display: it opens, keys reach the game
+#   4. what --help says of the files: the folder a double click starts the
+#      program in, where the native programs name their launcher's folder;
+#   5. one real window on a virtual X display: it opens, keys reach the game
 #      (F12 saves a screenshot, twice without replacing the first), and
 #      closing it (Alt+F4) ends with status 0;
-#   5. pacer.exe in Wine's console, typed into through tmux: the screen, the
+#   6. pacer.exe in Wine's console, typed into through tmux: the screen, the
 #      keys, Enter and Ctrl+C. A lone Escape does not come through tmux to
 #      Wine's console; the plain-lines runs cover it.
 # Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
@@ -106,7 +108,24 @@ pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the consol
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
-# 4. A real window.
+# 4. --help: Windows has no launcher; everything but the lines on the start
+# folder reads as the native program's.
+begin_part
+without_start_folder() { sed '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' "$@"; }
+for program in rally pacer; do
+  wine "$cross/$program/$program.exe" --help >"$work/$program-help.crlf" || fail "$program --help: status $?"
+  tr -d '\r' <"$work/$program-help.crlf" >"$work/$program-help"
+  grep -q "holds $program.exe" "$work/$program-help" || fail "$program --help: no start folder"
+  if grep -q 'local/share\|XDG_DATA_HOME' "$work/$program-help"; then fail "$program --help: the launcher's folder"; fi
+  native="$root/build/default/$program/$program"
+  if [ -x "$native" ]; then
+    cmp -s <("$native" --help | without_start_folder) <(without_start_folder "$work/$program-help") ||
+      fail "$program --help: more than the start folder differs from the native program's"
+  fi
+done
+pass "help texts"
+
+# 5. A real window.
 start_xvfb
 mkdir -p "$work/window"
 (cd "$work/window" && DISPLAY="$display" exec wine "$rally_exe" >stdout 2>stderr) &
@@ -130,7 +149,7 @@ else
   kill -9 $rally_pid 2>/dev/null; fail "window: no window appeared ($(cat "$work/window/stderr"))"
 fi
 
-# 5. The console, through tmux.
+# 6. The console, through tmux.
 mkdir -p "$work/console"
 printf '300\r\n' >"$work/console/delay.txt"
 console() { tmux -S "$work/tmux.sock" "$@"; }
