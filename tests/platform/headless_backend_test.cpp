@@ -233,9 +233,6 @@ TEST_F(HeadlessBackendTest, AnOutFolderThatCannotBeMadeIsReported) {
 }
 
 TEST_F(HeadlessBackendTest, AFileThatCannotBeWrittenIsNamedWithTheControlsOfItsFolderEscaped) {
-#ifdef _WIN32
-    GTEST_SKIP() << "a Windows name cannot hold control characters";
-#endif
     const fs::path out = folder / "out\x1b[2J\n";
     std::error_code error;
     fs::create_directories(out / "events.log", error);
