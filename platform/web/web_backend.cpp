@@ -184,9 +184,9 @@ public:
         if (spinning) {
             waitingForKey_ = true;
             web_idle(idleMs());
-        }
-        else if (busy)
+        } else if (busy) {
             web_sleep_until(now);
+        }
         lastCallWasPoll_ = true;
         lastPollMs_ = web_now();
         if (spinning || busy) lastYieldMs_ = lastPollMs_;
