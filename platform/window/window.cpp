@@ -24,6 +24,7 @@
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
+#include "platform/window/display.h"
 #include "platform/window/event_source.h"
 #include "platform/window/fullscreen.h"
 #include "platform/window/gamepads.h"
@@ -57,49 +58,6 @@ constexpr double kBusyPictureMs = 8.0;
 
 // While the player is away, the event wait wakes this often to look again.
 constexpr int kAwayWaitMs = 100;
-
-// Drivers that show nothing to anyone: used only when asked for by name
-// (SDL_VIDEODRIVER), never as a stand-in for a missing display.
-bool isInvisibleDriver(const char* name) {
-    return SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0 ||
-           SDL_strcmp(name, "evdev") == 0;
-}
-
-// OpenGL is worth trying only where a graphics card can draw: without a render
-// node, OpenGL would be drawn by the processor, slower than SDL's software
-// renderer, and loading it alone costs a good part of the start-up time and
-// tens of megabytes. SDL_RENDER_DRIVER=opengl asks for it all the same.
-bool mayDrawWithGraphicsCard() {
-    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (driver && SDL_strcasecmp(driver, "opengl") == 0) return true;
-    return mayHaveGraphicsCard();
-}
-
-// Starts SDL video on the first driver that reaches a real display, or on the
-// one SDL_VIDEODRIVER names.
-void startVideo() {
-    if (SDL_getenv("SDL_VIDEODRIVER")) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw BackendUnavailable(std::string("no display to open the window on: ") + SDL_GetError());
-        return;
-    }
-    std::string causes;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const char* name = SDL_GetVideoDriver(i);
-        if (!name || isInvisibleDriver(name)) continue;
-        // Without a runtime directory there is no compositor to reach, and its
-        // client library would only add a line of noise.
-        if (SDL_strcmp(name, "wayland") == 0 && !SDL_getenv("XDG_RUNTIME_DIR")) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
-        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-        if (started) return;
-        causes += std::string(causes.empty() ? "" : "; ") + name + ": " + SDL_GetError();
-    }
-    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
-        throw BackendUnavailable("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    throw BackendUnavailable("no display to open the window on (" + causes + ")");
-}
 
 bool isPointerEvent(Uint32 type) {
     switch (type) {

@@ -1,0 +1,17 @@
+// Reaching the display the window opens on, and whether a graphics card may
+// draw on it.
+#pragma once
+
+namespace platform {
+
+// Starts SDL video on the first driver that reaches a real display, or on the
+// one SDL_VIDEODRIVER names; throws BackendUnavailable, saying why, when none does.
+void startVideo();
+
+// OpenGL is worth trying only where a graphics card can draw: without a render
+// node, OpenGL would be drawn by the processor, slower than SDL's software
+// renderer, and loading it alone costs a good part of the start-up time and
+// tens of megabytes. SDL_RENDER_DRIVER=opengl asks for it all the same.
+bool mayDrawWithGraphicsCard();
+
+}  // namespace platform
