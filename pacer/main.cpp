@@ -13,6 +13,7 @@
 #include "pacer/start_folder.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#include "platform/run_to_end.h"
 #include "platform/system.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_io.h"
@@ -67,21 +68,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     platform::Platform io(*backend, "PACER");
-    try {
-        pacer::runPacer(io);
-    } catch (const platform::ProgramEnd& end) {
-        backend->finish(end.status);
-        return checkedOutput(end.status);
-    } catch (const std::bad_alloc&) {
-        backend->finish(1);
-        throw;
-    } catch (const std::exception& e) {
-        // Not a platform failure (those get the error report): the terminal is
-        // put back before the cause is shown.
-        backend->finish(1);
-        std::fprintf(stderr, "pacer: %s\n", e.what());
-        return 1;
-    }
+    return checkedOutput(platform::runToEnd("pacer", *backend, [&] { pacer::runPacer(io); }));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#include "platform/run_to_end.h"
 #include "platform/system.h"
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
@@ -70,21 +71,7 @@ int run(int argc, char** argv) {
     platform::Platform io(*backend, "RALLY");
     io.keepPaceLog(platform::PaceLog::fromEnvironment("rally"));
     rally::Game game{{}, io};
-    try {
-        rally::runRally(game);
-    } catch (const platform::ProgramEnd& end) {
-        backend->finish(end.status);
-        return end.status;
-    } catch (const std::bad_alloc&) {
-        backend->finish(1);
-        throw;
-    } catch (const std::exception& e) {
-        // Not a platform failure (those get the error report or the trap): the
-        // window is closed before the cause is shown.
-        backend->finish(1);
-        std::fprintf(stderr, "rally: %s\n", e.what());
-        return 1;
-    }
+    return platform::runToEnd("rally", *backend, [&] { rally::runRally(game); });
 }
 
 }  // namespace
