@@ -10,6 +10,7 @@
 
 #include "pacer/delay_file.h"
 #include "pacer/pacer.h"
+#include "pacer/program_info.h"
 #include "pacer/start_folder.h"
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
@@ -52,9 +53,9 @@ int checkedOutput(int status) {
 
 int run(int argc, char** argv) {
     const std::string help = helpText();
-    const platform::ProgramInfo info{
-        "pacer", "Asks for a delay count (100 to 32000) and stores it in delay.txt in the current directory.",
-        help};
+    platform::ProgramInfo info = pacer::kProgramInfo;
+    info.summary = "Asks for a delay count (100 to 32000) and stores it in delay.txt in the current directory.";
+    info.help = help;
     if (auto status = platform::handleCommandLine(argc, argv, info)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {

@@ -8,15 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/program.h"
 
-struct ProgramInfo {
-    std::string_view name;     // "rally"
-    std::string_view summary;  // one line
-    std::string_view help;     // usage text after the summary: keys, files, environment
-    // What may follow the name on the usage line.
-    std::string_view usage = "[-h | --help | --version]";
-};
+namespace platform {
 
 // A program's own options. Given an argument and the one after it (nullptr when
 // there is none), says how many it used: 0 when the argument is not one of its

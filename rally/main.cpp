@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
+#include "rally/program_info.h"
 #include "rally/shell/shell.h"
 #include "rally/start_folder.h"
 
@@ -56,9 +57,10 @@ int run(int argc, char** argv) {
         return platform::takeWindowOption(argument, next, windowOptions, error);
     };
     const std::string help = helpText();
-    const platform::ProgramInfo info{
-        "rally", "A table-tennis game: climb the ladder of computer opponents, or play a friend.", help,
-        "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version"};
+    platform::ProgramInfo info = rally::kProgramInfo;
+    info.summary = "A table-tennis game: climb the ladder of computer opponents, or play a friend.";
+    info.help = help;
+    info.usage = "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version";
     if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {

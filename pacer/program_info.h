@@ -1,0 +1,17 @@
+// What pacer tells the platform about itself; main() adds its command line's
+// texts.
+#pragma once
+
+#include "platform/program.h"
+
+namespace pacer {
+
+inline constexpr platform::ProgramInfo kProgramInfo{
+    .name = "pacer",
+    .module = "PACER",
+    .title = "VantroPong: pacer",
+    .dataFile = "delay.txt",
+    .settingsFolder = "vantropong",
+};
+
+}  // namespace pacer

@@ -1,0 +1,22 @@
+// What a program tells the platform about itself at start. The platform holds
+// no program's words of its own: messages, file names, titles and folders all
+// come from here.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+struct ProgramInfo {
+    std::string_view name = "";     // "rally": the prefix of its messages and of its screenshots' names
+    std::string_view summary = "";  // one line
+    std::string_view help = "";     // usage text after the summary: keys, files, environment
+    // What may follow the name on the usage line.
+    std::string_view usage = "[-h | --help | --version]";
+    std::string_view module = "";          // "RALLY": the module named in its error reports
+    std::string_view title = "";           // "VantroPong": its window's and page's title
+    std::string_view dataFile = "";        // "delay.txt": the one file it keeps between runs
+    std::string_view settingsFolder = "";  // "vantropong": the folder of the host's settings
+};
+
+}  // namespace platform

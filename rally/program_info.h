@@ -1,0 +1,17 @@
+// What rally tells the platform about itself; main() adds its command line's
+// texts.
+#pragma once
+
+#include "platform/program.h"
+
+namespace rally {
+
+inline constexpr platform::ProgramInfo kProgramInfo{
+    .name = "rally",
+    .module = "RALLY",
+    .title = "VantroPong",
+    .dataFile = "delay.txt",
+    .settingsFolder = "vantropong",
+};
+
+}  // namespace rally
