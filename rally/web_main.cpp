@@ -1,9 +1,10 @@
 // rally in the browser: the game on the browser backend.
 #include "platform/web/web.h"
+#include "rally/program_info.h"
 #include "rally/shell/shell.h"
 
 int main() {
-    return platform::web::runInBrowser("RALLY", [](platform::Platform& io) {
+    return platform::web::runInBrowser(rally::kProgramInfo, [](platform::Platform& io) {
         rally::Game game{{}, io};
         rally::runRally(game);
     });

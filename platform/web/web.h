@@ -8,11 +8,12 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/program.h"
 
 namespace platform::web {
 
-// Runs `program` on the browser backend with `moduleName` in its error reports,
-// then tells the page that the program has ended. Returns the exit status.
-int runInBrowser(const std::string& moduleName, const std::function<void(Platform&)>& program);
+// Runs `program`, described by `info`, on the browser backend, then tells the
+// page that the program has ended. Returns the exit status.
+int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program);
 
 }  // namespace platform::web

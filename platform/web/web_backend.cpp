@@ -315,9 +315,9 @@ private:
 
 }  // namespace
 
-int runInBrowser(const std::string& moduleName, const std::function<void(Platform&)>& program) {
+int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program) {
     WebBackend backend;
-    Platform io(backend, moduleName);
+    Platform io(backend, std::string(info.module));
     int status = 0;
     try {
         program(io);
