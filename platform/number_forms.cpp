@@ -15,7 +15,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Real>
 Real readBack(const SignificantDigits& d) {
-    std::string text = d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + std::to_string(d.exponent);
+    std::string text = d.digits.substr(0, 1);
+    text.append(".").append(d.digits, 1).append("e").append(std::to_string(d.exponent));
     if constexpr (sizeof(Real) == sizeof(float))
         return std::strtof(text.c_str(), nullptr);
     else
@@ -42,9 +43,15 @@ std::string fixedForm(const SignificantDigits& d, double magnitude) {
         std::snprintf(text, sizeof text, "%.0f", magnitude);
         return text;
     }
-    if (d.exponent < 0) return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
-    int whole = d.exponent + 1;
-    return d.digits.substr(0, static_cast<std::size_t>(whole)) + "." + d.digits.substr(static_cast<std::size_t>(whole));
+    if (d.exponent < 0) {
+        std::string text = "0.";
+        text.append(static_cast<std::size_t>(-d.exponent - 1), '0').append(d.digits);
+        return text;
+    }
+    const auto whole = static_cast<std::size_t>(d.exponent + 1);
+    std::string text = d.digits.substr(0, whole);
+    text.append(".").append(d.digits, whole);
+    return text;
 }
 
 template <typename Real>
@@ -77,7 +84,9 @@ SignificantDigits significantDigits(double magnitude, int count) {
 
 std::string exponentForm(const SignificantDigits& d, char letter) {
     std::string text(1, d.digits[0]);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) of a false overlap in
+    // "." + a temporary string.
+    if (d.digits.size() > 1) text.append(".").append(d.digits, 1);
     char exponent[16];
     std::snprintf(exponent, sizeof exponent, "%c%c%02d", letter, d.exponent < 0 ? '-' : '+', std::abs(d.exponent));
     return text + exponent;

@@ -33,11 +33,17 @@ std::string fixedForm(const SignificantDigits& d) {
         int whole = d.exponent + 1;
         if (whole > kRealDigits) return {};
         if (count <= whole) return d.digits + std::string(whole - count, '0');
-        return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+        std::string text = d.digits.substr(0, whole);
+        text.append(".").append(d.digits, whole);
+        return text;
     }
     int zeros = -d.exponent - 1;
     if (zeros + count > kRealDigits) return {};
-    return "." + std::string(zeros, '0') + d.digits;
+    // Appended rather than "." + a temporary, of which GCC 12 warns (-Wrestrict)
+    // a false overlap.
+    std::string text = ".";
+    text.append(zeros, '0').append(d.digits);
+    return text;
 }
 
 std::string withBlanks(const std::string& digits) {
