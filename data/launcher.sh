@@ -5,10 +5,25 @@
 # started from the menu would otherwise run in the home folder and leave
 # delay.txt and its screenshots there. Further arguments pass through.
 set -u
+# Where its programs are, found before anything changes folder, so that a
+# relative start (./vantropong, sh vantropong, a relative PATH entry) works too.
+here=$(dirname -- "$(readlink -f -- "$0")")
 program=rally
 case "${1:-}" in
   rally | pacer) program=$1; shift ;;
 esac
+
+# A folder as a one-line message may show it: controls written as escapes.
+shown() {
+  printf '%s.' "$1" | LC_ALL=C awk '
+    BEGIN {
+      for (i = 1; i < 32; i++) code[sprintf("%c", i)] = sprintf("\\x%02x", i)
+      code[sprintf("%c", 127)] = "\\x7f"; code["\r"] = "\\r"; code["\t"] = "\\t"
+    }
+    { if (NR > 1) out = out "\\n"
+      for (i = 1; i <= length($0); i++) { c = substr($0, i, 1); out = out ((c in code) ? code[c] : c) } }
+    END { printf "%s", substr(out, 1, length(out) - 1) }'
+}
 
 # A relative XDG_DATA_HOME is not valid and counts as unset.
 data_home=${XDG_DATA_HOME:-}
@@ -21,7 +36,7 @@ if [ -z "$data_home" ]; then
 fi
 folder=$data_home/vantropong
 if ! mkdir -p -- "$folder" 2>/dev/null || ! cd -- "$folder" 2>/dev/null; then
-  echo "vantropong: cannot create the folder $folder for delay.txt and screenshots" >&2
+  printf 'vantropong: cannot create the folder %s for delay.txt and screenshots\n' "$(shown "$folder")" >&2
   exit 1
 fi
-exec "$(dirname -- "$(readlink -f -- "$0")")/$program" "$@"
+exec "$here/$program" "$@"

@@ -49,5 +49,22 @@ HOME="$work/home" "$work/link" >/dev/null 2>&1
 [ "$(cat "$work/started" 2>/dev/null)" = "rally $work/home/.local/share/vantropong" ] ||
   { echo "FAIL through a link: started '$(cat "$work/started" 2>/dev/null)'"; failures=$((failures + 1)); }
 
+# Started by a relative path, it finds its programs before it changes folder.
+expected="rally $work/home/.local/share/vantropong"
+for way in "./vantropong" "sh vantropong" "PATH=games:$PATH vantropong@$work"; do
+  rm -f "$work/started"
+  folder="$work/games"
+  case "$way" in *@*) folder=${way#*@}; way=${way%@*} ;; esac
+  (cd "$folder" && env HOME="$work/home" sh -c "$way") >/dev/null 2>&1
+  [ "$(cat "$work/started" 2>/dev/null)" = "$expected" ] ||
+    { echo "FAIL started as '$way': started '$(cat "$work/started" 2>/dev/null)'"; failures=$((failures + 1)); }
+done
+
+# A folder name with a newline and an Escape stays one line in the message.
+(cd / && env HOME="$work/home" XDG_DATA_HOME="$work/file/a
+b$(printf '\033')c" "$work/games/vantropong") >/dev/null 2>"$work/err"
+[ "$(wc -l <"$work/err")" = 1 ] && grep -qF 'file/a\nb\x1bc/vantropong' "$work/err" ||
+  { echo "FAIL a newline in the folder: $(cat "$work/err")"; failures=$((failures + 1)); }
+
 [ "$failures" = 0 ] && echo "launcher test passed"
 exit $((failures > 0))
