@@ -1,0 +1,59 @@
+// The host's own settings, kept between runs in a small TOML file beside the
+// program (never the game's: those last for one run): how loud, muted or not,
+// fullscreen or not, how the picture is drawn, whether the game stops while
+// the player is away, and the window's size.
+//
+// Reading never fails: a file that does not parse is ignored whole, and a bad
+// value keeps its default; each is one line for standard error. Saving writes
+// the whole file anew, so comments the player added are not kept.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class DisplayMode { sharp, smooth, crt };
+
+// "sharp", "smooth", "crt"; and back, nothing for another word.
+std::string_view displayModeName(DisplayMode mode);
+std::optional<DisplayMode> displayModeNamed(std::string_view name);
+// The mode after `mode`, for the key that cycles them.
+DisplayMode nextDisplayMode(DisplayMode mode);
+
+struct HostSettings {
+    int volumePercent = 100;  // 0 to 100
+    bool muted = false;
+    bool fullscreen = false;
+    DisplayMode display = DisplayMode::sharp;
+    bool pauseWhenAway = true;
+    // The window's inner size in pixels; 0 x 0 is the window's own default.
+    int windowWidth = 0;
+    int windowHeight = 0;
+
+    bool operator==(const HostSettings&) const = default;
+};
+
+inline constexpr int kLargestWindowSide = 16384;
+
+struct HostSettingsRead {
+    HostSettings settings;
+    // One line each, naming `fileName` (and the key and line where there is
+    // one), for standard error.
+    std::vector<std::string> problems;
+};
+
+// The settings in `text`, the contents of the file `fileName`.
+HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName);
+// The whole file for `settings`, with a comment on each key.
+std::string hostSettingsText(const HostSettings& settings);
+
+// Where the file lives: $XDG_CONFIG_HOME/FOLDER/settings.toml (~/.config when
+// that is unset or not absolute) on POSIX systems, %APPDATA%\FOLDER\settings.toml
+// on Windows; nothing when neither the variable nor a home folder is set.
+std::optional<std::filesystem::path> hostSettingsPath(std::string_view folder);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Where the host's settings live on Windows: the roaming application data.
+#include <cstdlib>
+
+#include "platform/host_settings.h"
+
+namespace platform {
+
+std::optional<std::filesystem::path> hostSettingsPath(std::string_view folder) {
+    // Wide, so that a folder outside the ANSI code page keeps its name.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    if (!appData || !*appData) return std::nullopt;
+    return std::filesystem::path(appData) / folder / "settings.toml";
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/host_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+TEST(HostSettings, AMissingOrEmptyFileIsTheDefaults) {
+    auto read = readHostSettings("", "settings.toml");
+    EXPECT_EQ(read.settings, HostSettings{});
+    EXPECT_TRUE(read.problems.empty());
+}
+
+TEST(HostSettings, EveryKeyIsRead) {
+    auto read = readHostSettings(
+        "volume = 35\nmute = true\nfullscreen = true\ndisplay = \"crt\"\npause_when_away = false\n"
+        "window_width = 1280\nwindow_height = 960\n",
+        "s.toml");
+    HostSettings expected{35, true, true, DisplayMode::crt, false, 1280, 960};
+    EXPECT_EQ(read.settings, expected);
+    EXPECT_TRUE(read.problems.empty());
+}
+
+TEST(HostSettings, WhatIsWrittenReadsBackTheSame) {
+    for (HostSettings s : {HostSettings{}, HostSettings{0, true, true, DisplayMode::smooth, false, 640, 480}}) {
+        auto read = readHostSettings(hostSettingsText(s), "s.toml");
+        EXPECT_EQ(read.settings, s);
+        EXPECT_TRUE(read.problems.empty());
+    }
+}
+
+TEST(HostSettings, AFileThatDoesNotParseIsIgnoredWholeWithOneLineNamingItsLine) {
+    auto read = readHostSettings("volume = 20\nmute = true\nfullscreen = = true\n", "/home/p/s.toml");
+    EXPECT_EQ(read.settings, HostSettings{});
+    ASSERT_EQ(read.problems.size(), 1u);
+    EXPECT_EQ(read.problems[0].rfind("/home/p/s.toml:3: ", 0), 0u) << read.problems[0];
+    EXPECT_NE(read.problems[0].find("the file is ignored"), std::string::npos);
+    EXPECT_EQ(read.problems[0].find('\n'), std::string::npos);
+}
+
+TEST(HostSettings, ABadValueKeepsItsDefaultAndNamesFileKeyAndLine) {
+    struct Case {
+        const char* line;
+        const char* key;
+    };
+    for (const Case& c : {Case{"volume = 101", "volume"}, Case{"volume = -1", "volume"},
+                          Case{"volume = 50.5", "volume"}, Case{"volume = \"loud\"", "volume"},
+                          Case{"mute = 1", "mute"}, Case{"fullscreen = \"yes\"", "fullscreen"},
+                          Case{"display = \"blurry\"", "display"}, Case{"display = 2", "display"},
+                          Case{"pause_when_away = 0", "pause_when_away"},
+                          Case{"window_width = 99999", "window_width"}, Case{"window_height = -3", "window_height"}}) {
+        auto read = readHostSettings(std::string("# the host's settings\n") + c.line + "\n", "s.toml");
+        EXPECT_EQ(read.settings, HostSettings{}) << c.line;
+        ASSERT_EQ(read.problems.size(), 1u) << c.line;
+        EXPECT_EQ(read.problems[0].rfind("s.toml:2: " + std::string(c.key) + " must be ", 0), 0u) << read.problems[0];
+        EXPECT_NE(read.problems[0].find("its default stands"), std::string::npos);
+    }
+}
+
+TEST(HostSettings, ABadValueLeavesTheOthersAsTheyAre) {
+    auto read = readHostSettings("volume = 40\nmute = 3\nfullscreen = true\n", "s.toml");
+    HostSettings expected;
+    expected.volumePercent = 40;
+    expected.fullscreen = true;
+    EXPECT_EQ(read.settings, expected);
+    EXPECT_EQ(read.problems.size(), 1u);
+}
+
+TEST(HostSettings, AnUnknownKeyIsNamedAndTheRestRead) {
+    auto read = readHostSettings("volume = 10\nvolumme = 20\n", "s.toml");
+    EXPECT_EQ(read.settings.volumePercent, 10);
+    ASSERT_EQ(read.problems.size(), 1u);
+    EXPECT_EQ(read.problems[0], "s.toml:2: unknown setting volumme ignored");
+}
+
+TEST(HostSettings, DisplayModesCycleAndHaveNames) {
+    EXPECT_EQ(nextDisplayMode(DisplayMode::sharp), DisplayMode::smooth);
+    EXPECT_EQ(nextDisplayMode(DisplayMode::smooth), DisplayMode::crt);
+    EXPECT_EQ(nextDisplayMode(DisplayMode::crt), DisplayMode::sharp);
+    for (auto mode : {DisplayMode::sharp, DisplayMode::smooth, DisplayMode::crt})
+        EXPECT_EQ(displayModeNamed(displayModeName(mode)), mode);
+    EXPECT_EQ(displayModeNamed("Sharp"), std::nullopt);
+}
+
+#ifndef _WIN32
+TEST(HostSettings, TheFileIsInTheConfigurationFolder) {
+    struct Case {
+        const char* config;
+        const char* home;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"/c", "/h", "/c/vantropong/settings.toml"},
+                          Case{"relative", "/h", "/h/.config/vantropong/settings.toml"},
+                          Case{nullptr, "/h", "/h/.config/vantropong/settings.toml"},
+                          Case{nullptr, nullptr, nullptr}, Case{"", "h", nullptr}}) {
+        c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        auto path = hostSettingsPath("vantropong");
+        if (c.expected)
+            EXPECT_EQ(path, std::filesystem::path(c.expected));
+        else
+            EXPECT_EQ(path, std::nullopt);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace platform
