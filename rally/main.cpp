@@ -65,7 +65,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
-        if (!backend) backend = platform::makeWindowBackend(windowOptions);
+        if (!backend) backend = platform::makeWindowBackend(info, windowOptions);
     } catch (const platform::BackendUnavailable& e) {
         std::fprintf(stderr, "rally: %s\n", e.what());
         return 1;

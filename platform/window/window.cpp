@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "platform/signal_watch.h"
 #include "platform/system.h"
@@ -101,7 +102,7 @@ double localSecondsSinceMidnight() {
 
 class WindowBackend final : public Backend {
 public:
-    explicit WindowBackend(const WindowOptions& options);
+    WindowBackend(const ProgramInfo& program, const WindowOptions& options);
     ~WindowBackend() override { shutDown(); }
 
     void attach(const Screen& screen) override { screen_ = &screen; }
@@ -137,6 +138,7 @@ private:
     void shutDown();
 
     SignalWatch signals_;
+    const std::string programName_;  // the start of its messages and its screenshots' names
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -165,8 +167,8 @@ private:
     double lastPollMs_ = 0;
 };
 
-WindowBackend::WindowBackend(const WindowOptions& options)
-    : options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
+WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
+    : programName_(program.name), options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -222,9 +224,9 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz);
+    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_);
     pads_ = std::make_unique<Gamepads>();
-    fullscreen_ = std::make_unique<Fullscreen>(window_);
+    fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
     events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
 }
@@ -378,8 +380,8 @@ void WindowBackend::toggleMute() {
 void WindowBackend::saveScreenshot() {
     if (!screen_) return;
     std::string error;
-    if (!platform::saveScreenshot(*screen_, ".", options_.screenshotPrefix, error))
-        std::fprintf(stderr, "rally: screenshot not saved: %s\n", error.c_str());
+    if (!platform::saveScreenshot(*screen_, ".", programName_, error))
+        std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), error.c_str());
 }
 
 void WindowBackend::publish() {
@@ -471,10 +473,8 @@ void WindowBackend::sound(double startMs, double durationMs, double frequencyHz)
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options) {
-    return std::make_unique<WindowBackend>(options);
+std::unique_ptr<Backend> makeWindowBackend(const ProgramInfo& program, const WindowOptions& options) {
+    return std::make_unique<WindowBackend>(program, options);
 }
-
-std::unique_ptr<Backend> makeWindowBackend() { return makeWindowBackend(WindowOptions{}); }
 
 }  // namespace platform

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kAway = std::chrono::milliseconds(300);
+constexpr platform::ProgramInfo kProgram{.name = "tabletop", .title = "VantroPong"};
 
 class WindowBackendAway : public ::testing::Test {
 protected:
@@ -36,7 +37,7 @@ protected:
     }
     platform::Backend& open(platform::WindowOptions options) {
         options.accelerated = false;
-        backend = platform::makeWindowBackend(options);
+        backend = platform::makeWindowBackend(kProgram, options);
         backend->attach(screen);
         return *backend;
     }
