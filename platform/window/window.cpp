@@ -139,6 +139,7 @@ private:
 
     SignalWatch signals_;
     const std::string programName_;  // the start of its messages and its screenshots' names
+    const std::string programTitle_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -168,7 +169,7 @@ private:
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
-    : programName_(program.name), options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
+    : programName_(program.name), programTitle_(program.title), options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -203,7 +204,7 @@ void WindowBackend::openWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    const std::string title = windowTitle(false, muted_);
+    const std::string title = windowTitle(programTitle_, false, muted_);
     if (options_.accelerated && mayDrawWithGraphicsCard())
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
@@ -317,7 +318,7 @@ void WindowBackend::holdWhileAway() {
 }
 
 void WindowBackend::showTitle() {
-    if (window_) SDL_SetWindowTitle(window_, windowTitle(paused_, muted_).c_str());
+    if (window_) SDL_SetWindowTitle(window_, windowTitle(programTitle_, paused_, muted_).c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.
