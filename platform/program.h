@@ -15,6 +15,7 @@ struct ProgramInfo {
     std::string_view usage = "[-h | --help | --version]";
     std::string_view module = "";          // "RALLY": the module named in its error reports
     std::string_view title = "";           // "VantroPong": its window's and page's title
+    std::string_view windowClass = "";     // "vantropong": what docks match its window by; none when empty
     std::string_view dataFile = "";        // "delay.txt": the one file it keeps between runs
     std::string_view settingsFolder = "";  // "vantropong": the folder of the host's settings
 };

@@ -10,6 +10,7 @@ inline constexpr platform::ProgramInfo kProgramInfo{
     .name = "rally",
     .module = "RALLY",
     .title = "VantroPong",
+    .windowClass = "vantropong",
     .dataFile = "delay.txt",
     .settingsFolder = "vantropong",
 };

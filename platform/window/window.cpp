@@ -40,7 +40,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kWindowClass = "vantropong";
 constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
 // rest precisely (event waits only count whole milliseconds).
@@ -140,6 +139,7 @@ private:
     SignalWatch signals_;
     const std::string programName_;  // the start of its messages and its screenshots' names
     const std::string programTitle_;
+    const std::string windowClass_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -169,7 +169,12 @@ private:
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
-    : programName_(program.name), programTitle_(program.title), options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
+    : programName_(program.name),
+      programTitle_(program.title),
+      windowClass_(program.windowClass),
+      options_(options),
+      away_(options.pauseWhenAway),
+      muted_(options.muted) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -186,8 +191,10 @@ void WindowBackend::openWindow() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Docks and the desktop entry's StartupWMClass match the window by this
     // name; SDL would otherwise name it after the program file.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    if (!windowClass_.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass_.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass_.c_str(), 0);
+    }
     try {
         startVideo();
     } catch (const BackendUnavailable&) {
