@@ -8,6 +8,7 @@ namespace rally {
 
 inline constexpr platform::ProgramInfo kProgramInfo{
     .name = "rally",
+    .version = "VantroPong 3.2",
     .module = "RALLY",
     .title = "VantroPong",
     .windowClass = "vantropong",
