@@ -77,7 +77,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     platform::Platform io(*backend, std::string(info.module));
-    io.keepPaceLog(platform::PaceLog::fromEnvironment("rally"));
+    io.keepPaceLog(platform::PaceLog::fromEnvironment(info));
     rally::Game game{{}, io};
     return platform::runToEnd(info.name, *backend, [&] { rally::runRally(game); });
 }
