@@ -15,13 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/signal_watch.h"
-#include "platform/system.h"
+#include "platform/time_of_day.h"
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
@@ -88,15 +86,6 @@ bool needsRepaint(Uint8 windowEvent) {
         default:
             return false;
     }
-}
-
-double localSecondsSinceMidnight() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-    const std::tm local = localTime(whole);
-    double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-    if (fraction < 0 || fraction >= 1) fraction = 0;
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 class WindowBackend final : public Backend {
