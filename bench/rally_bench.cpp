@@ -23,6 +23,7 @@
 
 #include "platform/platform.h"
 #include "platform/window/window.h"
+#include "rally/program_info.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ Rig& rig() {
     static Rig instance = [] {
         Rig r;
         try {
-            r.backend = platform::makeWindowBackend({.audio = false});
+            r.backend = platform::makeWindowBackend(rally::kProgramInfo, {.audio = false});
             r.label = "window";
         } catch (const platform::BackendUnavailable&) {
-            r.backend = platform::makeWindowBackend({.video = false, .audio = false});
+            r.backend = platform::makeWindowBackend(rally::kProgramInfo, {.video = false, .audio = false});
             r.label = "no window";
         }
         r.io = std::make_unique<platform::Platform>(*r.backend, "RALLY");

@@ -2,21 +2,24 @@ include(${CMAKE_CURRENT_LIST_DIR}/target_system.cmake)
 
 # One of the two programs, from the sources of its folder, its own code in
 # `library`. In the browser: web_main.cpp with the browser backend, put beside
-# the pages. Else: main.cpp, the help's lines on the start folder of the system
-# built for, the backends that follow `description`, the icon and version
-# information on Windows, and installed.
+# its page, the file PAGE with its TITLE, a LINK to the other program's page
+# and a line on its KEYS. Else: main.cpp, the help's lines on the start folder
+# of the system built for, the backends that follow `description`, the icon
+# and version information on Windows, and installed.
 function(add_program name library description)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "PAGE;TITLE;LINK;KEYS" "")
   if(EMSCRIPTEN)
     add_executable(${name} web_main.cpp)
     target_link_libraries(${name} PRIVATE ${library} platform_web)
     target_link_options(${name} PRIVATE ${RALLY_WEB_PROGRAM_OPTIONS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RALLY_WEB_DIR})
+    program_page(${arg_PAGE} ${name} "${arg_TITLE}" "${arg_LINK}" "${arg_KEYS}")
     return()
   endif()
   set(start_folder start_folder_posix.cpp start_folder_windows.cpp)
   keep_target_system_sources(start_folder)
   add_executable(${name} main.cpp ${start_folder})
-  target_link_libraries(${name} PRIVATE ${library} ${ARGN})
+  target_link_libraries(${name} PRIVATE ${library} ${arg_UNPARSED_ARGUMENTS})
   if(WIN32)
     add_windows_resources(${name} "${description}")
   endif()

@@ -21,6 +21,12 @@
 
 namespace {
 
+// A line on standard error: the program's name, then `what`.
+void complain(std::string_view what) {
+    const std::string_view name = pacer::kProgramInfo.name;
+    std::fprintf(stderr, "%.*s: %.*s\n", int(name.size()), name.data(), int(what.size()), what.data());
+}
+
 // The help text, in two parts around the lines on the start folder.
 constexpr std::string_view kHelpBeforeStartFolder =
     "Type the number and press Enter; 0 or Enter alone keeps the old delay.\n"
@@ -43,9 +49,9 @@ std::string helpText() {
 int checkedOutput(int status) {
     int error = platform::firstOutputError();
     if (error == 0) return status;
-    std::fprintf(stderr, "pacer: cannot write to standard output: %s\n", std::strerror(error));
+    complain(std::string("cannot write to standard output: ") + std::strerror(error));
     if (pacer::delayFileWritten()) {
-        std::fprintf(stderr, "pacer: %s was written all the same\n", pacer::kDelayFileName);
+        complain(std::string(pacer::kDelayFileName) + " was written all the same");
         return status;
     }
     return status == 0 ? 1 : status;
@@ -65,11 +71,11 @@ int run(int argc, char** argv) {
                                              : platform::makePlainLinesBackend();
         }
     } catch (const platform::BackendUnavailable& e) {
-        std::fprintf(stderr, "pacer: %s\n", e.what());
+        complain(e.what());
         return 1;
     }
-    platform::Platform io(*backend, "PACER");
-    return checkedOutput(platform::runToEnd("pacer", *backend, [&] { pacer::runPacer(io); }));
+    platform::Platform io(*backend, std::string(info.module));
+    return checkedOutput(platform::runToEnd(info.name, *backend, [&] { pacer::runPacer(io); }));
 }
 
 }  // namespace
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::fputs("pacer: out of memory\n", stderr);
+        complain("out of memory");
         return 1;
     }
 }

@@ -8,6 +8,7 @@ namespace pacer {
 
 inline constexpr platform::ProgramInfo kProgramInfo{
     .name = "pacer",
+    .version = "VantroPong 3.2",
     .module = "PACER",
     .title = "VantroPong: pacer",
     .dataFile = "delay.txt",

@@ -11,8 +11,7 @@ namespace platform {
 
 namespace {
 
-// The game's own version, the one its screens show; the release has its own.
-constexpr std::string_view kGameVersion = "3.2";
+// The release's version, beside the game's own that the description names.
 constexpr std::string_view kReleaseVersion = RELEASE_VERSION;
 
 // 0 once all that was printed is out, else 1 with the cause on standard error.
@@ -32,9 +31,8 @@ int printHelp(const ProgramInfo& info) {
 }
 
 int printVersion(const ProgramInfo& info) {
-    std::printf("%.*s (VantroPong %.*s) %.*s\n", int(info.name.size()), info.name.data(),
-                int(kGameVersion.size()), kGameVersion.data(), int(kReleaseVersion.size()),
-                kReleaseVersion.data());
+    std::printf("%.*s (%.*s) %.*s\n", int(info.name.size()), info.name.data(), int(info.version.size()),
+                info.version.data(), int(kReleaseVersion.size()), kReleaseVersion.data());
     return statusOfOutput(info.name);
 }
 

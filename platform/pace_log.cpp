@@ -19,6 +19,8 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 constexpr std::size_t kLongestNumber = 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + 3;
 constexpr std::size_t kLongestLine = 3 * kLongestNumber + 2 + 2;  // two spaces; the line feed and NUL
 
+std::string variableOf(const ProgramInfo& program) { return std::string(program.module) + "_PACE_LOG"; }
+
 }  // namespace
 
 std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, std::string& error) {
@@ -31,12 +33,14 @@ std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, std::string& err
     return std::unique_ptr<PaceLog>(new PaceLog(file));
 }
 
-std::unique_ptr<PaceLog> PaceLog::fromEnvironment(const char* program) {
-    const char* path = std::getenv(kPaceLogVariable);
+std::unique_ptr<PaceLog> PaceLog::fromEnvironment(const ProgramInfo& program) {
+    const char* path = std::getenv(variableOf(program).c_str());
     if (!path || !*path) return nullptr;
     std::string error;
     auto log = open(path, error);
-    if (!log) std::fprintf(stderr, "%s: no pacing log kept (%s)\n", program, error.c_str());
+    if (!log)
+        std::fprintf(stderr, "%.*s: no pacing log kept (%s)\n", int(program.name.size()), program.name.data(),
+                     error.c_str());
     return log;
 }
 

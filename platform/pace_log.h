@@ -1,6 +1,7 @@
-// The pacing log: with RALLY_PACE_LOG=FILE set, every pacing loop of the run
-// appends one line to FILE - when it started on the program clock, how long it
-// asked for and when it returned, in milliseconds:
+// The pacing log: with MODULE_PACE_LOG=FILE set, MODULE being the program's
+// (RALLY_PACE_LOG for rally), every pacing loop of the run appends one line to
+// FILE - when it started on the program clock, how long it asked for and when
+// it returned, in milliseconds:
 //
 //     # pacing log: start_ms asked_ms returned_ms
 //     10412.118 2.500 10414.620
@@ -15,17 +16,18 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+#include "platform/program.h"
 
-inline constexpr const char* kPaceLogVariable = "RALLY_PACE_LOG";
+namespace platform {
 
 class PaceLog {
 public:
     // Appends to `path`; nullptr, with the cause in `error`, when it cannot.
     static std::unique_ptr<PaceLog> open(const std::string& path, std::string& error);
-    // From RALLY_PACE_LOG; nullptr when it is unset or empty, or when the file
-    // cannot be opened (which is said on standard error, naming `program`).
-    static std::unique_ptr<PaceLog> fromEnvironment(const char* program);
+    // From the program's variable; nullptr when it is unset or empty, or when
+    // the file cannot be opened (which is said on standard error, naming the
+    // program).
+    static std::unique_ptr<PaceLog> fromEnvironment(const ProgramInfo& program);
 
     ~PaceLog();
     PaceLog(const PaceLog&) = delete;

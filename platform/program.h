@@ -13,8 +13,14 @@ struct ProgramInfo {
     std::string_view help = "";     // usage text after the summary: keys, files, environment
     // What may follow the name on the usage line.
     std::string_view usage = "[-h | --help | --version]";
-    std::string_view module = "";          // "RALLY": the module named in its error reports
+    // "VantroPong 3.2": the game it belongs to, in the game's own version, which
+    // --version names before the release's.
+    std::string_view version = "";
+    // "RALLY": the module named in its error reports, and the start of its
+    // environment variables' names (RALLY_PACE_LOG).
+    std::string_view module = "";
     std::string_view title = "";           // "VantroPong": its window's and page's title
+    std::string_view windowClass = "";     // "vantropong": what docks match its window by; none when empty
     std::string_view dataFile = "";        // "delay.txt": the one file it keeps between runs
     std::string_view settingsFolder = "";  // "vantropong": the folder of the host's settings
 };

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-int runToEnd(const char* name, Backend& backend, const std::function<void()>& body) {
+int runToEnd(std::string_view name, Backend& backend, const std::function<void()>& body) {
     try {
         body();
         backend.finish(0);
@@ -20,7 +20,7 @@ int runToEnd(const char* name, Backend& backend, const std::function<void()>& bo
         throw;
     } catch (const std::exception& e) {
         backend.finish(1);
-        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        std::fprintf(stderr, "%.*s: %s\n", int(name.size()), name.data(), e.what());
         return 1;
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/backend.h"
 
@@ -12,6 +13,6 @@ namespace platform {
 // "NAME: what", on standard error and status 1. Either way the backend is
 // finished first, so that the window is closed or the terminal put back before
 // anything is shown; running out of memory goes on up, for main's one line.
-int runToEnd(const char* name, Backend& backend, const std::function<void()>& body);
+int runToEnd(std::string_view name, Backend& backend, const std::function<void()>& body);
 
 }  // namespace platform

@@ -45,9 +45,6 @@ int openLogFile(const std::filesystem::path& path);
 // Moves the file `from` over `to`, replacing it in one step; 0 or the errno.
 int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// True where OpenGL may be drawn by a graphics card rather than the processor.
-bool mayHaveGraphicsCard();
-
 // A program with a window of its own (no console of its own on Windows) that
 // was started from a console writes its messages there; standard streams that
 // lead elsewhere (a file, a pipe) stay as they are.

@@ -66,14 +66,6 @@ int renameOver(const std::filesystem::path& from, const std::filesystem::path& t
     return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// A render node is what a graphics card offers to programs that only draw.
-bool mayHaveGraphicsCard() {
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
-        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-    return false;
-}
-
 // The standard streams are always the starter's.
 void reachParentConsole() {}
 

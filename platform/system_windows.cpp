@@ -85,9 +85,6 @@ int renameOver(const std::filesystem::path& from, const std::filesystem::path& t
     return cause == ERROR_DISK_FULL || cause == ERROR_HANDLE_DISK_FULL ? ENOSPC : EACCES;
 }
 
-// Windows always draws OpenGL through the display driver.
-bool mayHaveGraphicsCard() { return true; }
-
 void reachParentConsole() {
     const bool outputMissing = !GetStdHandle(STD_OUTPUT_HANDLE);
     const bool errorsMissing = !GetStdHandle(STD_ERROR_HANDLE);

@@ -18,6 +18,12 @@
 
 namespace {
 
+// A line on standard error: the program's name, then `what`.
+void complain(std::string_view what) {
+    const std::string_view name = rally::kProgramInfo.name;
+    std::fprintf(stderr, "%.*s: %.*s\n", int(name.size()), name.data(), int(what.size()), what.data());
+}
+
 // The help text, in two parts around the lines on the start folder.
 constexpr std::string_view kHelpBeforeStartFolder =
     "Options:\n"
@@ -65,15 +71,15 @@ int run(int argc, char** argv) {
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
-        if (!backend) backend = platform::makeWindowBackend(windowOptions);
+        if (!backend) backend = platform::makeWindowBackend(info, windowOptions);
     } catch (const platform::BackendUnavailable& e) {
-        std::fprintf(stderr, "rally: %s\n", e.what());
+        complain(e.what());
         return 1;
     }
-    platform::Platform io(*backend, "RALLY");
-    io.keepPaceLog(platform::PaceLog::fromEnvironment("rally"));
+    platform::Platform io(*backend, std::string(info.module));
+    io.keepPaceLog(platform::PaceLog::fromEnvironment(info));
     rally::Game game{{}, io};
-    return platform::runToEnd("rally", *backend, [&] { rally::runRally(game); });
+    return platform::runToEnd(info.name, *backend, [&] { rally::runRally(game); });
 }
 
 }  // namespace
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::fputs("rally: out of memory\n", stderr);
+        complain("out of memory");
         return 1;
     }
 }

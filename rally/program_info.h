@@ -8,8 +8,10 @@ namespace rally {
 
 inline constexpr platform::ProgramInfo kProgramInfo{
     .name = "rally",
+    .version = "VantroPong 3.2",
     .module = "RALLY",
     .title = "VantroPong",
+    .windowClass = "vantropong",
     .dataFile = "delay.txt",
     .settingsFolder = "vantropong",
 };

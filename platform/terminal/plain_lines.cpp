@@ -7,15 +7,14 @@
 
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <utility>
 
 #include "platform/platform.h"
-#include "platform/system.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_printer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_io.h"
+#include "platform/time_of_day.h"
 
 namespace platform {
 
@@ -50,11 +49,7 @@ public:
         return std::exchange(events_, {});
     }
     void sound(double, double, double) override {}
-    double secondsSinceMidnight() override {
-        std::time_t now = std::time(nullptr);
-        const std::tm local = localTime(now);
-        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-    }
+    double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
     void finish(int) override { printRows(); }
 
 private:

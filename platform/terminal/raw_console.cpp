@@ -1,10 +1,9 @@
 // The service rounds of the terminal and console backends (see raw_console.h).
 #include "platform/terminal/raw_console.h"
 
-#include <ctime>
 #include <utility>
 
-#include "platform/system.h"
+#include "platform/time_of_day.h"
 
 namespace platform {
 
@@ -44,10 +43,7 @@ std::vector<KeyEvent> RawConsoleBackend::takeKeyEvents() {
     return std::exchange(events_, {});
 }
 
-double RawConsoleBackend::secondsSinceMidnight() {
-    const std::tm local = localTime(std::time(nullptr));
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-}
+double RawConsoleBackend::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
 
 bool RawConsoleBackend::screenChanged() {
     if (!screen_ || screen_->version == shownVersion_) return false;

@@ -3,11 +3,11 @@
 
 namespace platform {
 
-std::string windowTitle(bool paused, bool muted) {
-    std::string title = "VantroPong";
-    if (paused) title += " (paused)";
-    if (muted) title += " (muted)";
-    return title;
+std::string windowTitle(std::string_view title, bool paused, bool muted) {
+    std::string shown(title);
+    if (paused) shown += " (paused)";
+    if (muted) shown += " (muted)";
+    return shown;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -30,7 +31,7 @@ private:
     bool minimised_ = false;
 };
 
-// The window's title: the game's name, then what holds it back.
-std::string windowTitle(bool paused, bool muted);
+// The window's title: the program's `title`, then what holds it back.
+std::string windowTitle(std::string_view title, bool paused, bool muted);
 
 }  // namespace platform

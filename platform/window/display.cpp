@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/system.h"
 
 namespace platform {
 

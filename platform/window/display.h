@@ -14,4 +14,8 @@ void startVideo();
 // tens of megabytes. SDL_RENDER_DRIVER=opengl asks for it all the same.
 bool mayDrawWithGraphicsCard();
 
+// True where OpenGL may be drawn by a graphics card rather than the processor
+// (graphics_card_posix.cpp, graphics_card_windows.cpp).
+bool mayHaveGraphicsCard();
+
 }  // namespace platform

@@ -46,6 +46,10 @@ bool hasWindowManager(SDL_Window* window) {
     return true;
 }
 
+void Fullscreen::sayNotSwitched() const {
+    std::fprintf(stderr, "%s: fullscreen not switched: %s\n", programName_.c_str(), SDL_GetError());
+}
+
 bool Fullscreen::isOn() const {
     return coveringByHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
@@ -60,14 +64,13 @@ void Fullscreen::toggle() {
         coverDisplay();
         return;
     }
-    if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        std::fprintf(stderr, "rally: fullscreen not switched: %s\n", SDL_GetError());
+    if (SDL_SetWindowFullscreen(window_, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) sayNotSwitched();
 }
 
 void Fullscreen::coverDisplay() {
     SDL_Rect display{};
     if (SDL_GetDisplayBounds(SDL_max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
-        std::fprintf(stderr, "rally: fullscreen not switched: %s\n", SDL_GetError());
+        sayNotSwitched();
         return;
     }
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);

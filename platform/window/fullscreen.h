@@ -8,11 +8,16 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <utility>
+
 namespace platform {
 
 class Fullscreen {
 public:
-    explicit Fullscreen(SDL_Window* window) : window_(window) {}
+    // A switch that fails is said on standard error, after `programName`.
+    Fullscreen(SDL_Window* window, std::string programName)
+        : window_(window), programName_(std::move(programName)) {}
 
     void toggle();
     bool isOn() const;
@@ -21,7 +26,10 @@ private:
     void coverDisplay();
     void putBack();
 
+    void sayNotSwitched() const;
+
     SDL_Window* window_;
+    const std::string programName_;
     bool coveringByHand_ = false;
     SDL_Rect windowed_{};  // where the window was before it covered the display
 };

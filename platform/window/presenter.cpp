@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -42,8 +43,8 @@ bool isSoftwareRasteriser() {
 
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, bool openGlWindow, double refreshMs)
-    : window_(window), openGlWindow_(openGlWindow), refreshMs_(refreshMs) {
+Presenter::Presenter(SDL_Window* window, bool openGlWindow, double refreshMs, std::string programName)
+    : window_(window), openGlWindow_(openGlWindow), refreshMs_(refreshMs), programName_(std::move(programName)) {
     for (int i = 0; i < 256; ++i) {
         const Rgb& c = vgaPalette()[i];
         colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
@@ -132,7 +133,7 @@ void Presenter::createRenderer() {
     }
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, driverIndex("software"), SDL_RENDERER_SOFTWARE | targets);
     if (!renderer_) {
-        std::fprintf(stderr, "rally: cannot draw in the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot draw in the window: %s\n", programName_.c_str(), SDL_GetError());
         return;
     }
     SDL_RendererInfo info{};

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,8 +30,9 @@ namespace platform {
 class Presenter {
 public:
     // `openGlWindow`: the window was made for OpenGL, so the accelerated renderer
-    // may be used on it without SDL having to recreate the window.
-    Presenter(SDL_Window* window, bool openGlWindow, double refreshMs);
+    // may be used on it without SDL having to recreate the window. Its message
+    // starts with `programName`.
+    Presenter(SDL_Window* window, bool openGlWindow, double refreshMs, std::string programName);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
@@ -55,6 +57,7 @@ private:
     SDL_Window* window_;
     const bool openGlWindow_;
     const double refreshMs_;
+    const std::string programName_;
 
     // The game's thread's own: where the next picture is copied.
     std::unique_ptr<Screen> spare_ = std::make_unique<Screen>();

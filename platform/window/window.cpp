@@ -15,12 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <string>
 
 #include "platform/signal_watch.h"
-#include "platform/system.h"
+#include "platform/time_of_day.h"
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
@@ -39,7 +38,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kWindowClass = "vantropong";
 constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
 // rest precisely (event waits only count whole milliseconds).
@@ -90,18 +88,9 @@ bool needsRepaint(Uint8 windowEvent) {
     }
 }
 
-double localSecondsSinceMidnight() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-    const std::tm local = localTime(whole);
-    double fraction = std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-    if (fraction < 0 || fraction >= 1) fraction = 0;
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
-
 class WindowBackend final : public Backend {
 public:
-    explicit WindowBackend(const WindowOptions& options);
+    WindowBackend(const ProgramInfo& program, const WindowOptions& options);
     ~WindowBackend() override { shutDown(); }
 
     void attach(const Screen& screen) override { screen_ = &screen; }
@@ -137,6 +126,9 @@ private:
     void shutDown();
 
     SignalWatch signals_;
+    const std::string programName_;  // the start of its messages and its screenshots' names
+    const std::string programTitle_;
+    const std::string windowClass_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -165,8 +157,13 @@ private:
     double lastPollMs_ = 0;
 };
 
-WindowBackend::WindowBackend(const WindowOptions& options)
-    : options_(options), away_(options.pauseWhenAway), muted_(options.muted) {
+WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
+    : programName_(program.name),
+      programTitle_(program.title),
+      windowClass_(program.windowClass),
+      options_(options),
+      away_(options.pauseWhenAway),
+      muted_(options.muted) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -183,8 +180,10 @@ void WindowBackend::openWindow() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Docks and the desktop entry's StartupWMClass match the window by this
     // name; SDL would otherwise name it after the program file.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    if (!windowClass_.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", windowClass_.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass_.c_str(), 0);
+    }
     try {
         startVideo();
     } catch (const BackendUnavailable&) {
@@ -201,7 +200,7 @@ void WindowBackend::openWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    const std::string title = windowTitle(false, muted_);
+    const std::string title = windowTitle(programTitle_, false, muted_);
     if (options_.accelerated && mayDrawWithGraphicsCard())
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
@@ -222,9 +221,9 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz);
+    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_);
     pads_ = std::make_unique<Gamepads>();
-    fullscreen_ = std::make_unique<Fullscreen>(window_);
+    fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
     events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
 }
@@ -315,7 +314,7 @@ void WindowBackend::holdWhileAway() {
 }
 
 void WindowBackend::showTitle() {
-    if (window_) SDL_SetWindowTitle(window_, windowTitle(paused_, muted_).c_str());
+    if (window_) SDL_SetWindowTitle(window_, windowTitle(programTitle_, paused_, muted_).c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.
@@ -378,8 +377,8 @@ void WindowBackend::toggleMute() {
 void WindowBackend::saveScreenshot() {
     if (!screen_) return;
     std::string error;
-    if (!platform::saveScreenshot(*screen_, ".", options_.screenshotPrefix, error))
-        std::fprintf(stderr, "rally: screenshot not saved: %s\n", error.c_str());
+    if (!platform::saveScreenshot(*screen_, ".", programName_, error))
+        std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), error.c_str());
 }
 
 void WindowBackend::publish() {
@@ -471,10 +470,8 @@ void WindowBackend::sound(double startMs, double durationMs, double frequencyHz)
 
 }  // namespace
 
-std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options) {
-    return std::make_unique<WindowBackend>(options);
+std::unique_ptr<Backend> makeWindowBackend(const ProgramInfo& program, const WindowOptions& options) {
+    return std::make_unique<WindowBackend>(program, options);
 }
-
-std::unique_ptr<Backend> makeWindowBackend() { return makeWindowBackend(WindowOptions{}); }
 
 }  // namespace platform

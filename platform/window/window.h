@@ -1,15 +1,15 @@
-// The window backend: SDL2 video, keyboard and audio for a normal run of the game.
+// The window backend: SDL2 video, keyboard and audio for a normal run of a program.
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
-// resizable window titled "VantroPong"; Alt+Enter and F11 toggle fullscreen, F12
-// saves a screenshot in the current directory, Ctrl+F10 mutes; closing the
-// window ends the program with status 0. Gamepads give the game's keys
+// resizable window titled after the program; Alt+Enter and F11 toggle
+// fullscreen, F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
+// closing the window ends the program with status 0. Gamepads give the game's keys
 // (gamepads.h).
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/backend.h"
+#include "platform/program.h"
 
 namespace platform {
 
@@ -22,8 +22,6 @@ struct WindowOptions {
     bool accelerated = true;
     // Without audio, or when no sound device opens, the run is silent.
     bool audio = true;
-    // Screenshots are "<prefix>-0001.png" and so on.
-    std::string screenshotPrefix = "rally";
     // Stop the clock and the sound while the window has lost the focus or is
     // minimised.
     bool pauseWhenAway = true;
@@ -31,8 +29,9 @@ struct WindowOptions {
     bool muted = false;       // Ctrl+F10 toggles it
 };
 
-// Throws BackendUnavailable, naming the cause, when no window can be opened.
-std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options);
-std::unique_ptr<Backend> makeWindowBackend();
+// The window's messages start with the program's name, and its screenshots are
+// "<name>-0001.png" and so on. Throws BackendUnavailable, naming the cause, when
+// no window can be opened.
+std::unique_ptr<Backend> makeWindowBackend(const ProgramInfo& program, const WindowOptions& options = {});
 
 }  // namespace platform

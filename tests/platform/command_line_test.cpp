@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr platform::ProgramInfo kInfo{"rally", "A game.", "Keys.\n", "[--mute]"};
+constexpr platform::ProgramInfo kInfo{"rally", "A game.", "Keys.\n", "[--mute]", "Tabletop 9.9"};
 
 struct Outcome {
     std::optional<int> status;
@@ -32,6 +32,14 @@ Outcome run(std::vector<std::string> arguments) {
     result.out = testing::internal::GetCapturedStdout();
     result.err = testing::internal::GetCapturedStderr();
     return result;
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndWhatItBelongsTo) {
+    const Outcome version = run({"--mute", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("rally (Tabletop 9.9) ")) << version.out;
+    EXPECT_TRUE(version.out.ends_with("\n")) << version.out;
+    EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
 }
 
 TEST(CommandLine, ShortAndLongHelpPrintTheSameUsage) {

@@ -7,6 +7,7 @@
 
 #include "platform/pace_log.h"
 #include "platform_fixture.h"
+#include "support/portable.h"
 #include "support/text_files.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST_F(PaceLogTest, NumbersOfAnySizeAreWrittenWhole) {
     EXPECT_EQ(firstSpace, 314u);
     EXPECT_EQ(lines[1].size() - lastSpace - 1, 313u);
     EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ".000");
+}
+
+// Each program's variable starts with its module, so that one program's log
+// is never taken for another's.
+TEST_F(PaceLogTest, KeptWhereTheProgramsOwnVariableNamesAFile) {
+    constexpr platform::ProgramInfo kProgram{.name = "tabletop", .module = "TABLETOP"};
+    testing_support::setEnvironment("RALLY_PACE_LOG", path.string());
+    testing_support::unsetEnvironment("TABLETOP_PACE_LOG");
+    EXPECT_FALSE(platform::PaceLog::fromEnvironment(kProgram));
+    testing_support::unsetEnvironment("RALLY_PACE_LOG");
+    testing_support::setEnvironment("TABLETOP_PACE_LOG", path.string());
+    EXPECT_TRUE(platform::PaceLog::fromEnvironment(kProgram));
+    testing_support::unsetEnvironment("TABLETOP_PACE_LOG");
+    EXPECT_EQ(splitLines(readWholeFile(path)).at(0), "# pacing log: start_ms asked_ms returned_ms");
 }
 
 TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kAway = std::chrono::milliseconds(300);
+// Words of no real program, so that the title can come from nowhere else.
+constexpr platform::ProgramInfo kProgram{.name = "tabletop", .title = "Tabletop"};
 
 class WindowBackendAway : public ::testing::Test {
 protected:
@@ -36,7 +38,7 @@ protected:
     }
     platform::Backend& open(platform::WindowOptions options) {
         options.accelerated = false;
-        backend = platform::makeWindowBackend(options);
+        backend = platform::makeWindowBackend(kProgram, options);
         backend->attach(screen);
         return *backend;
     }
@@ -86,8 +88,8 @@ TEST_F(WindowBackendAway, ClockStandsStillUntilThePlayerIsBack) {
     comeBackLater();
     const Took away = pump();
     helper.join();
-    EXPECT_EQ(titleWhileAway, "VantroPong (paused)");
-    EXPECT_EQ(title(), "VantroPong");
+    EXPECT_EQ(titleWhileAway, "Tabletop (paused)");
+    EXPECT_EQ(title(), "Tabletop");
     EXPECT_GE(away.realMs, 300);
     EXPECT_LT(away.programMs, 100) << "the clock ran on while the player was away";
 }
@@ -151,7 +153,7 @@ TEST_F(WindowBackendAway, RunsOnWithoutPauseOrWhenTheWindowNeverHadTheFocus) {
 
 TEST_F(WindowBackendAway, MuteKeyIsTheWindowsAndShowsInTheTitle) {
     open({});
-    for (const char* expected : {"VantroPong (muted)", "VantroPong"}) {
+    for (const char* expected : {"Tabletop (muted)", "Tabletop"}) {
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
         key.key.keysym.scancode = SDL_SCANCODE_F10;

@@ -30,10 +30,10 @@ TEST(WindowAway, SwitchedOffNeverAway) {
 }
 
 TEST(WindowAway, TitleNamesWhatHoldsTheGame) {
-    EXPECT_EQ(platform::windowTitle(false, false), "VantroPong");
-    EXPECT_EQ(platform::windowTitle(true, false), "VantroPong (paused)");
-    EXPECT_EQ(platform::windowTitle(false, true), "VantroPong (muted)");
-    EXPECT_EQ(platform::windowTitle(true, true), "VantroPong (paused) (muted)");
+    EXPECT_EQ(platform::windowTitle("Tabletop", false, false), "Tabletop");
+    EXPECT_EQ(platform::windowTitle("Tabletop", true, false), "Tabletop (paused)");
+    EXPECT_EQ(platform::windowTitle("Tabletop", false, true), "Tabletop (muted)");
+    EXPECT_EQ(platform::windowTitle("Tabletop", true, true), "Tabletop (paused) (muted)");
 }
 
 }  // namespace

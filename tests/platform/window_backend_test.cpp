@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::KeyEvent;
 
+// Words of no real program, so that none of the window's can come from anywhere else.
+constexpr platform::ProgramInfo kProgram{.name = "tabletop", .title = "Tabletop"};
+
 class WindowBackend : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,7 +43,7 @@ protected:
     // The software renderer: the OpenGL stack keeps allocations to the end of the
     // process that the leak checker would count against the test.
     platform::Backend& open(platform::WindowOptions options = {.accelerated = false}) {
-        backend = platform::makeWindowBackend(options);
+        backend = platform::makeWindowBackend(kProgram, options);
         backend->attach(screen);
         return *backend;
     }
@@ -74,7 +77,7 @@ protected:
 TEST_F(WindowBackend, WithoutADisplayItSaysWhy) {
     testing_support::setEnvironment("SDL_VIDEODRIVER", "no-such-display");
     try {
-        platform::makeWindowBackend();
+        platform::makeWindowBackend(kProgram);
         FAIL() << "a window opened without a display";
     } catch (const platform::BackendUnavailable& e) {
         EXPECT_NE(std::string(e.what()).find("display"), std::string::npos) << e.what();
@@ -85,7 +88,7 @@ TEST_F(WindowBackend, WithoutADisplayItSaysWhy) {
 TEST_F(WindowBackend, MissingDisplayIsNotReplacedByAnInvisibleWindow) {
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
         testing_support::unsetEnvironment(name);
-    EXPECT_THROW(platform::makeWindowBackend(), platform::BackendUnavailable);
+    EXPECT_THROW(platform::makeWindowBackend(kProgram), platform::BackendUnavailable);
 }
 
 TEST_F(WindowBackend, HostKeysBecomeGameKeys) {
@@ -129,7 +132,7 @@ TEST_F(WindowBackend, ScreenshotKeySavesTheScreenAndStaysWithTheWindow) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
     pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
     EXPECT_TRUE(keysAfterPoll().empty());
-    EXPECT_TRUE(fs::exists(directory / "rally-0001.png"));
+    EXPECT_TRUE(fs::exists(directory / "tabletop-0001.png"));
 }
 
 TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithStatusZero) {
