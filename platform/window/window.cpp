@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/output/picture.h"
 #include "platform/signal_watch.h"
 #include "platform/system.h"
 #include "platform/window/audio.h"
@@ -29,7 +30,6 @@
 #include "platform/window/fullscreen.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/keymap.h"
-#include "platform/window/picture.h"
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
