@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "platform/key_table.h"
+#include "platform/output/picture.h"
+#include "platform/output/synth.h"
 #include "platform/web/key_events.h"
 #include "platform/web/pacing.h"
 #include "platform/web/web.h"
-#include "platform/window/picture.h"
-#include "platform/window/synth.h"
 
 // clang-format off
 EM_JS(double, web_now, (), { return Module.web.now(); });

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/output/synth.h"
 #include "platform/window/clock.h"
 #include "platform/window/stream_clock.h"
-#include "platform/window/synth.h"
 
 namespace platform {
 

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/output/picture.h"
 #include "platform/screen.h"
-#include "platform/window/picture.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/output/picture.h"
 #include "platform/screen.h"
-#include "platform/window/picture.h"
 
 namespace platform {
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/output/picture.h"
 #include "platform/signal_watch.h"
 #include "platform/time_of_day.h"
 #include "platform/window/audio.h"
@@ -28,7 +29,6 @@
 #include "platform/window/fullscreen.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/keymap.h"
-#include "platform/window/picture.h"
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"

@@ -1,63 +1,21 @@
 // Screenshots: indexed PNG files with the VGA palette and the 4:3 pixel aspect,
 // under fresh names.
-#include <png.h>
 #include <gtest/gtest.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/png_read.h"
 #include "platform/window/screenshot.h"
+#include "support/text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ReadPng {
-    bool ok = false;
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colourType = 0;
-    std::vector<png_color> palette;
-    png_uint_32 pixelsPerUnitX = 0, pixelsPerUnitY = 0;
-    int unit = -1;
-    std::vector<std::uint8_t> indices;
-};
+using png_read::ReadPng;
 
-// Reads a PNG with libpng itself, so that the file is checked by an independent
-// decoder.
-ReadPng readPng(const fs::path& path) {
-    ReadPng result;
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (!file) return result;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return ReadPng{};
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    result.width = png_get_image_width(png, info);
-    result.height = png_get_image_height(png, info);
-    result.bitDepth = png_get_bit_depth(png, info);
-    result.colourType = png_get_color_type(png, info);
-    png_colorp palette = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(png, info, &palette, &entries)) result.palette.assign(palette, palette + entries);
-    png_get_pHYs(png, info, &result.pixelsPerUnitX, &result.pixelsPerUnitY, &result.unit);
-    result.indices.resize(static_cast<std::size_t>(result.width) * result.height);
-    rows.resize(result.height);
-    for (png_uint_32 y = 0; y < result.height; ++y) rows[y] = &result.indices[y * result.width];
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    result.ok = true;
-    return result;
-}
+ReadPng readPng(const fs::path& path) { return png_read::readPng(testing_support::readWholeFile(path)); }
 
 class Screenshot : public ::testing::Test {
 protected:

@@ -1,8 +1,8 @@
-// The window's picture geometry and the screen as an image: where the 4:3 picture
-// sits in a window of any size, how it is scaled so that pixels stay sharp and
-// even, and the screen turned into palette indices (the graphics screen as it is,
-// the text screen drawn in the 8 x 16 text font). Pure functions, shared by the
-// presenter and the screenshots.
+// The picture's geometry and the screen as an image: where the 4:3 picture sits
+// in a window of any size, how it is scaled so that pixels stay sharp and even,
+// and the screen turned into palette indices (the graphics screen as it is, the
+// text screen drawn in the 8 x 16 text font). Pure functions, shared by the
+// window's presenter and screenshots and by the browser backend.
 #pragma once
 
 #include <cstdint>

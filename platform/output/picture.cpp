@@ -1,5 +1,5 @@
-// The window's picture geometry and the screen as an image (see picture.h).
-#include "platform/window/picture.h"
+// The picture's geometry and the screen as an image (see picture.h).
+#include "platform/output/picture.h"
 
 #include <algorithm>
 

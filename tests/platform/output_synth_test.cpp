@@ -6,8 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/window/stream_clock.h"
-#include "platform/window/synth.h"
+#include "platform/output/synth.h"
 
 namespace {
 
@@ -182,21 +181,4 @@ TEST(SynthQuiet, QuietOnlyWhereNoAudibleToneIsOnAndTheRampHasEnded) {
     std::vector<float> out(48 * 15);
     synth.render(out.data(), out.size(), 10);  // 10 to 25 ms: the tone sounds
     EXPECT_FALSE(synth.isQuietAt(31));        // after its end, still ramping down
-}
-
-TEST(StreamClock, MovesOntoTheProgramClockOnlyWhileQuiet) {
-    struct Case {
-        double stream, program;
-        bool started, quiet;
-        double expected;
-    } cases[] = {
-        {0, 100, false, false, 100},   // the first buffer
-        {100, 103, true, true, 103},   // quiet: straight onto the clock
-        {100, 103, true, false, 100},  // sounding, a little off: left alone
-        {100, 130, true, false, 101.5},  // sounding, off by more: pulled in gently
-        {100, 200, true, false, 200},  // far off: a jump
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(platform::nextStreamMs(c.stream, c.program, c.started, c.quiet), c.expected)
-            << c.stream << " " << c.program << " " << c.quiet;
 }

@@ -1,4 +1,4 @@
-// The window's picture geometry and the screen drawn as an image.
+// The picture's geometry and the screen drawn as an image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,14 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/window/picture.h"
+#include "platform/output/picture.h"
 
 namespace {
 
 using platform::Rect;
 using platform::Size;
 
-TEST(WindowPicture, InitialWindowIsTheLargestFourByThreeInThreeQuartersOfTheDesktop) {
+TEST(OutputPicture, InitialWindowIsTheLargestFourByThreeInThreeQuartersOfTheDesktop) {
     struct Case {
         Size desktop, expected;
     };
@@ -28,7 +28,7 @@ TEST(WindowPicture, InitialWindowIsTheLargestFourByThreeInThreeQuartersOfTheDesk
     }
 }
 
-TEST(WindowPicture, LetterboxCentresTheLargestFourByThree) {
+TEST(OutputPicture, LetterboxCentresTheLargestFourByThree) {
     struct Case {
         Size area;
         Rect expected;
@@ -41,7 +41,7 @@ TEST(WindowPicture, LetterboxCentresTheLargestFourByThree) {
         EXPECT_EQ(platform::letterbox(c.area), c.expected) << c.area.width << " x " << c.area.height;
 }
 
-TEST(WindowPicture, SharpScalingEnlargesByWholeFactorsToAtLeastTheTarget) {
+TEST(OutputPicture, SharpScalingEnlargesByWholeFactorsToAtLeastTheTarget) {
     struct Case {
         Size source, target, expected;
     };
@@ -55,7 +55,7 @@ TEST(WindowPicture, SharpScalingEnlargesByWholeFactorsToAtLeastTheTarget) {
             << c.target.width << " x " << c.target.height;
 }
 
-TEST(WindowPicture, GraphicsScreenIsItsOwnPicture) {
+TEST(OutputPicture, GraphicsScreenIsItsOwnPicture) {
     platform::Screen screen;
     screen.mode = platform::ScreenMode::graphics;
     for (std::size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = static_cast<std::uint8_t>(i * 7);
@@ -66,7 +66,7 @@ TEST(WindowPicture, GraphicsScreenIsItsOwnPicture) {
     EXPECT_TRUE(std::equal(picture.indices.begin(), picture.indices.end(), screen.pixels.begin(), screen.pixels.end()));
 }
 
-TEST(WindowPicture, TextScreenIsDrawnInTheEightBySixteenFont) {
+TEST(OutputPicture, TextScreenIsDrawnInTheEightBySixteenFont) {
     platform::Screen screen;
     screen.mode = platform::ScreenMode::text;
     screen.cells[2 * platform::kTextColumns + 3] = {'A', 14};

@@ -5,7 +5,7 @@
 // overshoot after each edge of a low tone); the low-pass stages have positive
 // impulse responses of unit gain and add nothing. The peak therefore holds for
 // every frequency without a limiter.
-#include "platform/window/synth.h"
+#include "platform/output/synth.h"
 
 #include <algorithm>
 #include <cmath>

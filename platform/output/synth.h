@@ -1,9 +1,10 @@
-// The tone synthesiser behind the window's sound: renders the game's timed
-// square tones as a PC speaker would sound them, band-limited (PolyBLEP edges),
-// gently filtered (about 120 Hz high-pass and 5 kHz low-pass) so that it is not
-// harsh on headphones, with the oscillator's phase carried from tone to tone and
-// short ramps where sound starts or stops, so that nothing clicks. Pure: no device
-// and no clock; the caller says which stretch of time to render.
+// The tone synthesiser behind the window's and the browser's sound: renders the
+// game's timed square tones as a PC speaker would sound them, band-limited
+// (PolyBLEP edges), gently filtered (about 120 Hz high-pass and 5 kHz low-pass)
+// so that it is not harsh on headphones, with the oscillator's phase carried from
+// tone to tone and short ramps where sound starts or stops, so that nothing
+// clicks. Pure: no device and no clock; the caller says which stretch of time to
+// render.
 #pragma once
 
 #include <cstddef>

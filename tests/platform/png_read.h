@@ -1,0 +1,79 @@
+// A PNG read back with libpng's own decoder, so that what the encoder wrote is
+// checked by an independent reader: the header, the palette, the pixel aspect
+// (pHYs) and the indices. For the tests of the PNG encoder and the screenshots.
+#pragma once
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace png_read {
+
+struct ReadPng {
+    bool ok = false;
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = -1;
+    std::vector<png_color> palette;
+    bool hasAspect = false;
+    png_uint_32 pixelsPerUnitX = 0, pixelsPerUnitY = 0;
+    int unit = -1;
+    std::vector<std::uint8_t> indices;
+};
+
+namespace detail {
+
+struct Source {
+    const std::string* bytes;
+    std::size_t at;
+};
+
+inline void readFromString(png_structp png, png_bytep data, png_size_t length) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (source->bytes->size() - source->at < length) png_error(png, "read past the end");
+    std::memcpy(data, source->bytes->data() + source->at, length);
+    source->at += length;
+}
+
+}  // namespace detail
+
+// Only 8-bit images are read whole; anything else comes back with ok false.
+inline ReadPng readPng(const std::string& bytes) {
+    ReadPng result;
+    detail::Source source{&bytes, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return ReadPng{};
+    }
+    png_set_read_fn(png, &source, detail::readFromString);
+    png_read_info(png, info);
+    result.width = png_get_image_width(png, info);
+    result.height = png_get_image_height(png, info);
+    result.bitDepth = png_get_bit_depth(png, info);
+    result.colourType = png_get_color_type(png, info);
+    result.interlace = png_get_interlace_type(png, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries)) result.palette.assign(palette, palette + entries);
+    result.hasAspect = png_get_pHYs(png, info, &result.pixelsPerUnitX, &result.pixelsPerUnitY, &result.unit) != 0;
+    if (result.bitDepth != 8 || png_get_rowbytes(png, info) != result.width) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return ReadPng{};
+    }
+    result.indices.resize(static_cast<std::size_t>(result.width) * result.height);
+    rows.resize(result.height);
+    for (png_uint_32 y = 0; y < result.height; ++y) rows[y] = &result.indices[y * result.width];
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace png_read
