@@ -1,6 +1,6 @@
-// The delay set-up tool: the tips, the question, the judgement of the answer and
-// the writing of the delay file. No failure is trapped here: any ends the
-// program with the error report.
+// The delay set-up tool: its tips, the one question, and the writing of the
+// delay file for an answer that the delay rule (shared with the game) takes.
+// No failure is trapped here: any ends the program with the error report.
 #include "pacer/pacer.h"
 
 #include <array>
@@ -11,8 +11,6 @@
 namespace pacer {
 
 namespace {
-
-constexpr std::string_view kQuestion = "What delay do you prefer, your Highness?";
 
 // Rows 2 to 11.
 constexpr std::array<std::string_view, 10> kTips = {
@@ -28,22 +26,11 @@ constexpr std::array<std::string_view, 10> kTips = {
     "0 to exit and keep old delay",
 };
 
-constexpr float kLowestDelay = 100;
-constexpr float kHighestDelay = 32000;
-constexpr int kRefusalRow = 13;
-
 bool gDelayFileWritten = false;
 
 void showTips(platform::Platform& io) {
     io.locateCursor(2, 1);
     for (auto tip : kTips) io.printString(tip, true);
-}
-
-[[noreturn]] void refuse(platform::Platform& io, std::string_view message) {
-    io.locateCursor(kRefusalRow, 1);
-    io.printString(message, true);
-    io.waitForKey();
-    io.endProgram();
 }
 
 [[noreturn]] void askAndJudge(platform::Platform& io) {
@@ -52,14 +39,14 @@ void showTips(platform::Platform& io) {
     showTips(io);
     io.locateCursor(1, 1);
     float answer = 0;
-    io.inputLine(kQuestion, answer);
-    switch (judgeAnswer(answer)) {
+    io.inputLine(kDelayQuestion, answer);
+    switch (const Verdict verdict = judgeAnswer(answer)) {
     case Verdict::keepOld:
         io.endProgram();
     case Verdict::tooLow:
-        refuse(io, "Delay lower than 100!");
     case Verdict::tooHigh:
-        refuse(io, "Delay higher than 32000!");
+        showRefusal(io, verdict);
+        io.endProgram();
     case Verdict::store:
         break;
     }
@@ -69,13 +56,6 @@ void showTips(platform::Platform& io) {
 }
 
 }  // namespace
-
-Verdict judgeAnswer(float answer) {
-    if (answer == 0) return Verdict::keepOld;
-    if (!(answer >= kLowestDelay)) return Verdict::tooLow;  // NaN included: never stored
-    if (answer > kHighestDelay) return Verdict::tooHigh;
-    return Verdict::store;
-}
 
 bool delayFileWritten() { return gDelayFileWritten; }
 

@@ -3,12 +3,12 @@
 #include "platform/headless/script.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
+#include "platform/key_table.h"
 #include "platform/number_forms.h"
 #include "platform/platform.h"
 
@@ -17,33 +17,6 @@ namespace {
 
 constexpr std::size_t kLongestShotName = 100;
 constexpr std::size_t kLongestQuote = 40;
-
-struct NamedKey {
-    std::string_view name;
-    std::string code;
-};
-
-const std::vector<NamedKey>& namedKeys() {
-    using namespace keys;
-    static const std::vector<NamedKey> table = [] {
-        std::vector<NamedKey> t = {
-            {"Enter", std::string(1, kEnter)},       {"Escape", std::string(1, kEscape)},
-            {"Space", std::string(1, kBlank)},       {"Backspace", std::string(1, kBackspace)},
-            {"Tab", std::string(1, kTab)},           {"Up", extended(kScanUp)},
-            {"Down", extended(kScanDown)},           {"Left", extended(kScanLeft)},
-            {"Right", extended(kScanRight)},         {"Home", extended(kScanHome)},
-            {"End", extended(kScanEnd)},             {"PageUp", extended(kScanPageUp)},
-            {"PageDown", extended(kScanPageDown)},   {"Insert", extended(kScanInsert)},
-            {"Delete", extended(kScanDelete)},       {"F11", extended(kScanF11)},
-            {"F12", extended(kScanF12)},
-        };
-        static constexpr std::array<std::string_view, 10> kFunctionKeys = {
-            "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
-        for (int i = 0; i < 10; ++i) t.push_back({kFunctionKeys[static_cast<std::size_t>(i)], extended(kScanF1 + i)});
-        return t;
-    }();
-    return table;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -212,8 +185,10 @@ std::string quotedForMessage(std::string_view text) { return quoted(text); }
 
 std::optional<std::string> keyCodeFor(std::string_view name) {
     if (name.size() == 1 && isPrintable(name[0])) return std::string(name);
-    for (const auto& key : namedKeys())
-        if (key.name == name) return key.code;
+    // A blank cannot stand as the argument itself, so it is the one character
+    // key with a name.
+    if (name == "Space") return std::string(1, keys::kBlank);
+    if (const TableKey* key = keyByScriptName(name)) return keyCode(*key, false);
     return std::nullopt;
 }
 

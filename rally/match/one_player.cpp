@@ -8,6 +8,7 @@
 #include "rally/match/computer_paddle.h"
 #include "rally/match/match.h"
 #include "rally/match/one_player.h"
+#include "rally/shell/key_rules.h"
 #include "rally/shell/shell.h"
 
 namespace rally {
@@ -32,27 +33,6 @@ struct ServeRule {
 
 // The options offer only these three; anything else serves as the first.
 constexpr std::array<ServeRule, 3> kServeRules{{{0, 1, 2}, {1, 1, 4}, {2, 3, 2}}};
-
-struct KeyRule {
-    std::string key;
-    PlayerKey action;
-};
-
-const std::array<KeyRule, 9>& keyRules() {
-    using namespace platform::keys;
-    static const std::array<KeyRule, 9> rules{{
-        {std::string(1, kEscape), PlayerKey::leave},
-        {",", PlayerKey::down},
-        {"<", PlayerKey::down},
-        {extended(kScanDown), PlayerKey::down},
-        {".", PlayerKey::up},
-        {">", PlayerKey::up},
-        {extended(kScanUp), PlayerKey::up},
-        {"P", PlayerKey::pause},
-        {"p", PlayerKey::pause},
-    }};
-    return rules;
-}
 
 int wholePart(float value) { return static_cast<int>(std::floor(value)); }
 
@@ -137,10 +117,19 @@ int serveRow(int direction, float r) {
 }
 
 PlayerKey playerKeyFor(const std::string& key) {
-    for (const KeyRule& rule : keyRules()) {
-        if (rule.key == key) return rule.action;
-    }
-    return PlayerKey::none;
+    using namespace platform::keys;
+    static const KeyRules<PlayerKey> rules(PlayerKey::none, {
+        {std::string(1, kEscape), PlayerKey::leave},
+        {",", PlayerKey::down},
+        {"<", PlayerKey::down},
+        {extended(kScanDown), PlayerKey::down},
+        {".", PlayerKey::up},
+        {">", PlayerKey::up},
+        {extended(kScanUp), PlayerKey::up},
+        {"P", PlayerKey::pause},
+        {"p", PlayerKey::pause},
+    });
+    return rules.actionFor(key);
 }
 
 int paddleStepFor(float paddleSpeed) {

@@ -3,11 +3,11 @@
 // but the background colour applies, and the result changes nothing. A key
 // moves and redraws its paddle at once; a frame draws only the paddles and the
 // ball's old and new disc.
-#include <array>
 #include <cmath>
 
 #include "rally/match/match.h"
 #include "rally/match/two_player.h"
+#include "rally/shell/key_rules.h"
 
 namespace rally {
 namespace {
@@ -23,23 +23,6 @@ constexpr int kScoreTitleColour = 52;
 constexpr int kWinnerTextColour = 52;
 constexpr int kLoserPaddleColour = 55;
 constexpr int kRingColour = 14;
-
-struct KeyRule {
-    std::string key;
-    TwoPlayerKey action;
-};
-
-const std::array<KeyRule, 5>& keyRules() {
-    using namespace platform::keys;
-    static const std::array<KeyRule, 5> rules{{
-        {std::string(1, kEscape), TwoPlayerKey::leave},
-        {extended(kScanDown), TwoPlayerKey::leftDown},
-        {extended(kScanUp), TwoPlayerKey::leftUp},
-        {"8", TwoPlayerKey::rightUp},
-        {"2", TwoPlayerKey::rightDown},
-    }};
-    return rules;
-}
 
 using PaddleDrawing = void (*)(Game&, int, double);
 
@@ -91,10 +74,15 @@ bool playPoint(Game& game, TwoPlayerRally& rally) {
 }  // namespace
 
 TwoPlayerKey twoPlayerKeyFor(const std::string& key) {
-    for (const KeyRule& rule : keyRules()) {
-        if (rule.key == key) return rule.action;
-    }
-    return TwoPlayerKey::none;
+    using namespace platform::keys;
+    static const KeyRules<TwoPlayerKey> rules(TwoPlayerKey::none, {
+        {std::string(1, kEscape), TwoPlayerKey::leave},
+        {extended(kScanDown), TwoPlayerKey::leftDown},
+        {extended(kScanUp), TwoPlayerKey::leftUp},
+        {"8", TwoPlayerKey::rightUp},
+        {"2", TwoPlayerKey::rightDown},
+    });
+    return rules.actionFor(key);
 }
 
 void serveTwoPlayer(Game& game, TwoPlayerRally& rally) {

@@ -1,19 +1,13 @@
-// The delay screen's tips and its judgement of an answer.
+// The delay screen's tips. Its question and its judgement of an answer are the
+// delay rule it shares with pacer (pacer/delay_rule.h).
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
 namespace rally {
 
-inline constexpr std::int32_t kLowestDelay = 100;
-inline constexpr std::int32_t kHighestDelay = 32000;
-
-inline constexpr std::string_view kDelayQuestion = "What delay do you prefer, your Highness?";
-inline constexpr std::string_view kDelayTooLow = "Delay lower than 100!";
-inline constexpr std::string_view kDelayTooHigh = "Delay higher than 32000!";
-
+// Rows 2 to 12: pacer's tips and the line that names it.
 inline constexpr std::array<std::string_view, 11> kDelayTips{
     "Tips on delay:",
     "Faster computer, higher delay",
@@ -27,10 +21,5 @@ inline constexpr std::array<std::string_view, 11> kDelayTips{
     "        to determine the delay YOU need for VantroPong to work properly!",
     "0 to exit and keep old delay",
 };
-
-// 0 leaves quietly; the bounds themselves are allowed.
-enum class DelayVerdict { keep, tooLow, tooHigh, accept };
-
-DelayVerdict judgeDelay(std::int32_t answer);
 
 }  // namespace rally

@@ -9,6 +9,7 @@
 #include "rally/match/match.h"
 #include "rally/screens/screens.h"
 #include "rally/settings/settings.h"
+#include "rally/shell/key_rules.h"
 #include "rally/shell/shell.h"
 
 namespace rally {
@@ -51,14 +52,9 @@ constexpr int kColourForScreens = 4;
 
 enum class MenuKey { ignored, credits, select, previous, next };
 
-struct KeyRule {
-    std::string key;
-    MenuKey action;
-};
-
-const std::array<KeyRule, 9>& keyRules() {
+MenuKey menuKeyAction(const std::string& key) {
     using namespace platform::keys;
-    static const std::array<KeyRule, 9> rules{{
+    static const KeyRules<MenuKey> rules(MenuKey::ignored, {
         {std::string(1, kEscape), MenuKey::credits},
         {std::string(1, kBlank), MenuKey::select},
         {std::string(1, kEnter), MenuKey::select},
@@ -68,15 +64,8 @@ const std::array<KeyRule, 9>& keyRules() {
         {".", MenuKey::next},
         {">", MenuKey::next},
         {extended(kScanDown), MenuKey::next},
-    }};
-    return rules;
-}
-
-MenuKey menuKeyAction(const std::string& key) {
-    for (const KeyRule& rule : keyRules()) {
-        if (rule.key == key) return rule.action;
-    }
-    return MenuKey::ignored;
+    });
+    return rules.actionFor(key);
 }
 
 // The item numbered `choice`, or none when it is not a whole number 1 to 8.

@@ -120,6 +120,9 @@ TEST(HeadlessScript, AMalformedLineIsReportedWithItsNumber) {
         {"10 key Foo", 1, "unknown key \"Foo\""},
         {"10 key enter", 1, "unknown key \"enter\""},
         {"10 key F13", 1, "unknown key"},
+        {"10 key ArrowUp", 1, "unknown key \"ArrowUp\""},  // the browser's names are not the script's
+        {"10 key NumpadEnter", 1, "unknown key"},
+        {"10 key Numpad8", 1, "unknown key"},
         {"10 close now", 1, "extra argument \"now\""},
         {"10 shot", 1, "shot needs a name"},
         {"10 shot a/b", 1, "bad shot name \"a/b\""},
