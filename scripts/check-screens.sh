@@ -8,14 +8,15 @@ fresh="$(mktemp -d)"
 trap 'rm -rf "$fresh"' EXIT
 scripts/make-screens.sh --check "$fresh"
 status=0
-for picture in docs/screens/*.png; do
-  name="$(basename "$picture")"
+for picture in docs/screens/*.png docs/screens/large/*.png; do
+  name="${picture#docs/screens/}"
   if ! cmp -s "$picture" "$fresh/$name"; then
     echo "docs/screens/$name differs from what the game draws now (run scripts/make-screens.sh)"
     status=1
   fi
 done
-for picture in "$fresh"/*.png; do
-  [ -e "docs/screens/$(basename "$picture")" ] || { echo "docs/screens/$(basename "$picture") is missing"; status=1; }
+for picture in "$fresh"/*.png "$fresh"/large/*.png; do
+  name="${picture#"$fresh"/}"
+  [ -e "docs/screens/$name" ] || { echo "docs/screens/$name is missing"; status=1; }
 done
 exit $status

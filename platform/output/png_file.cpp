@@ -51,7 +51,50 @@ bool encode(std::string& out, const IndexedPicture& picture, const png_color* pa
     return true;
 }
 
+bool encodeRgb(std::string& out, Size size, const std::vector<png_byte>& rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, appendToString, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, kBestCompression);
+    png_write_info(png, info);
+    for (int y = 0; y < size.height; ++y) png_write_row(png, rows.data() + static_cast<std::size_t>(y) * size.width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
+
+std::optional<std::string> encodeRgbPng(Size size, const std::vector<std::uint32_t>& pixels, std::string& error) {
+    if (size.width <= 0 || size.height <= 0 || pixels.size() != static_cast<std::size_t>(size.width) * size.height) {
+        error = "malformed picture";
+        return std::nullopt;
+    }
+    std::vector<png_byte> rows;
+    rows.reserve(pixels.size() * 3);
+    for (std::uint32_t pixel : pixels) {
+        rows.push_back(static_cast<png_byte>(pixel >> 16));
+        rows.push_back(static_cast<png_byte>(pixel >> 8));
+        rows.push_back(static_cast<png_byte>(pixel));
+    }
+    std::string encoded;
+    if (!encodeRgb(encoded, size, rows)) {
+        error = "PNG encoding failed";
+        return std::nullopt;
+    }
+    return encoded;
+}
 
 std::optional<std::string> encodeIndexedPng(const IndexedPicture& picture, const PngOptions& options,
                                             std::string& error) {

@@ -35,4 +35,10 @@ struct PngOptions {
 std::optional<std::string> encodeIndexedPng(const IndexedPicture& picture, const PngOptions& options,
                                             std::string& error);
 
+// A picture of 0xAARRGGBB pixels (alpha ignored), row by row, as an 8-bit RGB
+// PNG file's bytes, at zlib's best compression: for the large pictures made
+// through the window's own scaling. Nothing, with `error` set, when the size does
+// not match the pixels or libpng fails.
+std::optional<std::string> encodeRgbPng(Size size, const std::vector<std::uint32_t>& pixels, std::string& error);
+
 }  // namespace platform

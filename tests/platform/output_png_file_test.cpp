@@ -100,4 +100,21 @@ TEST(OutputPngFile, AMalformedPictureIsRefusedWithAReason) {
     }
 }
 
+TEST(OutputPngFile, AnRgbPictureReadsBackAsItsColoursWithoutAlpha) {
+    const std::vector<std::uint32_t> pixels{0xFF102030, 0x00405060, 0xFFFFFFFF, 0x80000000, 0xFF0000AA, 0xFFAA0000};
+    std::string error;
+    auto encoded = platform::encodeRgbPng({3, 2}, pixels, error);
+    ASSERT_TRUE(encoded) << error;
+    auto read = png_read::readPng(*encoded);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.width, 3u);
+    EXPECT_EQ(read.height, 2u);
+    EXPECT_EQ(read.colourType, PNG_COLOR_TYPE_RGB);
+    const std::vector<std::uint8_t> expected{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0xFF, 0xFF, 0xFF,
+                                             0x00, 0x00, 0x00, 0x00, 0x00, 0xAA, 0xAA, 0x00, 0x00};
+    EXPECT_EQ(read.indices, expected);
+    EXPECT_FALSE(platform::encodeRgbPng({3, 3}, pixels, error));
+    EXPECT_EQ(error, "malformed picture");
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ struct ReadPng {
     bool hasAspect = false;
     png_uint_32 pixelsPerUnitX = 0, pixelsPerUnitY = 0;
     int unit = -1;
-    std::vector<std::uint8_t> indices;
+    std::vector<std::uint8_t> indices;  // for an RGB image, three bytes a pixel
 };
 
 namespace detail {
@@ -40,7 +40,7 @@ inline void readFromString(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace detail
 
-// Only 8-bit images are read whole; anything else comes back with ok false.
+// Only 8-bit indexed or RGB images are read whole; anything else comes back with ok false.
 inline ReadPng readPng(const std::string& bytes) {
     ReadPng result;
     detail::Source source{&bytes, 0};
@@ -62,13 +62,14 @@ inline ReadPng readPng(const std::string& bytes) {
     int entries = 0;
     if (png_get_PLTE(png, info, &palette, &entries)) result.palette.assign(palette, palette + entries);
     result.hasAspect = png_get_pHYs(png, info, &result.pixelsPerUnitX, &result.pixelsPerUnitY, &result.unit) != 0;
-    if (result.bitDepth != 8 || png_get_rowbytes(png, info) != result.width) {
+    const png_size_t rowBytes = png_get_rowbytes(png, info);
+    if (result.bitDepth != 8 || (rowBytes != result.width && rowBytes != 3 * result.width)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return ReadPng{};
     }
-    result.indices.resize(static_cast<std::size_t>(result.width) * result.height);
+    result.indices.resize(rowBytes * result.height);
     rows.resize(result.height);
-    for (png_uint_32 y = 0; y < result.height; ++y) rows[y] = &result.indices[y * result.width];
+    for (png_uint_32 y = 0; y < result.height; ++y) rows[y] = &result.indices[y * rowBytes];
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
