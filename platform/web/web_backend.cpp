@@ -12,11 +12,12 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "platform/key_table.h"
 #include "platform/web/key_events.h"
+#include "platform/web/page_keys.h"
 #include "platform/web/pacing.h"
 #include "platform/web/web.h"
 #include "platform/window/picture.h"
@@ -91,37 +92,6 @@ constexpr double kLongestLateToneMs = 250.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
-
-// One page event per line: "d" or "u", code, key, time, and "r" for a repeat.
-struct PageKey {
-    bool down = false;
-    std::string code, key;
-    double atMs = -1;
-    bool repeat = false;
-};
-
-std::vector<std::string_view> splitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
-
-std::vector<PageKey> parsePageKeys(std::string_view text) {
-    std::vector<PageKey> keys;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        auto fields = splitTabs(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (fields.size() != 5) continue;
-        keys.push_back({fields[0] == "d", std::string(fields[1]), std::string(fields[2]),
-                        std::strtod(std::string(fields[3]).c_str(), nullptr), fields[4] == "r"});
-    }
-    return keys;
-}
 
 struct Rows {
     int first = 0, count = 0;
@@ -203,12 +173,7 @@ public:
 
     std::vector<KeyEvent> takeKeyEvents() override {
         char* text = web_take_keys();
-        for (const PageKey& key : parsePageKeys(text)) {
-            if (key.down)
-                keys_.keyDown(key.code, key.key, key.repeat, key.atMs);
-            else
-                keys_.keyUp(key.code, key.atMs);
-        }
+        feedPageKeys(text, keys_);
         std::free(text);
         return keys_.takeEvents();
     }
