@@ -18,6 +18,7 @@
 #include "platform/key_table.h"
 #include "platform/web/key_events.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_picture.h"
 #include "platform/web/pacing.h"
 #include "platform/web/web.h"
 #include "platform/window/picture.h"
@@ -92,24 +93,6 @@ constexpr double kLongestLateToneMs = 250.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
-
-struct Rows {
-    int first = 0, count = 0;
-};
-
-// The rows of `now` that differ from `before`: all of them when the size did.
-Rows changedRows(const IndexedPicture& before, const IndexedPicture& now) {
-    if (before.width != now.width || before.height != now.height) return {0, now.height};
-    auto rowDiffers = [&](int y) {
-        auto start = static_cast<std::ptrdiff_t>(y) * now.width;
-        return !std::equal(now.indices.begin() + start, now.indices.begin() + start + now.width,
-                           before.indices.begin() + start);
-    };
-    int first = 0, last = now.height - 1;
-    while (first <= last && !rowDiffers(first)) ++first;
-    while (last >= first && !rowDiffers(last)) --last;
-    return {first, last - first + 1};
-}
 
 std::string gameKeyNames() {
     std::string names;
@@ -194,28 +177,14 @@ public:
     }
 
     // The page's animation frame asks for the picture.
-    // Only the rows that changed since the last picture are converted and
-    // handed over: a match moves a ball and two paddles, and each row less is
-    // work the browser saves at every frame.
     void drawFrame() {
         if (!screen_) return;
-        IndexedPicture picture = screenPicture(*screen_);
-        Rows rows = changedRows(picture_, picture);
-        picture_ = std::move(picture);
-        if (rows.count == 0) return;
         const auto& palette = vgaPalette();
-        rgba_.resize(picture_.indices.size() * 4);
-        std::size_t first = static_cast<std::size_t>(rows.first * picture_.width);
-        std::size_t end = first + static_cast<std::size_t>(rows.count * picture_.width);
-        for (std::size_t i = first; i < end; ++i) {
-            const Rgb& c = palette[picture_.indices[i]];
-            rgba_[i * 4 + 0] = c.r;
-            rgba_[i * 4 + 1] = c.g;
-            rgba_[i * 4 + 2] = c.b;
-            rgba_[i * 4 + 3] = 255;
-        }
-        web_show_picture(rgba_.data(), picture_.indices.data(), picture_.width, picture_.height,
-                         picture_.paletteSize, &palette[0].r, rows.first, rows.count);
+        Rows rows = picture_.show(screenPicture(*screen_), palette);
+        if (rows.count == 0) return;
+        const IndexedPicture& shown = picture_.picture();
+        web_show_picture(picture_.rgba().data(), shown.indices.data(), shown.width, shown.height, shown.paletteSize,
+                         &palette[0].r, rows.first, rows.count);
     }
 
 private:
@@ -274,8 +243,7 @@ private:
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
     double lastYieldMs_ = 0;
-    IndexedPicture picture_;
-    std::vector<std::uint8_t> rgba_;
+    PagePicture picture_;
 };
 
 }  // namespace
