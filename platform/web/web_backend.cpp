@@ -5,13 +5,10 @@
 // stored file keep flowing however the program spends its time.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
 #include "platform/web/pacing.h"
+#include "platform/web/sound_feed.h"
 #include "platform/web/web.h"
 #include "platform/window/picture.h"
 #include "platform/window/synth.h"
@@ -76,20 +74,6 @@ constexpr double kQuietIdleMs = 250.0;
 constexpr double kSpinGapMs = 1.0;
 // Work that neither sleeps nor waits for a key lets the page in this often.
 constexpr double kLongestBusyMs = 16.0;
-// Samples are made in blocks of this length.
-constexpr double kSoundBlockMs = 10.0;
-constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
-// The samples handed to the page run this far ahead of the clock, or of the end
-// of a sleep (no tone can be asked for while the program sleeps), so that the
-// worklet never runs dry between two of the program's calls.
-constexpr double kStreamAheadMs = 20.0;
-// Every tone sounds this long after the program asks for it: later than any
-// sample already handed over, so that it is always heard whole and on time.
-constexpr double kToneLeadMs = 30.0;
-static_assert(kStreamAheadMs + kSoundBlockMs <= kToneLeadMs);
-// A tone that came while the sound device was starting is played late by up
-// to this much; later than that, only what is left of it sounds.
-constexpr double kLongestLateToneMs = 250.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
@@ -162,9 +146,8 @@ public:
     }
 
     void sound(double startMs, double durationMs, double frequencyHz) override {
-        double soundsAtMs = startMs + kToneLeadMs;
+        double soundsAtMs = sound_.toneAsked(startMs, frequencyHz);
         synth_.addTone(soundsAtMs, durationMs, frequencyHz);
-        if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = soundsAtMs;
         web_tone_asked(soundsAtMs, durationMs, frequencyHz);
     }
 
@@ -193,40 +176,27 @@ private:
         return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
     }
 
-    // Hands the page whatever has changed since the last call; the sound up to
-    // kStreamAheadMs past `busyUntilMs`, until when the program asks for nothing.
+    // Hands the page whatever has changed since the last call; the sound as
+    // far ahead as past `busyUntilMs`, until when the program asks for nothing.
     void serve(double busyUntilMs = 0) {
         if (screen_ && screen_->version != shownVersion_) {
             shownVersion_ = screen_->version;
             web_screen_changed(screen_->pixels.data(), screen_->cells.data());
         }
-        feedSound(std::max(busyUntilMs, web_now()) + kStreamAheadMs);
+        feedSound(busyUntilMs);
         web_keep_files();
     }
 
-    // The page may pause the sound device after a while of waiting for a key
-    // with nothing queued (a running one costs the browser processor time); it
-    // runs while the program is busy, so that a match's tones find it running.
-    void feedSound(double untilMs) {
-        bool needed = synth_.queuedTones() > 0 || !waitingForKey_;
+    void feedSound(double busyUntilMs) {
+        bool needed = SoundFeed::deviceNeeded(synth_.queuedTones() > 0, waitingForKey_);
         if (needed != soundNeeded_) web_sound_needed(needed);
         soundNeeded_ = needed;
-        streaming_ = web_sound_running();
-        if (!streaming_) return;
-        double now = web_now();
-        // A stream fallen behind (sound just started, a stall) goes on from now,
-        // or from a tone that came while the device was starting.
-        if (streamMs_ < now - kSoundBlockMs) {
-            bool recent = unheardFromMs_ >= now - kLongestLateToneMs;
-            streamMs_ = recent ? std::min(unheardFromMs_, now) : now;
-        }
-        unheardFromMs_ = -1;
-        if (streamMs_ >= untilMs) return;
-        auto blocks = static_cast<std::size_t>(std::ceil((untilMs - streamMs_) / kSoundBlockMs));
-        samples_.resize(blocks * kSoundBlock);
-        synth_.render(samples_.data(), samples_.size(), streamMs_);
-        web_sound_push(samples_.data(), static_cast<int>(samples_.size()), streamMs_);
-        streamMs_ += static_cast<double>(blocks) * kSoundBlockMs;
+        bool running = web_sound_running();
+        auto stretch = sound_.feed(web_now(), busyUntilMs, running);
+        if (!stretch) return;
+        samples_.resize(stretch->samples);
+        synth_.render(samples_.data(), samples_.size(), stretch->atMs);
+        web_sound_push(samples_.data(), static_cast<int>(samples_.size()), stretch->atMs);
     }
 
     const Screen* screen_ = nullptr;
@@ -234,11 +204,9 @@ private:
     SleepSchedule schedule_;
     KeyEventTranslator keys_;
     ToneSynth synth_;
-    double streamMs_ = -1e300;
-    bool streaming_ = false;
+    SoundFeed sound_;
     bool soundNeeded_ = false;
     bool waitingForKey_ = false;
-    double unheardFromMs_ = -1;
     std::vector<float> samples_;
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
