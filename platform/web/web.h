@@ -12,8 +12,9 @@
 
 namespace platform::web {
 
-// Runs `program`, described by `info`, on the browser backend, then tells the
-// page that the program has ended. Returns the exit status.
+// Runs `program`, described by `info`, on the browser backend as
+// platform::runToEnd runs the native programs, then tells the page that the
+// program has ended. Returns the exit status.
 int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program);
 
 }  // namespace platform::web

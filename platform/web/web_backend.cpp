@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/key_table.h"
+#include "platform/run_to_end.h"
 #include "platform/web/key_events.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
@@ -216,19 +217,18 @@ private:
 
 }  // namespace
 
+// As the native programs run, but for the end: whatever ended the program, out
+// of memory included, the page is told, since nothing else would show it.
 int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program) {
+    const std::string name(info.name);
     WebBackend backend;
     Platform io(backend, std::string(info.module));
-    int status = 0;
+    int status = 1;
     try {
-        program(io);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
+        status = runToEnd(name.c_str(), backend, [&] { program(io); });
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", name.c_str());
     }
-    backend.finish(status);
     web_ended(status);
     return status;
 }
