@@ -14,6 +14,7 @@
 
 #include "platform/key_table.h"
 #include "platform/run_to_end.h"
+#include "platform/wait_policy.h"
 #include "platform/web/key_events.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
@@ -70,9 +71,6 @@ namespace {
 constexpr double kHeldKeyIdleMs = 10.0;
 constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
-// polled() calls closer together than this, with nothing else between them,
-// are a key loop spinning.
-constexpr double kSpinGapMs = 1.0;
 // Work that neither sleeps nor waits for a key lets the page in this often.
 constexpr double kLongestBusyMs = 16.0;
 
@@ -100,42 +98,38 @@ public:
         double wakeMs = schedule_.begin(deadlineMs, web_now());
         waitingForKey_ = false;
         serve(wakeMs);
-        if (web_now() < wakeMs || web_now() - lastYieldMs_ > kLongestBusyMs) {
+        if (web_now() < wakeMs || waits_.overdue(web_now())) {
             do {
                 web_sleep_until(wakeMs);
                 serve(wakeMs);
             } while (web_now() < wakeMs);
         }
-        lastCallWasPoll_ = false;
-        lastYieldMs_ = web_now();
-        schedule_.end(lastYieldMs_);
+        double endMs = web_now();
+        waits_.waited(endMs);
+        schedule_.end(endMs);
     }
 
-    // A key loop spinning (polls closer together than kSpinGapMs) naps until a
-    // key comes; any other run of polls still lets the page in now and then,
-    // or no key event could ever arrive.
+    // A key loop spinning naps until a key comes; any other run of polls still
+    // lets the page in now and then, or no key event could ever arrive.
     void polled() override {
         serve();
         double now = web_now();
-        bool spinning = lastCallWasPoll_ && now - lastPollMs_ < kSpinGapMs;
-        bool busy = now - lastYieldMs_ > kLongestBusyMs;
+        bool spinning = waits_.spinning(now);
+        bool busy = waits_.overdue(now);
         if (spinning) {
             waitingForKey_ = true;
             web_idle(idleMs());
         } else if (busy) {
             web_sleep_until(now);
         }
-        lastCallWasPoll_ = true;
-        lastPollMs_ = web_now();
-        if (spinning || busy) lastYieldMs_ = lastPollMs_;
+        waits_.polled(web_now(), spinning || busy);
     }
 
     void idle() override {
         waitingForKey_ = true;
         serve();
         web_idle(idleMs());
-        lastCallWasPoll_ = false;
-        lastYieldMs_ = web_now();
+        waits_.waited(web_now());
         serve();
     }
 
@@ -209,9 +203,7 @@ private:
     bool soundNeeded_ = false;
     bool waitingForKey_ = false;
     std::vector<float> samples_;
-    bool lastCallWasPoll_ = false;
-    double lastPollMs_ = 0;
-    double lastYieldMs_ = 0;
+    WaitPolicy waits_{kLongestBusyMs};
     PagePicture picture_;
 };
 
