@@ -18,7 +18,6 @@
 #include "platform/web/key_events.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
-#include "platform/web/pacing.h"
 #include "platform/web/sound_feed.h"
 #include "platform/web/web.h"
 #include "platform/window/picture.h"
@@ -94,19 +93,18 @@ public:
     void attach(const Screen& screen) override { screen_ = &screen; }
     double nowMs() override { return web_now(); }
 
+    // The page's timers wake late by a varying amount, by whole milliseconds
+    // and more; the pacing loops that follow make that up (pacing_schedule.h).
     void sleepUntil(double deadlineMs) override {
-        double wakeMs = schedule_.begin(deadlineMs, web_now());
         waitingForKey_ = false;
-        serve(wakeMs);
-        if (web_now() < wakeMs || waits_.overdue(web_now())) {
+        serve(deadlineMs);
+        if (web_now() < deadlineMs || waits_.overdue(web_now())) {
             do {
-                web_sleep_until(wakeMs);
-                serve(wakeMs);
-            } while (web_now() < wakeMs);
+                web_sleep_until(deadlineMs);
+                serve(deadlineMs);
+            } while (web_now() < deadlineMs);
         }
-        double endMs = web_now();
-        waits_.waited(endMs);
-        schedule_.end(endMs);
+        waits_.waited(web_now());
     }
 
     // A key loop spinning naps until a key comes; any other run of polls still
@@ -196,7 +194,6 @@ private:
 
     const Screen* screen_ = nullptr;
     std::uint64_t shownVersion_ = ~std::uint64_t{0};
-    SleepSchedule schedule_;
     KeyEventTranslator keys_;
     ToneSynth synth_;
     SoundFeed sound_;
