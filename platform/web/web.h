@@ -1,6 +1,7 @@
 // The browser backend: the program runs in a page (page/), its picture on a
 // canvas, its keys from the page's keyboard events, its sound through an audio
-// worklet, and its files in memory, with delay.txt kept in the site's storage.
+// worklet, and its files in memory, with its data file kept in the site's
+// storage.
 // While the tab is hidden the program's clock stands still.
 #pragma once
 

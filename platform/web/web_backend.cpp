@@ -1,8 +1,10 @@
-// The browser backend (see web.h). The C++ side keeps the screen, the keys and
-// the tone synthesiser; the page (page/vantro.js, as Module.web) keeps the clock,
-// the canvas, the event queue, the audio worklet and the storage. Every call
-// that may wait hands the page what changed, so the picture, the sound and the
-// stored file keep flowing however the program spends its time.
+// The browser backend (see web.h): the glue between the platform and the page.
+// The C++ side keeps the screen, the keys and the tone synthesiser, and its
+// pure parts (page_keys, page_picture, sound_feed, key_events) say what to hand
+// over; the page (page/host.js, as Module.web) keeps the clock, the canvas, the
+// event queue, the audio worklet and the storage. Every call that may wait
+// hands the page what changed, so the picture, the sound and the stored file
+// keep flowing however the program spends its time.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -56,6 +58,9 @@ EM_JS(double, web_seconds_since_midnight, (), {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 EM_JS(void, web_set_game_keys, (const char* names), { Module.web.setGameKeys(UTF8ToString(names)); });
+EM_JS(void, web_keep_file, (const char* folder, const char* name), {
+    Module.web.keepFile(UTF8ToString(folder), UTF8ToString(name));
+});
 EM_JS(void, web_keep_files, (), { Module.web.keepFiles(); });
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
 // clang-format on
@@ -84,9 +89,13 @@ std::string gameKeyNames() {
 
 class WebBackend : public Backend {
 public:
-    WebBackend() {
+    // The program's data file is put in its folder before the program starts,
+    // and kept in the site's storage under the program's settings folder.
+    explicit WebBackend(const ProgramInfo& info) {
         current = this;
         web_set_game_keys(gameKeyNames().c_str());
+        if (!info.dataFile.empty())
+            web_keep_file(std::string(info.settingsFolder).c_str(), std::string(info.dataFile).c_str());
     }
     ~WebBackend() override { current = nullptr; }
 
@@ -210,7 +219,7 @@ private:
 // of memory included, the page is told, since nothing else would show it.
 int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program) {
     const std::string name(info.name);
-    WebBackend backend;
+    WebBackend backend(info);
     Platform io(backend, std::string(info.module));
     int status = 1;
     try {

@@ -18,7 +18,7 @@ export class Host {
     this.picture = new Picture();
     this.sound = new Sound(this.clock, testing);
     this.controls = new PageControls(this.picture, program);
-    this.store = new StoredFile('delay.txt', 'vantropong:delay.txt');
+    this.store = null;
     this.frameAsked = false;
     this.over = false;
     this.test = testing ? { frames: [], changes: [], tones: [], firstPictureMs: null, clock: this.clock, host: this } : null;
@@ -66,7 +66,13 @@ export class Host {
   takeKeys() { return this.keys.take(); }
   setGameKeys(names) { this.keys.setGameKeys(names); }
 
-  keepFiles() { this.store.keep(Module.FS); }
+  // The program's one file `name`, kept between runs under a storage key of
+  // the program's settings `folder`.
+  keepFile(folder, name) {
+    this.store = new StoredFile(name, folder + ':' + name);
+    this.store.load(Module.FS);
+  }
+  keepFiles() { if (this.store) this.store.keep(Module.FS); }
 
   // `memory` holds the screen's pixels at `pixels` and its text cells
   // (character, colour) at `cells`.

@@ -27,7 +27,6 @@ export function startProgram(program) {
   window.Module = {
     onRuntimeInitialized: () => (running = true),
     web: host,
-    preRun: [() => host.store.load(Module.FS)],
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: (what) => showFailure('The game could not start: ' + what),
