@@ -20,7 +20,9 @@
 
 #include "platform/output/picture.h"
 #include "platform/signal_watch.h"
+#include "platform/system.h"
 #include "platform/time_of_day.h"
+#include "platform/wait_policy.h"
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
@@ -42,9 +44,7 @@ constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
 // rest precisely (event waits only count whole milliseconds).
 constexpr double kPreciseTailMs = 5.0;
-// polled() calls closer together than this, with nothing else between them,
-// are a key loop spinning: each then naps until a key comes or this long passes.
-constexpr double kSpinGapMs = 1.0;
+// A key loop spinning (wait_policy.h) naps until a key comes or this long passes.
 constexpr int kSpinNapMs = 10;
 // idle() returns after this long without a key, so that a held key's repeat and
 // the picture keep going.
@@ -134,7 +134,7 @@ private:
     const Screen* screen_ = nullptr;
     std::uint64_t publishedVersion_ = 0;
     bool published_ = false;
-    double waitedAtMs_ = 0;  // when the last wait (sleep, nap, idle) ended
+    WaitPolicy waits_{kBusyPictureMs};
     double pumpedAtMs_ = 0;  // when SDL's events were last pumped
 
     bool videoStarted_ = false;
@@ -152,9 +152,6 @@ private:
     AwayWatch away_;
     bool paused_ = false;
     bool muted_ = false;
-
-    bool lastCallWasPoll_ = false;
-    double lastPollMs_ = 0;
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
@@ -397,12 +394,11 @@ void WindowBackend::throwIfClosed() const {
 void WindowBackend::sleepUntil(double deadlineMs) {
     throwIfClosed();
     publish();
-    lastCallWasPoll_ = false;
     if (window_)
         sleepWithEvents(deadlineMs);
     else
         clock_.sleepUntil(deadlineMs);
-    waitedAtMs_ = clock_.nowMs();
+    waits_.waited(clock_.nowMs());
 }
 
 void WindowBackend::sleepWithEvents(double deadlineMs) {
@@ -421,8 +417,9 @@ void WindowBackend::sleepWithEvents(double deadlineMs) {
 
 void WindowBackend::polled() {
     throwIfClosed();
-    const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && keyEvents_.empty();
-    if (spinning || clock_.nowMs() - waitedAtMs_ >= kBusyPictureMs) publish();
+    const double now = clock_.nowMs();
+    const bool spinning = waits_.spinning(now, !keyEvents_.empty());
+    if (spinning || waits_.overdue(now)) publish();
     if (window_) {
         if (spinning)
             waitForEvents(kSpinNapMs);
@@ -431,20 +428,17 @@ void WindowBackend::polled() {
     } else if (spinning) {
         clock_.nap(kSpinNapMs);
     }
-    if (spinning) waitedAtMs_ = clock_.nowMs();
-    lastCallWasPoll_ = true;
-    lastPollMs_ = clock_.nowMs();
+    waits_.polled(clock_.nowMs(), spinning);
     throwIfClosed();
 }
 
 void WindowBackend::idle() {
     throwIfClosed();
     publish();
-    lastCallWasPoll_ = false;
     const double until = clock_.nowMs() + kIdleMs;
     if (!window_) {
         clock_.nap(kIdleMs);
-        waitedAtMs_ = clock_.nowMs();
+        waits_.waited(clock_.nowMs());
         return;
     }
     pumpEvents();
@@ -453,7 +447,7 @@ void WindowBackend::idle() {
         if (remaining < 1) break;
         waitForEvents(static_cast<int>(remaining));
     }
-    waitedAtMs_ = clock_.nowMs();
+    waits_.waited(clock_.nowMs());
     throwIfClosed();
 }
 
