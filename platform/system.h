@@ -57,4 +57,9 @@ void reachParentConsole();
 // console (not a pipe, a file or the null device).
 bool standardStreamsAreTerminal();
 
+// This process's id, and whether the process `id` is still running (one that
+// is there but not ours to look at counts as running).
+long currentProcess();
+bool processIsAlive(long id);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,5 +79,9 @@ bool mayHaveGraphicsCard() {
 void reachParentConsole() {}
 
 bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
+
+long currentProcess() { return getpid(); }
+
+bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }
 
 }  // namespace platform

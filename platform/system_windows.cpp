@@ -100,4 +100,15 @@ void reachParentConsole() {
 // consoles.
 bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
 
+long currentProcess() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool processIsAlive(long id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
+    DWORD status = 0;
+    bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
 }  // namespace platform
