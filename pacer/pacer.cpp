@@ -63,7 +63,7 @@ void showTips(platform::Platform& io) {
     case Verdict::store:
         break;
     }
-    replaceFile(kDelayFileName, delayFileContent(answer));
+    replaceDelayFile(kDelayFileName, delayFileContent(answer));
     gDelayFileWritten = true;
     io.endProgram();
 }

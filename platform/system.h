@@ -62,4 +62,8 @@ bool standardStreamsAreTerminal();
 long currentProcess();
 bool processIsAlive(long id);
 
+// The path that the C library's narrow file functions (fopen, open) take
+// `name` for: on Windows they read it in the ANSI code page.
+std::filesystem::path pathOfNarrowName(const std::string& name);
+
 }  // namespace platform

@@ -84,4 +84,6 @@ long currentProcess() { return getpid(); }
 
 bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }
 
+std::filesystem::path pathOfNarrowName(const std::string& name) { return name; }
+
 }  // namespace platform

@@ -111,4 +111,12 @@ bool processIsAlive(long id) {
     return running;
 }
 
+std::filesystem::path pathOfNarrowName(const std::string& name) {
+    if (name.empty()) return {};
+    int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
+    return wide;
+}
+
 }  // namespace platform
