@@ -36,14 +36,10 @@ EntryKind entryKind(const std::filesystem::path& path, int& error);
 // (a pipe or a device fails without blocking the open).
 std::FILE* openRegularFile(const std::string& name);
 
-// File descriptors for writing bytes, never through a link: a new file (none
-// of that name may be there), and a log that may replace a regular file of its
-// own. -1 with errno set when they cannot be opened.
-int openNewFile(const std::filesystem::path& path);
+// A file descriptor for writing bytes to a log that may replace a regular
+// file of its own, never through a link; -1 with errno set when it cannot be
+// opened.
 int openLogFile(const std::filesystem::path& path);
-
-// Moves the file `from` over `to`, replacing it in one step; 0 or the errno.
-int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // True where OpenGL may be drawn by a graphics card rather than the processor.
 bool mayHaveGraphicsCard();

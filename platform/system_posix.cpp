@@ -55,16 +55,8 @@ std::FILE* openRegularFile(const std::string& name) {
     return file;
 }
 
-int openNewFile(const std::filesystem::path& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 int openLogFile(const std::filesystem::path& path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-}
-
-int renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 // A render node is what a graphics card offers to programs that only draw.
