@@ -36,10 +36,11 @@ EntryKind entryKind(const std::filesystem::path& path, int& error);
 // (a pipe or a device fails without blocking the open).
 std::FILE* openRegularFile(const std::string& name);
 
-// A file descriptor for writing bytes to a log that may replace a regular
-// file of its own, never through a link; -1 with errno set when it cannot be
-// opened.
-int openLogFile(const std::filesystem::path& path);
+// A log at `path`, open for writing bytes from its start: a regular file of
+// that name, emptied, or a new one. Never opened through a link, and a pipe
+// there is never waited on; nullptr with errno set when it cannot be opened
+// (EINVAL when something other than a regular file holds the name).
+std::FILE* openLogFile(const std::filesystem::path& path);
 
 // True where OpenGL may be drawn by a graphics card rather than the processor.
 bool mayHaveGraphicsCard();

@@ -55,8 +55,24 @@ std::FILE* openRegularFile(const std::string& name) {
     return file;
 }
 
-int openLogFile(const std::filesystem::path& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// No O_TRUNC before the file is known to be a regular one.
+std::FILE* openLogFile(const std::filesystem::path& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+        int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 // A render node is what a graphics card offers to programs that only draw.

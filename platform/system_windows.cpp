@@ -71,8 +71,24 @@ std::FILE* openRegularFile(const std::string& name) {
     return file;
 }
 
-int openLogFile(const std::filesystem::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+// Emptied only once the file is known to be a regular one.
+std::FILE* openLogFile(const std::filesystem::path& path) {
+    int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG || _chsize(fd, 0) != 0) {
+        int error = (info.st_mode & _S_IFMT) == _S_IFREG ? errno : EINVAL;
+        _close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        int error = errno;
+        _close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 // Windows always draws OpenGL through the display driver.

@@ -1,9 +1,6 @@
 // Output files of a headless run (see out_file.h).
 #include "platform/headless/out_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -63,21 +60,8 @@ void writeOutFile(const std::filesystem::path& path, std::string_view content) {
 
 OutLog::OutLog(std::filesystem::path path) : path_(std::move(path)) {
     checkFree(path_);
-    // No O_TRUNC before the file is known to be a regular one of its own.
-    int fd = openLogFile(path_);
-    if (fd < 0) failFor(path_, std::strerror(errno));
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
-        int error = S_ISREG(info.st_mode) ? errno : EINVAL;
-        close(fd);
-        failFor(path_, std::strerror(error));
-    }
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-        int error = errno;
-        close(fd);
-        failFor(path_, std::strerror(error));
-    }
+    file_ = openLogFile(path_);
+    if (!file_) failFor(path_, std::strerror(errno));
 }
 
 OutLog::~OutLog() {
