@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -21,24 +19,6 @@ inline const std::string kDown = platform::keys::extended(platform::keys::kScanD
 inline const std::string kEnter(1, platform::keys::kEnter);
 inline const std::string kEscape(1, platform::keys::kEscape);
 inline const std::string kSpace(1, platform::keys::kBlank);
-
-// The fake backend, plus actions run once the virtual clock has reached their
-// time, so that a test can mark the screen while a screen is running.
-class ActingBackend : public testing_support::FakeBackend {
-public:
-    void at(double ms, std::function<void()> action) { actions_.emplace(ms, std::move(action)); }
-    void polled() override {
-        FakeBackend::polled();
-        while (!actions_.empty() && actions_.begin()->first <= now) {
-            auto action = std::move(actions_.begin()->second);
-            actions_.erase(actions_.begin());
-            action();
-        }
-    }
-
-private:
-    std::multimap<double, std::function<void()>> actions_;
-};
 
 class GameTest : public testing::Test {
 protected:
@@ -61,7 +41,7 @@ protected:
             if (std::string key = io.pollKey(); !key.empty()) return key;
     }
 
-    ActingBackend backend;
+    testing_support::FakeBackend backend;
     platform::Platform io{backend, "RALLY"};
     rally::Game game{{}, io};
 };

@@ -1,12 +1,10 @@
-// Test rig for the shell and presentation screens: a game on the fake backend
-// with checks that run at chosen virtual times, and readers that turn pixels
-// back into text (8 x 8 cells of the text grid, and bitmap lettering at any
+// Test rig for the shell and presentation screens: a game on the fake backend,
+// whose actions check the screen at chosen virtual times, and readers that turn
+// pixels back into text (8 x 8 cells of the text grid, and bitmap lettering at any
 // position) so that tests can compare what is on the screen with plain strings.
 #pragma once
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,40 +16,8 @@
 
 namespace shell_testing {
 
-// A fake backend that also runs checks once the virtual clock has reached their
-// time. Drawing takes no time, so a check sees the picture as it stood at its
-// time.
-class ClockedBackend : public testing_support::FakeBackend {
-public:
-    void at(double ms, std::function<void()> check) { checks_.emplace(ms, std::move(check)); }
-
-    void sleepUntil(double deadlineMs) override {
-        FakeBackend::sleepUntil(deadlineMs);
-        runDueChecks();
-    }
-    void polled() override {
-        FakeBackend::polled();
-        runDueChecks();
-    }
-    void idle() override {
-        FakeBackend::idle();
-        runDueChecks();
-    }
-    bool allChecksRan() const { return checks_.empty(); }
-
-private:
-    void runDueChecks() {
-        while (!checks_.empty() && checks_.begin()->first <= now) {
-            auto check = std::move(checks_.begin()->second);
-            checks_.erase(checks_.begin());
-            check();
-        }
-    }
-    std::multimap<double, std::function<void()>> checks_;
-};
-
 struct Rig {
-    ClockedBackend backend;
+    testing_support::FakeBackend backend;
     platform::Platform io{backend, "RALLY"};
     rally::Game game{{}, io};
 
