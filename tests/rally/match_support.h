@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "rally/shell/session.h"
 #include "support/fake_backend.h"
+#include "support/screen_text.h"
 
 namespace match_test {
 
@@ -92,40 +93,8 @@ inline std::optional<Point> ballCentre(const platform::Screen& screen) {
     return Point{(extent->left + extent->right) / 2, (extent->top + extent->bottom) / 2};
 }
 
-// `text` printed from (row, column), counting from 1: each cell holds its
-// character's font bits in `colour` and 0 everywhere else.
-inline testing::AssertionResult printedAt(const platform::Screen& screen, int row, int column,
-                                          std::string_view text, int colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
-        const int left = (column - 1 + static_cast<int>(i)) * 8, top = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b) {
-                const int expected = (glyph[r] >> b) & 1u ? colour : 0;
-                const int x = left + 7 - b, y = top + r;
-                if (screen.pixel(x, y) != expected)
-                    return testing::AssertionFailure()
-                           << "\"" << text << "\" at row " << row << ", column " << column << ": pixel (" << x
-                           << ", " << y << ") is " << int(screen.pixel(x, y)) << ", not " << expected;
-            }
-    }
-    return testing::AssertionSuccess();
-}
-
-// The letter pixels of bitmap lettering drawn at (x, y) are all `colour`.
-inline testing::AssertionResult letteringAt(const platform::Screen& screen, std::string_view text, int x,
-                                            int y, int colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
-        const int left = x + 8 * static_cast<int>(i);
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b)
-                if ((glyph[r] >> b) & 1u && screen.pixel(left + 7 - b, y + r) != colour)
-                    return testing::AssertionFailure() << "\"" << text << "\": pixel (" << left + 7 - b << ", "
-                                                       << y + r << ") is not " << colour;
-    }
-    return testing::AssertionSuccess();
-}
+using testing_support::letteringIn;
+using testing_support::printedAt;
 
 // The frequencies of the playTone calls, in order.
 inline std::vector<double> toneFrequencies(const testing_support::FakeBackend& backend) {

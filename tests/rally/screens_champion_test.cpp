@@ -75,8 +75,8 @@ TEST_F(Champion, FanGoesThroughAllColoursAndWrapsToBlackAtLine256) {
 TEST_F(Champion, CongratulatesInTheColourInForce) {
     EXPECT_EQ(cellText(picture(), 1, 1, 36), "Congratulations,Abcdefghijklmnopqrst");
     EXPECT_EQ(cellText(picture(), 2, 1, 23), "You are the champion...");
-    EXPECT_TRUE(shell_testing::cellsHaveColour(picture(), 1, 1, 36, 52));
-    EXPECT_TRUE(shell_testing::cellsHaveColour(picture(), 2, 1, 23, 52));
+    EXPECT_TRUE(shell_testing::inkIn(picture(), 1, 1, 36, 52));
+    EXPECT_TRUE(shell_testing::inkIn(picture(), 2, 1, 23, 52));
 }
 
 TEST_F(Champion, TrophyHasBaseStrutsStemAndTheLowerHalfOfTheDiscAsItsCup) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using shell_testing::bitmapTextAt;
+using shell_testing::bitmapText;
 using shell_testing::Rig;
 
 struct CreditsRun {
@@ -48,7 +48,7 @@ TEST(Credits, ShowsTheCentredCreditsOverTheStripes) {
                              Line{120, "Programming/Graphics:", 32}, Line{128, "done by Velmond Toras", 32},
                              Line{136, "for Vantro Software", 32}}) {
         int length = static_cast<int>(line.text.size());
-        EXPECT_EQ(bitmapTextAt(*run.picture, 161 - 4 * length, line.y, length, line.colour), line.text);
+        EXPECT_EQ(bitmapText(*run.picture, 161 - 4 * length, line.y, length, line.colour), line.text);
     }
 }
 

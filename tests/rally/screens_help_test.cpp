@@ -11,7 +11,7 @@
 
 namespace {
 
-using shell_testing::bitmapTextAt;
+using shell_testing::bitmapText;
 using shell_testing::Rig;
 
 struct Line {
@@ -80,7 +80,7 @@ TEST(HelpPages, ShowEveryLineOfEveryPageAndNothingElseInWhite) {
         std::set<int> textRows;
         for (const Line& line : kPages[n]) {
             std::string padded = line.text + std::string(40 - line.text.size(), ' ');
-            EXPECT_EQ(bitmapTextAt(screen, 0, line.y, 40, 15), padded) << "page " << n << ", y " << line.y;
+            EXPECT_EQ(bitmapText(screen, 0, line.y, 40, 15), padded) << "page " << n << ", y " << line.y;
             for (int r = 0; r < 8; ++r) textRows.insert(line.y + r);
         }
         for (int y = 0; y < 200; ++y) {

@@ -74,7 +74,7 @@ TEST_F(Intro, LeavesEveryCharacterInItsCellAndColour) {
         EXPECT_EQ(shown.colour, l.colour) << "cell " << cell;
     }
     // Row 11 got no character: its corners still show the fans.
-    EXPECT_EQ(cellAt(screen, 11, 11).character, '\x01');
+    EXPECT_EQ(cellAt(screen, 11, 11).character, testing_support::kNoCharacter);
     EXPECT_NE(screen.pixel(87, 80), 0);
     EXPECT_NE(screen.pixel(80, 87), 0);
     EXPECT_EQ(rig_->io.textColour(), 31);

@@ -140,7 +140,7 @@ TEST_F(DelayScreen, ThePanelShowsTheNewCount) {
     answer("250");
     keys({settings_test::kEscape});
     EXPECT_THROW(rally::runMainMenu(game), testing_support::KeysRanOut);
-    EXPECT_EQ(settings_test::graphicsText(screen(), 20, 1, 11), "Delay: 250 ");
+    EXPECT_EQ(settings_test::cellText(screen(), 20, 1, 11), "Delay: 250 ");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 using settings_test::GameTest;
-using settings_test::graphicsText;
+using settings_test::cellText;
 
 struct PasswordCase {
     const char* password;
@@ -46,16 +46,16 @@ TEST_F(PasswordEntry, EveryPasswordLeadsToItsLevelWithoutAKeyWait) {
         // No key follows the entry: a key wait would run out of keys and throw.
         ASSERT_NO_THROW(rally::passwordEntry(game));
         EXPECT_EQ(session().level, level);
-        EXPECT_EQ(graphicsText(screen(), 4, 1, 19), std::string(19, ' '));
+        EXPECT_EQ(cellText(screen(), 4, 1, 19), std::string(19, ' '));
     }
 }
 
 TEST_F(PasswordEntry, ShowsAdviceAndThePromptInTheColourInForce) {
     type("FLANT");
     rally::passwordEntry(game);
-    EXPECT_EQ(graphicsText(screen(), 1, 1, 28), "Passwords are CASE SENSITIVE");
-    EXPECT_EQ(graphicsText(screen(), 2, 1, 33), "Passwords need to be in uppercase");
-    EXPECT_EQ(graphicsText(screen(), 3, 1, 16), "Password? FLANT ");
+    EXPECT_EQ(cellText(screen(), 1, 1, 28), "Passwords are CASE SENSITIVE");
+    EXPECT_EQ(cellText(screen(), 2, 1, 33), "Passwords need to be in uppercase");
+    EXPECT_EQ(cellText(screen(), 3, 1, 16), "Password? FLANT ");
     for (int row = 1; row <= 3; ++row) EXPECT_TRUE(settings_test::inkIn(screen(), row, 1, 16, 4));
     EXPECT_EQ(io.textColour(), 4);
 }
@@ -71,7 +71,7 @@ TEST_F(PasswordEntry, AnythingElseIsRefusedAndOneKeyReturns) {
         backend.key("y");  // must still be waiting afterwards
         rally::passwordEntry(game);
         EXPECT_EQ(session().level, 7);
-        EXPECT_EQ(graphicsText(screen(), 4, 1, 19), "Incorrect Password!");
+        EXPECT_EQ(cellText(screen(), 4, 1, 19), "Incorrect Password!");
         EXPECT_EQ(nextKey(), "y");
     }
 }
@@ -79,7 +79,7 @@ TEST_F(PasswordEntry, AnythingElseIsRefusedAndOneKeyReturns) {
 TEST_F(PasswordEntry, TheRefusalWaitsForItsKey) {
     type("NOPE");
     EXPECT_THROW(rally::passwordEntry(game), testing_support::KeysRanOut);
-    EXPECT_EQ(graphicsText(screen(), 4, 1, 19), "Incorrect Password!");
+    EXPECT_EQ(cellText(screen(), 4, 1, 19), "Incorrect Password!");
 }
 
 TEST_F(PasswordEntry, TheFinalOpponentsPasswordShowsTheFinalOpponent) {
@@ -102,9 +102,9 @@ TEST_F(PasswordEntry, ThroughTheMainMenuThePanelNamesTheFinalOpponent) {
     type("QUILBE");
     // The menu comes back and polls until the keys run out.
     EXPECT_THROW(rally::runMainMenu(game), testing_support::KeysRanOut);
-    EXPECT_EQ(graphicsText(screen(), 21, 1, 22), "Wins this session: 24 ");
-    EXPECT_EQ(graphicsText(screen(), 22, 1, 24), "Next Opponent: VantroMan");
-    EXPECT_EQ(graphicsText(screen(), 23, 1, 31), "Opponent's Password:No Password");
+    EXPECT_EQ(cellText(screen(), 21, 1, 22), "Wins this session: 24 ");
+    EXPECT_EQ(cellText(screen(), 22, 1, 24), "Next Opponent: VantroMan");
+    EXPECT_EQ(cellText(screen(), 23, 1, 31), "Opponent's Password:No Password");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using shell_testing::bitmapTextAt;
+using shell_testing::bitmapText;
 using shell_testing::cellText;
 using shell_testing::Rig;
 
@@ -26,11 +26,11 @@ std::string up() { return platform::keys::extended(platform::keys::kScanUp); }
 std::string down() { return platform::keys::extended(platform::keys::kScanDown); }
 
 void expectMenu(const platform::Screen& screen, int highlighted) {
-    EXPECT_EQ(bitmapTextAt(screen, 0, 0, 18, 15), "Vantro sports ponG");
+    EXPECT_EQ(bitmapText(screen, 0, 0, 18, 15), "Vantro sports ponG");
     for (int n = 1; n <= 8; ++n) {
         const std::string& text = kItemTexts[n - 1];
         int colour = n == highlighted ? 14 : 7;
-        EXPECT_EQ(bitmapTextAt(screen, 0, 8 * n, static_cast<int>(text.size()), colour), text)
+        EXPECT_EQ(bitmapText(screen, 0, 8 * n, static_cast<int>(text.size()), colour), text)
             << "item " << n << " in colour " << colour;
     }
 }
@@ -43,12 +43,16 @@ struct Panel {
 // fan on row 20 and on the top pixel row of row 21, black below.
 void expectPanel(const platform::Screen& screen, const Panel& panel, bool onFan = true) {
     auto row = [&](int r, const std::string& text) { return cellText(screen, r, 1, static_cast<int>(text.size()) + 1); };
-    const std::string beside = onFan ? "\x01" : " ";
+    const std::string beside(1, onFan ? testing_support::kNoCharacter : ' ');
     EXPECT_EQ(row(20, panel.delay), panel.delay + beside);
     EXPECT_EQ(row(21, panel.wins), panel.wins + beside);
     EXPECT_EQ(row(22, panel.opponent), panel.opponent + " ");
     EXPECT_EQ(row(23, panel.password), panel.password + " ");
-    for (int r = 20; r <= 23; ++r) EXPECT_TRUE(shell_testing::cellsHaveColour(screen, r, 1, 26, 12)) << r;
+    int r = 20;
+    for (const std::string* text : {&panel.delay, &panel.wins, &panel.opponent, &panel.password}) {
+        EXPECT_TRUE(shell_testing::inkIn(screen, r, 1, static_cast<int>(text->size()), 12)) << r;
+        ++r;
+    }
 }
 
 // A menu rig at level 0 with the start-up defaults, ending with Escape and a key
@@ -226,7 +230,7 @@ TEST(MainMenu, EscapeAndExitShowTheCreditsAndEndAfterOneKey) {
         rig.game.session.menuChoice = c.start;
         for (const auto& key : c.keys) rig.press(key);
         std::string credit;
-        rig.check([&] { credit = bitmapTextAt(rig.screen(), 105, 24, 14, 0); });
+        rig.check([&] { credit = bitmapText(rig.screen(), 105, 24, 14, 0); });
         rig.press("q");
         double keyAt = rig.nextKeyMs - 100;
         EXPECT_EQ(rig.runToEnd(rally::runMainMenu), 0);
@@ -241,7 +245,7 @@ TEST(MainMenu, BlankAndEnterOpenHelpAndTheSameItemComesBack) {
         rig.game.session.menuChoice = 6;
         rig.press(select);
         std::string page;
-        rig.check([&] { page = bitmapTextAt(rig.screen(), 0, 0, 13, 15); });
+        rig.check([&] { page = bitmapText(rig.screen(), 0, 0, 13, 15); });
         for (const char* key : {"1", "2", "3", "4"}) rig.press(key);
         std::optional<platform::Screen> back;
         rig.check([&] { back = rig.screen(); });
@@ -268,11 +272,11 @@ TEST(MainMenu, TwoPlayerAndDemoStartTheirOwnScreens) {
         rig.game.session.menuChoice = c.choice;
         rig.press(enter());
         std::string line;
-        bool inColour = false;
+        testing::AssertionResult inColour = testing::AssertionFailure() << "not looked at";
         rig.check([&] {
             const int length = static_cast<int>(c.firstLine.size());
             line = cellText(rig.screen(), 1, 1, length);
-            inColour = shell_testing::cellsHaveColour(rig.screen(), 1, 1, length, c.colour);
+            inColour = shell_testing::inkIn(rig.screen(), 1, 1, length, c.colour);
         });
         for (const auto& key : c.keysBack) rig.press(key);
         std::optional<platform::Screen> back;

@@ -61,7 +61,7 @@ TEST_P(DelayFile, SetsTheCountThePanelShows) {
 
     EXPECT_EQ(rig.runToEnd(rally::runRally), 0);
     EXPECT_EQ(rig.game.session.delayCount, c.expected);
-    EXPECT_EQ(panel, std::string(c.panelRow) + "\x01");
+    EXPECT_EQ(panel, c.panelRow + std::string(1, testing_support::kNoCharacter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -239,7 +239,7 @@ TEST(EnterPlayer, ClearsTheScreenResetsTheLevelAndEndsWithTheWipe) {
     EXPECT_EQ(rig.game.session.level, 0);
     // The wipe takes 1 s at delay 400 and leaves only its title on black.
     EXPECT_NEAR(rig.backend.now, kGreetingShownAt + 10 + 1000, 1.0);
-    EXPECT_EQ(shell_testing::bitmapTextAt(rig.screen(), 109, 108, 13, 15), "Vantro Sports");
+    EXPECT_EQ(shell_testing::bitmapText(rig.screen(), 109, 108, 13, 15), "Vantro Sports");
     EXPECT_EQ(rig.screen().pixel(5, 5), 0);
     EXPECT_EQ(rig.screen().pixel(300, 190), 0);
 }
