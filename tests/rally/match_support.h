@@ -1,6 +1,6 @@
-// What the match tests share: a game on the in-process backend with the
-// start-up options and a level-0 opponent, and ways to read back what a match
-// drew and played - filled areas, the ball's disc, printed cells, tones.
+// What the match tests share: the game fixture with a level-0 opponent, and ways
+// to read back what a match drew and played - filled areas, the ball's disc,
+// printed cells, tones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "rally/shell/session.h"
+#include "rally/shell/shell.h"
 #include "support/fake_backend.h"
+#include "support/game_fixture.h"
 #include "support/screen_text.h"
 
 namespace match_test {
@@ -26,30 +27,14 @@ inline const std::string kEnter(1, platform::keys::kEnter);
 inline constexpr int kBackground = 120;
 inline constexpr int kBallColour = 14;
 
-class MatchTest : public testing::Test {
+// The game fixture with a player, "Ann", and the opponent the ladder gives
+// level 0.
+class MatchTest : public testing_support::GameTest {
 protected:
     MatchTest() {
-        rally::SessionState& s = game.session;
-        s.playerName = "Ann";
-        s.level = 0;
-        s.opponentName = "      Bryn";
-        s.opponentPassword = "FLANT";
-        s.opponentColour = 6;
-        s.paddleColour = 54;
-        s.ballSpeed = 0;
-        s.serveMode = 0;
-        s.paddleSpeed = 0;
-        s.backgroundColour = kBackground;
-        s.delayCount = 400;
-        s.menuChoice = 1;
-        io.setGraphicsScreen();
+        session().playerName = "Ann";
+        rally::lookUpOpponent(game);
     }
-    rally::SessionState& session() { return game.session; }
-    const platform::Screen& screen() const { return io.screen(); }
-
-    testing_support::FakeBackend backend;
-    platform::Platform io{backend, "RALLY"};
-    rally::Game game{{}, io};
 };
 
 // Every pixel of the rectangle (corners included) is `colour`.

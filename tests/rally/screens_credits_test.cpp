@@ -11,10 +11,10 @@
 namespace {
 
 using shell_testing::bitmapText;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 struct CreditsRun {
-    Rig rig;
+    GameRig rig;
     std::optional<platform::Screen> picture;
     std::optional<int> status;
     explicit CreditsRun(const std::string& key) {

@@ -12,7 +12,7 @@
 namespace {
 
 using shell_testing::bitmapText;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 struct Line {
     int y;
@@ -60,7 +60,7 @@ const std::vector<std::string> kKeys = {"a", std::string(1, platform::keys::kEsc
                                         platform::keys::extended(platform::keys::kScanUp), "b"};
 
 struct HelpRun {
-    Rig rig;
+    GameRig rig;
     std::vector<platform::Screen> pages;
     explicit HelpRun(std::size_t keys) {
         rig.io.setGraphicsScreen();

@@ -9,11 +9,11 @@
 namespace {
 
 using shell_testing::bitmapText;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 constexpr int kOldPicture = 9;
 
-struct WipeRig : Rig {
+struct WipeRig : GameRig {
     explicit WipeRig(std::int32_t delay) {
         game.session.delayCount = delay;
         io.setGraphicsScreen();

@@ -14,7 +14,7 @@ using settings_test::kEscape;
 using settings_test::kSpace;
 using settings_test::kUp;
 
-class SettingsInAMatch : public settings_test::GameTest {
+class SettingsInAMatch : public testing_support::GameTest {
 protected:
     SettingsInAMatch() {
         session().playerName = "Ann";

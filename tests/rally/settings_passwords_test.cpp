@@ -8,7 +8,7 @@
 
 namespace {
 
-using settings_test::GameTest;
+using testing_support::GameTest;
 using settings_test::cellText;
 
 struct PasswordCase {

@@ -1,6 +1,6 @@
-// What the settings tests share: a game on the in-process backend with the
-// start-up defaults, and ways to read back what the screens drew - bitmap
-// lettering by its letter pixels, printed text by its 8 x 8 cells.
+// What the settings tests share besides the game fixture: the keys they press,
+// and ways to read back what the screens drew - bitmap lettering by its letter
+// pixels, printed text by its 8 x 8 cells, and the rows of the text screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "rally/shell/session.h"
-#include "support/fake_backend.h"
+#include "support/game_fixture.h"
 #include "support/screen_text.h"
 
 namespace settings_test {
@@ -20,32 +19,6 @@ inline const std::string kDown = platform::keys::extended(platform::keys::kScanD
 inline const std::string kEnter(1, platform::keys::kEnter);
 inline const std::string kEscape(1, platform::keys::kEscape);
 inline const std::string kSpace(1, platform::keys::kBlank);
-
-class GameTest : public testing::Test {
-protected:
-    GameTest() {
-        session().paddleColour = 54;
-        session().backgroundColour = 120;
-        session().menuChoice = 1;
-        session().ballSpeed = 0;
-        session().delayCount = 400;
-        io.setGraphicsScreen();
-    }
-    rally::SessionState& session() { return game.session; }
-    const platform::Screen& screen() const { return io.screen(); }
-    void keys(std::initializer_list<std::string> codes) {
-        for (const auto& code : codes) backend.key(code);
-    }
-    // The next key to come, polled for as a screen would (KeysRanOut when none).
-    std::string nextKey() {
-        for (;;)
-            if (std::string key = io.pollKey(); !key.empty()) return key;
-    }
-
-    testing_support::FakeBackend backend;
-    platform::Platform io{backend, "RALLY"};
-    rally::Game game{{}, io};
-};
 
 using testing_support::cellText;
 using testing_support::inkIn;

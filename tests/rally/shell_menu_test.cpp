@@ -14,7 +14,7 @@ namespace {
 
 using shell_testing::bitmapText;
 using shell_testing::cellText;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 const std::vector<std::string> kItemTexts = {"One Player", "Two Player", "Change Name", "Enter Password",
                                              "Options",    "Help",       "Demo",        "Exit"};
@@ -57,11 +57,10 @@ void expectPanel(const platform::Screen& screen, const Panel& panel, bool onFan 
 
 // A menu rig at level 0 with the start-up defaults, ending with Escape and a key
 // for the credits after the given keys.
-struct MenuRig : Rig {
+struct MenuRig : GameRig {
     double nextKeyMs = 100;
     MenuRig() {
         io.setGraphicsScreen();
-        setStartDefaults();
         game.session.playerName = "Ann";
     }
     void press(const std::string& key) {
@@ -95,7 +94,7 @@ TEST(MainMenu, FirstPictureShowsTheMenuThePanelAndTheFan) {
 
     // The fan as its rule says: line k from the top-left corner, colour
     // 145 + (k mod 111), first to the right edge, then to the bottom edge.
-    Rig reference;
+    GameRig reference;
     reference.io.setGraphicsScreen();
     for (int k = 0; k < 520; ++k) {
         int colour = 145 + k % 111;
@@ -192,7 +191,7 @@ TEST(MainMenu, AMoveRedrawsTheMenuButNotTheFan) {
 
 TEST(MainMenu, EveryMoveLooksTheFinalOpponentUpAgain) {
     MenuRig rig;
-    Rig twin;
+    GameRig twin;
     rig.game.session.level = 24;
     std::vector<float> colours;
     for (int i = 0; i < 6; ++i) {

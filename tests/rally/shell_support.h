@@ -1,7 +1,7 @@
-// Test rig for the shell and presentation screens: a game on the fake backend,
-// whose actions check the screen at chosen virtual times, and readers that turn
-// pixels back into text (8 x 8 cells of the text grid, and bitmap lettering at any
-// position) so that tests can compare what is on the screen with plain strings.
+// What the shell and presentation screens' tests share: the game rig, whose
+// backend's actions check the screen at chosen virtual times, the readers that
+// turn pixels back into text (8 x 8 cells of the text grid, and bitmap lettering
+// at any position), a scratch current directory and typed lines.
 #pragma once
 
 #include <filesystem>
@@ -10,41 +10,14 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "rally/shell/session.h"
 #include "support/fake_backend.h"
+#include "support/game_fixture.h"
 #include "support/portable.h"
 #include "support/screen_text.h"
 
 namespace shell_testing {
 
-struct Rig {
-    testing_support::FakeBackend backend;
-    platform::Platform io{backend, "RALLY"};
-    rally::Game game{{}, io};
-
-    const platform::Screen& screen() const { return io.screen(); }
-
-    // The session as start-up leaves it before the player entry.
-    void setStartDefaults() {
-        auto& s = game.session;
-        s.paddleColour = 54;
-        s.backgroundColour = 120;
-        s.menuChoice = 1;
-        s.delayCount = 400;
-    }
-
-    // Runs a screen that ends the program; the exit status, or none when the
-    // screen returned.
-    template <typename Screen>
-    std::optional<int> runToEnd(Screen screen) {
-        try {
-            screen(game);
-        } catch (const platform::ProgramEnd& end) {
-            return end.status;
-        }
-        return std::nullopt;
-    }
-};
+using testing_support::GameRig;
 
 // --- Reading text back from pixels -----------------------------------------
 
