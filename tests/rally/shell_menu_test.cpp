@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rally/screens/screens.h"
 #include "rally/shell/shell.h"
 #include "shell_support.h"
 
@@ -239,17 +240,26 @@ TEST(MainMenu, EscapeAndExitShowTheCreditsAndEndAfterOneKey) {
 }
 
 TEST(MainMenu, BlankAndEnterOpenHelpAndTheSameItemComesBack) {
+    // The help's first page, as the help draws it on a rig of its own.
+    GameRig help;
+    help.io.setGraphicsScreen();
+    std::optional<platform::Screen> firstPage;
+    help.backend.at(50, [&] { firstPage = help.screen(); });
+    help.backend.keyAt(100, "a");
+    EXPECT_THROW(rally::helpPages(help.game), testing_support::KeysRanOut);
+    ASSERT_TRUE(firstPage);
     for (const std::string& select : {enter(), blank()}) {
         MenuRig rig;
         rig.game.session.menuChoice = 6;
         rig.press(select);
-        std::string page;
-        rig.check([&] { page = bitmapText(rig.screen(), 0, 0, 13, 15); });
+        std::optional<platform::Screen> page;
+        rig.check([&] { page = rig.screen(); });
         for (const char* key : {"1", "2", "3", "4"}) rig.press(key);
         std::optional<platform::Screen> back;
         rig.check([&] { back = rig.screen(); });
         EXPECT_EQ(rig.runAndLeave(), 0);
-        EXPECT_EQ(page, "Help Contents");
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->pixels == firstPage->pixels) << "the help's first page";
         ASSERT_TRUE(back);
         expectMenu(*back, 6);
         EXPECT_EQ(back->pixel(319, 100), 145 + 100);  // the fan drawn anew
