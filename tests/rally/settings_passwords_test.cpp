@@ -11,21 +11,6 @@ namespace {
 using testing_support::GameTest;
 using settings_test::cellText;
 
-struct PasswordCase {
-    const char* password;
-    float level;
-};
-
-// Written out here rather than taken from the game's constants, so that a slip
-// in those shows.
-const PasswordCase kPasswords[] = {
-    {"FLANT", 0},  {"QUORM", -1}, {"ZEBKO", 1},  {"HUTRA", 2},  {"MIRXO", 3},
-    {"TOPGE", 4},  {"KRIMS", 5},  {"YALNO", 6},  {"BISCU", 7},  {"NEVRA", 8},
-    {"GORTH", 9},  {"WUMPA", 10}, {"CLOVE", 11}, {"SMARG", 12}, {"FRIDO", 13},
-    {"THELM", 14}, {"OBRIK", 15}, {"PRUNE", 16}, {"VELDT", 17}, {"HOSKA", 18},
-    {"JEMBO", 19}, {"RAXEL", 20}, {"CUVIN", 21}, {"DORTA", 22}, {"QUILBE", 24},
-};
-
 class PasswordEntry : public GameTest {
 protected:
     PasswordEntry() {
@@ -38,9 +23,18 @@ protected:
     }
 };
 
-TEST_F(PasswordEntry, EveryPasswordLeadsToItsLevelWithoutAKeyWait) {
-    for (const auto& [password, level] : kPasswords) {
+// The passwords are the ladder's, which its own test pins: each one the ladder
+// shows leads back to its level. The final opponent's, which it never shows,
+// is pinned below.
+TEST_F(PasswordEntry, EveryPasswordTheLadderShowsLeadsToItsLevelWithoutAKeyWait) {
+    int levelsWithAPassword = 0;
+    for (int level = -1; level <= 24; ++level) {
+        session().level = static_cast<float>(level);
+        rally::lookUpOpponent(game);
+        const std::string password = session().opponentPassword;
+        if (password == "No Password") continue;
         SCOPED_TRACE(password);
+        ++levelsWithAPassword;
         session().level = 23;
         type(password);
         // No key follows the entry: a key wait would run out of keys and throw.
@@ -48,6 +42,7 @@ TEST_F(PasswordEntry, EveryPasswordLeadsToItsLevelWithoutAKeyWait) {
         EXPECT_EQ(session().level, level);
         EXPECT_EQ(cellText(screen(), 4, 1, 19), std::string(19, ' '));
     }
+    EXPECT_EQ(levelsWithAPassword, 24) << "levels -1 to 22";
 }
 
 TEST_F(PasswordEntry, ShowsAdviceAndThePromptInTheColourInForce) {
@@ -61,8 +56,9 @@ TEST_F(PasswordEntry, ShowsAdviceAndThePromptInTheColourInForce) {
 }
 
 TEST_F(PasswordEntry, AnythingElseIsRefusedAndOneKeyReturns) {
-    const char* kWrong[] = {"flant", "Flant", "quilbe", "FLAN", "FLANTS", "QUILB", "VANTRO",
-                            "",      "FL ANT"};
+    // "No Password" is what the ladder shows where there is none.
+    const char* kWrong[] = {"flant", "Flant",  "quilbe", "FLAN",       "FLANTS",
+                            "QUILB", "VANTRO", "",       "FL ANT", "No Password"};
     for (const char* entry : kWrong) {
         SCOPED_TRACE(entry);
         session().level = 7;
