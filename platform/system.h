@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -53,5 +54,10 @@ void reachParentConsole();
 // True when standard input and output both reach the user's terminal or
 // console (not a pipe, a file or the null device).
 bool standardStreamsAreTerminal();
+
+// The size in bytes of the file open as `file`, and that file cut back to its
+// first `size` bytes; each 0 or the errno.
+int openFileSize(std::FILE* file, std::uintmax_t& size);
+int cutOpenFile(std::FILE* file, std::uintmax_t size);
 
 }  // namespace platform

@@ -71,4 +71,15 @@ void reachParentConsole() {}
 
 bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
 
+int openFileSize(std::FILE* file, std::uintmax_t& size) {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0) return errno;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+int cutOpenFile(std::FILE* file, std::uintmax_t size) {
+    return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
 }  // namespace platform

@@ -97,4 +97,13 @@ void reachParentConsole() {
 // consoles.
 bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
 
+int openFileSize(std::FILE* file, std::uintmax_t& size) {
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0) return errno;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+int cutOpenFile(std::FILE* file, std::uintmax_t size) { return _chsize_s(_fileno(file), static_cast<__int64>(size)); }
+
 }  // namespace platform
