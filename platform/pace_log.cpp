@@ -28,9 +28,11 @@ std::string variableOf(const ProgramInfo& program) { return std::string(program.
 
 std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, const ProgramInfo& program, std::string& error) {
     // Binary: the same bytes on every system, no CR LF where the tools read LF.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    // Only a regular file: a pipe would hold the program up at start.
+    std::FILE* file = openRegularFileToAppend(path);
     if (!file) {
-        error = "cannot open " + escapedForMessage(path) + ": " + std::strerror(errno);
+        error = "cannot open " + escapedForMessage(path) + ": " +
+                (errno == EINVAL ? "not a regular file" : std::strerror(errno));
         return nullptr;
     }
     return std::unique_ptr<PaceLog>(new PaceLog(file, std::string(program.name)));

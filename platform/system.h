@@ -60,4 +60,9 @@ bool standardStreamsAreTerminal();
 int openFileSize(std::FILE* file, std::uintmax_t& size);
 int cutOpenFile(std::FILE* file, std::uintmax_t size);
 
+// A regular file opened for appending bytes, made when it is missing (a link
+// is followed); nullptr otherwise, with errno EINVAL for anything but a
+// regular file (a pipe or a device fails without waiting for its other end).
+std::FILE* openRegularFileToAppend(const std::string& name);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 // room, and the report that tools/pace_report.py makes of a log.
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -64,14 +65,34 @@ TEST(PaceLogRun, TheTitleWipeShowsAsFourHundredPausesOfItsLengthBackToBack) {
     EXPECT_DOUBLE_EQ(wipe.back().returnedMs - wipe.front().startMs, 1000);
 }
 
+struct UnkeptLog {
+    const char* what;
+    void (*prepare)(const fs::path& work);
+    const char* path;
+    const char* cause;
+};
+
+// A pipe without a reader would hold the run up for ever at start.
+const UnkeptLog kUnkeptLogs[] = {
+    {"a missing folder", [](const fs::path&) {}, "no-such-folder/pace.log", "No such file or directory"},
+    {"a pipe", [](const fs::path& work) { mkfifo((work / "pace.log").c_str(), 0644); }, "pace.log",
+     "not a regular file"},
+};
+
 TEST(PaceLogRun, ALogThatCannotBeKeptIsSaidOnceAndChangesNothingElse) {
     auto plain = e2e::runHeadless(RALLY_BINARY, kMenuThenOut);
-    auto unkept = e2e::runHeadless(RALLY_BINARY, kMenuThenOut, withPaceLog("no-such-folder/pace.log"));
-    EXPECT_EQ(unkept.status, plain.status) << unkept.describe();
-    EXPECT_EQ(unkept.outFile("events.log"), plain.outFile("events.log"));
-    EXPECT_EQ(unkept.standardError,
-              "rally: no pacing log kept (cannot open no-such-folder/pace.log: No such file or directory)\n" +
-                  plain.standardError);
+    for (const auto& c : kUnkeptLogs) {
+        SCOPED_TRACE(c.what);
+        auto options = withPaceLog(c.path);
+        options.prepare = c.prepare;
+        options.timeoutSeconds = 30;
+        auto unkept = e2e::runHeadless(RALLY_BINARY, kMenuThenOut, options);
+        EXPECT_FALSE(unkept.timedOut);
+        EXPECT_EQ(unkept.status, plain.status) << unkept.describe();
+        EXPECT_EQ(unkept.outFile("events.log"), plain.outFile("events.log"));
+        EXPECT_EQ(unkept.standardError, "rally: no pacing log kept (cannot open " + std::string(c.path) + ": " +
+                                            c.cause + ")\n" + plain.standardError);
+    }
 }
 
 // What the report tool prints for `log`, and its exit status (-1 when it

@@ -1,6 +1,8 @@
-// The pacing log against what only POSIX systems let a test arrange: a file
-// size limit that stops the log part way.
+// The pacing log against what only POSIX systems let a test arrange: a named
+// pipe with a reader, and a file size limit that stops the log part way.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,19 @@ protected:
 
     fs::path folder;
 };
+
+// With a reader at the other end, opening the pipe as an ordinary file would
+// not wait but take it.
+TEST_F(PaceLogPosixTest, APipeIsRefusedEvenWithAReader) {
+    const fs::path pipe = folder / "pace.log";
+    ASSERT_TRUE(testing_support::makePipe(pipe));
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string error;
+    EXPECT_FALSE(platform::PaceLog::open(pipe.string(), kProgram, error));
+    EXPECT_EQ(error, "cannot open " + pipe.string() + ": not a regular file");
+    close(reader);
+}
 
 // Enough lines for more than one write of the log's buffer.
 void addLines(platform::PaceLog& log) {

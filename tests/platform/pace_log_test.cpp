@@ -102,6 +102,39 @@ TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
+// A pipe, a device or a folder would never be the file the report reads, and
+// opening a pipe for writing waits for a reader: each is refused at once.
+struct NotARegularFile {
+    const char* what;
+    // Makes the thing, at `path` or where the system has it, and names it.
+    fs::path (*plant)(const fs::path& path);
+};
+
+const NotARegularFile kNotRegularFiles[] = {
+    {"a folder",
+     [](const fs::path& path) {
+         fs::create_directory(path);
+         return path;
+     }},
+#ifdef _WIN32
+    {"a device", [](const fs::path&) { return fs::path("NUL"); }},
+#else
+    {"a device", [](const fs::path&) { return fs::path("/dev/null"); }},
+#endif
+};
+
+TEST_F(PaceLogTest, ANameThatIsNotARegularFileIsRefused) {
+    for (const auto& c : kNotRegularFiles) {
+        SCOPED_TRACE(c.what);
+        const fs::path name = c.plant(path);
+        std::string error;
+        EXPECT_FALSE(platform::PaceLog::open(name.string(), kProgram, error));
+        EXPECT_EQ(error, "cannot open " + name.string() + ": not a regular file");
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+}
+
 TEST_F(PaceLogTest, ControlsInThePathAreShownEscaped) {
     std::string error;
     EXPECT_FALSE(platform::PaceLog::open((path / "no-such\x1b[31m\n" / "pace.log").string(), kProgram, error));
