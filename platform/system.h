@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -59,5 +60,15 @@ bool processIsAlive(long id);
 // The path that the C library's narrow file functions (fopen, open) take
 // `name` for: on Windows they read it in the ANSI code page.
 std::filesystem::path pathOfNarrowName(const std::string& name);
+
+// The size in bytes of the file open as `file`, and that file cut back to its
+// first `size` bytes; each 0 or the errno.
+int openFileSize(std::FILE* file, std::uintmax_t& size);
+int cutOpenFile(std::FILE* file, std::uintmax_t size);
+
+// A regular file opened for appending bytes, made when it is missing (a link
+// is followed); nullptr otherwise, with errno EINVAL for anything but a
+// regular file (a pipe or a device fails without waiting for its other end).
+std::FILE* openRegularFileToAppend(const std::string& name);
 
 }  // namespace platform

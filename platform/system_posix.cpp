@@ -86,4 +86,42 @@ bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || er
 
 std::filesystem::path pathOfNarrowName(const std::string& name) { return name; }
 
+int openFileSize(std::FILE* file, std::uintmax_t& size) {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0) return errno;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+int cutOpenFile(std::FILE* file, std::uintmax_t size) {
+    return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+// Opened without blocking, since a pipe would wait for a reader: ENXIO is a
+// pipe without one, or a device without its hardware. Blocking again once it
+// is known to be a regular file, to be written like any other.
+std::FILE* openRegularFileToAppend(const std::string& name) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
+        return nullptr;
+    }
+    struct stat info {};
+    int flags = 0;
+    if (::fstat(fd, &info) != 0 || (flags = ::fcntl(fd, F_GETFL)) < 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (!file) ::close(fd);
+    return file;
+}
+
 }  // namespace platform

@@ -122,4 +122,35 @@ std::filesystem::path pathOfNarrowName(const std::string& name) {
     return wide;
 }
 
+int openFileSize(std::FILE* file, std::uintmax_t& size) {
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0) return errno;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+int cutOpenFile(std::FILE* file, std::uintmax_t size) { return _chsize_s(_fileno(file), static_cast<__int64>(size)); }
+
+// Opening does not wait on a pipe or a device on Windows; they are opened and
+// then refused. A folder is refused at the open, as a denial of access.
+std::FILE* openRegularFileToAppend(const std::string& name) {
+    int fd = _open(name.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        const int cause = errno;
+        const DWORD attributes = GetFileAttributesA(name.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        errno = cause == EACCES && folder ? EINVAL : cause;
+        return nullptr;
+    }
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "ab");
+    if (!file) _close(fd);
+    return file;
+}
+
 }  // namespace platform
