@@ -132,6 +132,15 @@ TEST(PaceLogRun, TheReportGivesTheWipesAndTheMatchFramesAgainstWhatTheyAsked) {
         << report[2];
 }
 
+// A log whose last line lost its end is refused, not read as a shorter number.
+TEST(PaceLogRun, TheReportRefusesACutOffLine) {
+    ScratchFolder folder;
+    folder.write("cut.log", "# pacing log: start_ms asked_ms returned_ms\n1.000 2.500 3.500\n12409.500 2.500 12412.");
+    EXPECT_EQ(paceReport(folder / "cut.log").status, 1);
+    folder.write("whole.log", "# pacing log: start_ms asked_ms returned_ms\n1.000 2.500 3.500\n");
+    EXPECT_EQ(paceReport(folder / "whole.log").status, 0);
+}
+
 // The status of a child process (see inChild) that could not set up.
 constexpr int kCannotPrepare = 77;
 
