@@ -55,11 +55,13 @@ public:
     // --- What a test reads ----------------------------------------------------
     std::vector<SoundCall> sounds;
     std::vector<std::pair<double, std::string>> events;  // (time, "tone 400 1")
+    std::vector<platform::InputWanted> wanted;           // each change, in order
     const platform::Screen* screen = nullptr;
     double now = 0;
 
     // --- The backend ------------------------------------------------------------
     void attach(const platform::Screen& s) override { screen = &s; }
+    void inputWanted(const platform::InputWanted& w) override { wanted.push_back(w); }
     double nowMs() override { return now; }
     void sleepUntil(double deadlineMs) override {
         if (deadlineMs > now) now = deadlineMs;
