@@ -14,7 +14,9 @@
 #      on (and, through ALSA without a sound card, says so in one line);
 #   6. --mute, then Ctrl+F10: silent until the key, sound after it;
 #   7. SIGTERM and SIGINT: status 128 + the signal;
-#   8. the window destroyed by another program: status 0, as a close.
+#   8. the window destroyed by another program: status 0, as a close;
+#   9. the connection to the display cut by another program (xkill): status 0,
+#      one line of the game's own, the pacing log's buffer written.
 # The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
@@ -216,6 +218,19 @@ for moment in intro menu; do
     [ ! -s "$work/err.txt" ] || fail "the window destroyed at the $moment printed: $(cat "$work/err.txt")"
   fi
 done
+
+# 9. Another program cuts the game's connection to the display (what xkill
+#    does): the game's own line rather than Xlib's, status 0, and what it had
+#    buffered for its files still written.
+if RALLY_PACE_LOG="$work/pace.log" start_rally; then
+  xdotool windowkill "$window"
+  wait_for_end "$pid" 5
+  [ "$status" = 0 ] || fail "the connection cut from outside ended with status $status, not 0"
+  [ "$(cat "$work/err.txt")" = "rally: the window was closed from outside" ] ||
+    fail "the connection cut from outside printed: $(cat "$work/err.txt")"
+  # (Its first line waits in the log's buffer until the end of the run.)
+  grep -q '^# pacing log' "$work/pace.log" 2>/dev/null || fail "the connection cut from outside lost the pacing log's buffer"
+fi
 
 if [ "$failures" -gt 0 ]; then
   mkdir -p /tmp/window-test-failure && cp "$work"/*.png /tmp/window-test-failure/ 2>/dev/null
