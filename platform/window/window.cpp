@@ -232,6 +232,7 @@ void WindowBackend::shutDown() {
     presenter_.reset();  // its thread holds the renderer: first to go
     audio_.reset();
     pads_.reset();
+    if (xWatch_) xWatch_->beforeDestroy();
     if (window_) SDL_DestroyWindow(window_);
     if (xWatch_) xWatch_->settle();
     xWatch_.reset();

@@ -89,6 +89,28 @@ bool XWindowWatch::tellsDestroyed(const SDL_Event& event) const {
     return true;
 }
 
+// SDL can take a destroyed window for shown: the server deletes the window's
+// properties after telling it unmapped, and SDL, failing to read the window
+// manager's state from the deleted one, shows the window again. Hiding it then,
+// SDL looks at the window's state, reads what it never filled in when the look
+// fails, and may wait on the connection for an unmap that will never come. So
+// the server is asked whether the window is still there, past every event
+// already read. If it is, its unmap, should it go now, is still ahead for SDL
+// to find (nothing takes events off the connection before SDL waits); if not,
+// an unmap is put at the head of the events, where SDL finds it if it waits.
+void XWindowWatch::beforeDestroy() const {
+    if (!display_) return;
+    auto* display = static_cast<Display*>(display_);
+    XWindowAttributes attributes;
+    if (!gWindowGone.load() && XGetWindowAttributes(display, window_, &attributes)) return;
+    XEvent unmap{};
+    unmap.xunmap.type = UnmapNotify;
+    unmap.xunmap.display = display;
+    unmap.xunmap.event = window_;
+    unmap.xunmap.window = window_;
+    XPutBackEvent(display, &unmap);
+}
+
 void XWindowWatch::settle() const {
     if (display_) XSync(static_cast<Display*>(display_), False);
 }
@@ -105,6 +127,7 @@ XWindowWatch::XWindowWatch(SDL_Window*, std::string_view) {}
 XWindowWatch::~XWindowWatch() = default;
 bool XWindowWatch::windowGone() const { return false; }
 bool XWindowWatch::tellsDestroyed(const SDL_Event&) const { return false; }
+void XWindowWatch::beforeDestroy() const {}
 void XWindowWatch::settle() const {}
 void XWindowWatch::ending(int) {}
 

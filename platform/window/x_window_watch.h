@@ -27,6 +27,11 @@ public:
     bool windowGone() const;
     // Whether `event` (a window-system event) tells that it has been.
     bool tellsDestroyed(const SDL_Event& event) const;
+    // Just before SDL destroys the window, with no other thread on the
+    // display: SDL first hides it and waits for the server to tell it unmapped,
+    // which a window already destroyed from outside never does again, so the
+    // wait is ended for it here.
+    void beforeDestroy() const;
     // Once the window is destroyed on our side too: the errors still on their
     // way about it are taken here, before SDL lets go of the display.
     void settle() const;
