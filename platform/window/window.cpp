@@ -102,7 +102,7 @@ public:
     void sound(double startMs, double durationMs, double frequencyHz) override;
     double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
     void finish(int status) override {
-        (void)status;
+        XWindowWatch::ending(status);
         shutDown();
     }
 
@@ -211,7 +211,7 @@ void WindowBackend::openWindow() {
         throw BackendUnavailable("cannot open the window: " + cause);
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
-    xWatch_ = std::make_unique<XWindowWatch>(window_);
+    xWatch_ = std::make_unique<XWindowWatch>(window_, programName_);
 
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};
@@ -229,6 +229,7 @@ void WindowBackend::shutDown() {
     presenter_.reset();  // its thread holds the renderer: first to go
     audio_.reset();
     pads_.reset();
+    if (xWatch_) xWatch_->beforeDestroy();
     if (window_) SDL_DestroyWindow(window_);
     if (xWatch_) xWatch_->settle();
     xWatch_.reset();
