@@ -5,6 +5,7 @@
 # New inputs go to a scratch folder; the corpus in the repository is not touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 seconds="${FUZZ_SECONDS:-25}"
 # Options of single targets: inputs longer than a parser's limit, so that the
 # paths past it are reached (the delay file's 4096 bytes, a script line's

@@ -18,6 +18,7 @@
 set -u
 cd "$(dirname "$0")/../.."
 root="$PWD"
+source scripts/jobs.sh
 cross="$(realpath "$1")"
 rally_exe="$cross/rally/rally.exe"
 pacer_exe="$cross/pacer/pacer.exe"
@@ -41,7 +42,7 @@ trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 begin_part
 # A case is run again once if it fails: now and then Wine fails to start a
 # program at all (no output, under a second), which says nothing of the case.
-if (cd "$cross" && ctest --output-on-failure -j 8 --repeat until-pass:2 >"$work/ctest.txt" 2>&1); then
+if (cd "$cross" && ctest --output-on-failure -j "$(jobs_or 8)" --repeat until-pass:2 >"$work/ctest.txt" 2>&1); then
   pass "$(grep -E 'tests passed' "$work/ctest.txt")"
 else
   cat "$work/ctest.txt"; fail "GoogleTest cases under Wine"
