@@ -34,9 +34,9 @@ pass() { [ $failures -eq $part_failures ] && echo "ok: $*"; begin_part; }
 
 source tests/windows/wine_env.sh
 source tests/system/xvfb.sh
-start_wine "$root/build/wine" "$work/home"
 xvfb=""
 trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+start_wine "$root/build/wine" "$work/home" || { echo "FAIL: Wine could not make its prefix ready"; exit 1; }
 
 # 1. GoogleTest under Wine.
 begin_part
