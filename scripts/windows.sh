@@ -96,5 +96,10 @@ build_programs() {
 build_libraries
 build_programs
 if [ "${1:-}" = test ]; then
+  # The tests compare the Windows programs with the native ones.
+  if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target rally pacer
+  fi
   tests/windows/run.sh "$root/build/windows-cross"
 fi

@@ -3,7 +3,7 @@
 # (build/wine):
 #   1. the portable GoogleTest cases, through ctest with Wine as the emulator;
 #   2. the key scripts of docs/screens/ headless: the pictures byte for byte as
-#      committed, and the same event logs as the native game's (when built);
+#      committed, and the same event logs as the native game's;
 #   3. pacer.exe with piped answers: the stored bytes, the refusals, a
 #      read-only file, the same output as the native pacer's;
 #   4. what --help says of the files: the folder a double click starts the
@@ -31,6 +31,11 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 part_failures=0
 begin_part() { part_failures=$failures; }
 pass() { [ $failures -eq $part_failures ] && echo "ok: $*"; begin_part; }
+# Without the native programs the comparisons with them cannot run: a failure,
+# so that their absence never passes unseen.
+for native in "$native_rally" "$native_pacer"; do
+  [ -x "$native" ] || fail "$native is not built (cmake --build --preset default --target rally pacer), so nothing is compared with it"
+done
 
 source tests/windows/wine_env.sh
 source tests/system/xvfb.sh
