@@ -39,6 +39,8 @@ done
 
 source tests/windows/wine_env.sh
 source tests/system/xvfb.sh
+source tests/system/needs.sh
+needs wine=wine wineserver=wine64 tmux=tmux Xvfb=xvfb xdotool=xdotool || exit 1
 xvfb=""
 trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 start_wine "$root/build/wine" "$work/home" || { echo "FAIL: Wine could not make its prefix ready"; exit 1; }
