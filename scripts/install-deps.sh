@@ -17,7 +17,7 @@ if [ -z "${1:-}" ]; then
     python3 git
     clang libclang-rt-14-dev
     xvfb xauth xdotool libxtst-dev x11-utils
-    lintian appstream desktop-file-utils debootstrap
+    lintian appstream desktop-file-utils debootstrap man-db
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest
     wine wine64 debian-archive-keyring tmux
   )

@@ -3,8 +3,10 @@
 # release build without tests), and starts rally, or pacer with "pacer" as the
 # first argument, in the folder this was called from: that is where delay.txt
 # is read and written and where screenshots go. Further arguments pass through.
+# JOBS=N builds with at most N jobs at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/jobs.sh"
 program=rally
 if [ "${1:-}" = pacer ] || [ "${1:-}" = rally ]; then
   program="$1"

@@ -7,6 +7,8 @@
 # Usage: play_test.sh SOURCE_DIR
 set -u
 . "$(dirname "$0")/menu_delay.sh"
+. "$(dirname "$0")/needs.sh"
+needs git=git || exit 1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
