@@ -13,5 +13,14 @@ if [ "${1:-}" = pacer ] || [ "${1:-}" = rally ]; then
   shift
 fi
 "$root/scripts/install-deps.sh" play
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target rally pacer)
+# The build says nothing unless it fails, so that what the program prints is all
+# there is on the terminal.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+if ! (cd "$root" && cmake --preset release && cmake --build --preset release --target rally pacer) >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
 exec "$root/build/release/$program/$program" "$@"

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 source scripts/jobs.sh
-scripts/install-deps.sh
+scripts/install-deps.sh "$([ "${1:-}" = test ] && echo windows-test || echo windows)"
 
 # The versions of bookworm, whose source packages the build is known with.
 sdl_version="2.26.5+dfsg-1"
