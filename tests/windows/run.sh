@@ -182,5 +182,19 @@ wait_until 10 test -s "$work/console/status" || fail "console: Ctrl+C did not en
 console kill-server 2>/dev/null
 pass "console"
 
+# 7. The zip's text files have Windows's line ends, every line of them.
+begin_part
+zip_file="$(ls "$cross"/VantroPong-*-win64.zip 2>/dev/null | head -1)"
+for text in README.txt LICENSE.txt; do
+  python3 - "$zip_file" "$text" <<'CHECK' || fail "zip: $text lacks CR LF line ends"
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    name = next(n for n in z.namelist() if n.endswith("/" + sys.argv[2]))
+    data = z.read(name)
+sys.exit(0 if data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") else 1)
+CHECK
+done
+pass "zip text files"
+
 [ $failures -eq 0 ] && echo "Windows tests under Wine: all passed" || echo "Windows tests under Wine: $failures failed"
 exit $((failures > 0))
