@@ -116,6 +116,7 @@ private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullscreen();
+    void nextDisplay();
     void toggleMute();
     double soundLevel() const { return muted_ ? 0.0 : options_.volumePercent / 100.0; }
     void holdWhileAway();
@@ -221,7 +222,7 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_);
+    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, options_.display);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
     events_ = std::make_unique<EventSource>(window_);
@@ -357,6 +358,9 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::toggleMute:
             toggleMute();
             break;
+        case WindowKey::nextDisplay:
+            nextDisplay();
+            break;
         case WindowKey::none:
             break;
     }
@@ -365,6 +369,11 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
 void WindowBackend::toggleFullscreen() {
     fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
+}
+
+void WindowBackend::nextDisplay() {
+    options_.display = nextDisplayMode(options_.display);
+    if (presenter_) presenter_->setDisplayMode(options_.display);
 }
 
 void WindowBackend::toggleMute() {
