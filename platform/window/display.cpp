@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/backend.h"
@@ -19,6 +20,15 @@ bool isInvisibleDriver(const char* name) {
 }
 
 }  // namespace
+
+Size scaledWindowSize(int scale, Size desktop, int& fitted) {
+    fitted = 0;
+    if (scale <= 0) return initialWindowSize(desktop);
+    fitted = scale;
+    if (desktop.width > 0 && desktop.height > 0)
+        fitted = std::clamp(std::min(desktop.width / kScreenWidth, desktop.height / (kScreenWidth * 3 / 4)), 1, scale);
+    return {fitted * kScreenWidth, fitted * kScreenWidth * 3 / 4};
+}
 
 bool mayDrawWithGraphicsCard() {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);

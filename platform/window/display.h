@@ -1,6 +1,8 @@
-// Reaching the display the window opens on, and whether a graphics card may
-// draw on it.
+// Reaching the display the window opens on, whether a graphics card may draw
+// on it, and the window's first size there.
 #pragma once
+
+#include "platform/output/picture.h"
 
 namespace platform {
 
@@ -17,5 +19,11 @@ bool mayDrawWithGraphicsCard();
 // True where OpenGL may be drawn by a graphics card rather than the processor
 // (graphics_card_posix.cpp, graphics_card_windows.cpp).
 bool mayHaveGraphicsCard();
+
+// The window's first size: `scale` x 320 by `scale` x 240 (4:3), or with a
+// smaller factor when that does not fit in `desktop` (given when known, zero
+// otherwise); for `scale` 0, about three quarters of the desktop
+// (initialWindowSize). `fitted` is the factor used, or 0.
+Size scaledWindowSize(int scale, Size desktop, int& fitted);
 
 }  // namespace platform

@@ -197,7 +197,11 @@ void WindowBackend::openWindow() {
     SDL_DisplayMode desktop{};
     Size desktopSize;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
-    const Size size = initialWindowSize(desktopSize);
+    int fitted = 0;
+    const Size size = scaledWindowSize(options_.scale, desktopSize, fitted);
+    if (fitted != options_.scale)
+        std::fprintf(stderr, "%s: --scale %d does not fit on the display: %d instead\n", programName_.c_str(),
+                     options_.scale, fitted);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -215,7 +219,8 @@ void WindowBackend::openWindow() {
         throw BackendUnavailable("cannot open the window: " + cause);
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
-    xWatch_ = std::make_unique<XWindowWatch>(window_);
+    xWatch_
+ = std::make_unique<XWindowWatch>(window_);
 
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};
@@ -225,6 +230,7 @@ void WindowBackend::openWindow() {
     presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, options_.display);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
+    if (options_.fullscreen) toggleFullscreen();
     events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
 }

@@ -3,6 +3,7 @@
 // resizable window titled after the program; Alt+Enter and F11 toggle
 // fullscreen, F9 turns to the next way of drawing the picture, F12 saves a
 // screenshot in the current directory, Ctrl+F10 mutes;
+
 // closing the window ends the program with status 0. Gamepads give the game's keys
 // (gamepads.h).
 #pragma once
@@ -33,6 +34,10 @@ struct WindowOptions {
     // then a smooth step to the window's size, bilinear throughout, or with
     // scanlines and a glow.
     DisplayMode display = DisplayMode::sharp;
+    bool fullscreen = false;  // start fullscreen (F11 and Alt+Enter toggle it)
+    // A window of scale x 320 by scale x 240 pixels, as large as fits when it
+    // does not; 0 for about three quarters of the display.
+    int scale = 0;
 };
 
 // The window's messages start with the program's name, and its screenshots are
