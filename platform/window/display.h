@@ -1,8 +1,11 @@
 // Reaching the display the window opens on, whether a graphics card may draw
-// on it, and the window's first size there.
+// on it, and what the window first looks like there: its size and its icon.
 #pragma once
 
+#include <SDL.h>
+
 #include "platform/output/picture.h"
+#include "platform/program.h"
 
 namespace platform {
 
@@ -25,5 +28,8 @@ bool mayHaveGraphicsCard();
 // otherwise); for `scale` 0, about three quarters of the desktop
 // (initialWindowSize). `fitted` is the factor used, or 0.
 Size scaledWindowSize(int scale, Size desktop, int& fitted);
+
+// Gives `window` the program's icon (_NET_WM_ICON on X), when it has one.
+void setWindowIcon(SDL_Window* window, const ProgramIcon& icon);
 
 }  // namespace platform

@@ -130,6 +130,7 @@ private:
     const std::string programName_;  // the start of its messages and its screenshots' names
     const std::string programTitle_;
     const std::string windowClass_;
+    const ProgramIcon icon_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -162,6 +163,7 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
     : programName_(program.name),
       programTitle_(program.title),
       windowClass_(program.windowClass),
+      icon_(program.icon),
       options_(options),
       away_(options.pauseWhenAway),
       muted_(options.muted) {
@@ -219,8 +221,8 @@ void WindowBackend::openWindow() {
         throw BackendUnavailable("cannot open the window: " + cause);
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
-    xWatch_
- = std::make_unique<XWindowWatch>(window_);
+    setWindowIcon(window_, icon_);
+    xWatch_ = std::make_unique<XWindowWatch>(window_);
 
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};

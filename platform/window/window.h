@@ -1,9 +1,8 @@
 // The window backend: SDL2 video, keyboard and audio for a normal run of a program.
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
-// resizable window titled after the program; Alt+Enter and F11 toggle
-// fullscreen, F9 turns to the next way of drawing the picture, F12 saves a
-// screenshot in the current directory, Ctrl+F10 mutes;
-
+// resizable window titled after the program, with the program's icon; Alt+Enter
+// and F11 toggle fullscreen, F9 turns to the next way of drawing the picture,
+// F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
 // closing the window ends the program with status 0. Gamepads give the game's keys
 // (gamepads.h).
 #pragma once
