@@ -16,7 +16,7 @@ if [ -z "${1:-}" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 git
     clang libclang-rt-14-dev
-    xvfb xauth xdotool libxtst-dev x11-utils
+    xvfb xauth xdotool libxtst-dev x11-utils libgl1-mesa-dri
     lintian appstream desktop-file-utils debootstrap
     g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest
     wine wine64 debian-archive-keyring tmux
