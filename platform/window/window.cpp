@@ -220,8 +220,8 @@ void WindowBackend::openWindow() {
         shutDown();
         throw BackendUnavailable("cannot open the window: " + cause);
     }
-    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
     setWindowIcon(window_, icon_);
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
     xWatch_ = std::make_unique<XWindowWatch>(window_);
 
     double refreshHz = kDefaultRefreshHz;

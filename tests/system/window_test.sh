@@ -6,7 +6,9 @@
 #      the window is resized (the bars beside the picture are black), then
 #      Escape and a key: status 0;
 #   2. close the window in the middle of a match: it ends at once, status 0;
-#   3. no display at all: one line on standard error, status 1.
+#   3. no display at all: one line on standard error, status 1 (and a bad
+#      display option: status 2); 3b. the display modes on the processor and
+#      through the shader on Mesa's OpenGL, with F9 kept from the game;
 #   4. the intro's sound at --volume 50, recorded by SDL's disk audio driver and
 #      analysed;
 #   5. away from the window (the focus moved elsewhere): the title says so, the
@@ -14,13 +16,8 @@
 #      on (and, through ALSA without a sound card, says so in one line);
 #   6. --mute, then Ctrl+F10: silent until the key, sound after it;
 #   7. SIGTERM and SIGINT: status 128 + the signal;
-#   8. the window destroyed by another program: status 0, as a close;
-#   9. the display modes, drawn by the processor and through the shader on
-#      Mesa's OpenGL (SDL_RENDER_DRIVER=opengl): crt shows its scanlines (and,
-#      through the shader, its glow), F9 turns to sharp, smooth, crt and sharp
-#      again without reaching the game, and sharp stays the headless shot.
-# The fullscreen round trip (F11 twice, no window manager) and the window's
-# class and icon are part of 1; 9 also starts at --scale 2 and --fullscreen.
+#   8. the window destroyed by another program: status 0, as a close.
+# The fullscreen round trip (F11 twice, no window manager) is part of 1.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 source "$(dirname "$0")/xvfb.sh"
@@ -160,6 +157,54 @@ for arguments in "--scale 0" "--display blurry"; do
   [ "$(wc -l <"$work/err.txt")" = 1 ] || fail "$arguments is not refused in one line: $(cat "$work/err.txt")"
 done
 
+# 3b. The display modes, drawn by the processor and through the shader on
+#     Mesa's OpenGL (SDL_RENDER_DRIVER=opengl): started in crt at the name
+#     prompt, which shows its scanlines (and, through the shader, its glow),
+#     then F9 four times at the greeting, which waits for any key: sharp (still
+#     the headless shot), smooth (more blended than sharp), crt and sharp
+#     again, none of them reaching the game. The first run starts at --scale 2,
+#     the other at --fullscreen.
+#     Usage: display_modes WAY SIZE ARGUMENTS..., SIZE the window's at the start.
+display_modes() {
+  local way=$1 size=$2; shift 2
+  start_rally --display crt "$@" || return
+  window_size_is "$window" "$size" || fail "$way: $* did not make the window $size"
+  sleep 10.5
+  "$probe" scanlines "$window" "$work/$way-crt.png" || fail "$way: crt shows no scanlines"
+  if [ "$way" = shader ]; then
+    "$probe" glow "$window" "$work/headless/prompt.png" || fail "$way: crt has no glow (not drawn by the shader?)"
+  else
+    "$probe" glow "$window" "$work/headless/prompt.png" && fail "$way: crt glows, as only the shader does"
+  fi
+  xdotool type --delay 60 Ada
+  xdotool key Return
+  sleep 0.5
+  xdotool key F9
+  wait_until 3 "$probe" compare "$window" "$work/headless/greeting.png" "$work/$way-sharp.png" >/dev/null ||
+    fail "$way: F9 from crt did not give the sharp picture of the greeting"
+  "$probe" scanlines "$window" >/dev/null && fail "$way: sharp shows scanlines"
+  local sharp_blend smooth_blend
+  sharp_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
+  xdotool key F9
+  sleep 0.5
+  smooth_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
+  echo "$way: blended pixels, sharp ${sharp_blend}‰, smooth ${smooth_blend}‰"
+  [ "$smooth_blend" -gt $((2 * sharp_blend)) ] || fail "$way: smooth is not smoother than sharp"
+  xdotool key F9
+  wait_until 3 "$probe" scanlines "$window" >/dev/null || fail "$way: F9 from smooth did not give crt"
+  xdotool key F9
+  wait_until 3 "$probe" compare "$window" "$work/headless/greeting.png" >/dev/null ||
+    fail "$way: after four F9s the greeting is not there, sharp"
+  xdotool key space
+  wait_until 4 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null ||
+    fail "$way: the greeting did not take the next key"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  [ "$status" = 0 ] || fail "$way: the display modes' run ended with status $status"
+}
+display_modes processor 640x480 --scale 2
+SDL_RENDER_DRIVER=opengl display_modes shader 1280x1024 --fullscreen
+
 # 4. The intro's tones as they reach the speaker, at half the level (-6 dB).
 if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally --volume 50; then
   sleep 13
@@ -235,49 +280,6 @@ for moment in intro menu; do
     [ ! -s "$work/err.txt" ] || fail "the window destroyed at the $moment printed: $(cat "$work/err.txt")"
   fi
 done
-
-# 9. The display modes on each way of drawing: started in crt at the name
-#    prompt, then F9 four times at the greeting, which waits for any key.
-#    Usage: display_modes WAY SIZE ARGUMENTS..., SIZE the window's at the start.
-display_modes() {
-  local way=$1 size=$2; shift 2
-  start_rally --display crt "$@" || return
-  window_size_is "$window" "$size" || fail "$way: $* did not make the window $size"
-  sleep 10.5
-  "$probe" scanlines "$window" "$work/$way-crt.png" || fail "$way: crt shows no scanlines"
-  if [ "$way" = shader ]; then
-    "$probe" glow "$window" "$work/headless/prompt.png" || fail "$way: crt has no glow (not drawn by the shader?)"
-  else
-    "$probe" glow "$window" "$work/headless/prompt.png" && fail "$way: crt glows, as only the shader does"
-  fi
-  xdotool type --delay 60 Ada
-  xdotool key Return
-  sleep 0.5
-  xdotool key F9
-  wait_until 3 "$probe" compare "$window" "$work/headless/greeting.png" "$work/$way-sharp.png" >/dev/null ||
-    fail "$way: F9 from crt did not give the sharp picture of the greeting"
-  "$probe" scanlines "$window" >/dev/null && fail "$way: sharp shows scanlines"
-  local sharp_blend smooth_blend
-  sharp_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
-  xdotool key F9
-  sleep 0.5
-  smooth_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
-  echo "$way: blended pixels, sharp ${sharp_blend}‰, smooth ${smooth_blend}‰"
-  [ "$smooth_blend" -gt $((2 * sharp_blend)) ] || fail "$way: smooth is not smoother than sharp"
-  xdotool key F9
-  wait_until 3 "$probe" scanlines "$window" >/dev/null || fail "$way: F9 from smooth did not give crt"
-  xdotool key F9
-  wait_until 3 "$probe" compare "$window" "$work/headless/greeting.png" >/dev/null ||
-    fail "$way: after four F9s the greeting is not there, sharp"
-  xdotool key space
-  wait_until 4 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null ||
-    fail "$way: the greeting did not take the next key"
-  "$probe" close "$window"
-  wait_for_end "$pid" 2
-  [ "$status" = 0 ] || fail "$way: the display modes' run ended with status $status"
-}
-display_modes processor 640x480 --scale 2
-SDL_RENDER_DRIVER=opengl display_modes shader 1280x1024 --fullscreen
 
 if [ "$failures" -gt 0 ]; then
   mkdir -p /tmp/window-test-failure && cp "$work"/*.png /tmp/window-test-failure/ 2>/dev/null
