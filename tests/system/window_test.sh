@@ -165,6 +165,13 @@ done
 #     again, none of them reaching the game. The first run starts at --scale 2,
 #     the other at --fullscreen.
 #     Usage: display_modes WAY SIZE ARGUMENTS..., SIZE the window's at the start.
+# The greeting drawn sharp: the headless shot, without scanlines (a crt
+# picture of it may pass the comparison alone).
+sharp_greeting() {
+  "$probe" compare "$window" "$work/headless/greeting.png" "$@" >/dev/null &&
+    ! "$probe" scanlines "$window" >/dev/null
+}
+smoother_than() { [ "$("$probe" blended "$window" "$work/headless/greeting.png")" -gt $((2 * $1)) ]; }
 display_modes() {
   local way=$1 size=$2; shift 2
   start_rally --display crt "$@" || return
@@ -180,21 +187,17 @@ display_modes() {
   xdotool key Return
   sleep 0.5
   xdotool key F9
-  wait_until 3 "$probe" compare "$window" "$work/headless/greeting.png" "$work/$way-sharp.png" >/dev/null ||
+  wait_until 3 sharp_greeting "$work/$way-sharp.png" ||
     fail "$way: F9 from crt did not give the sharp picture of the greeting"
-  "$probe" scanlines "$window" >/dev/null && fail "$way: sharp shows scanlines"
-  local sharp_blend smooth_blend
+  local sharp_blend
   sharp_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
   xdotool key F9
-  sleep 0.5
-  smooth_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
-  echo "$way: blended pixels, sharp ${sharp_blend}‰, smooth ${smooth_blend}‰"
-  [ "$smooth_blend" -gt $((2 * sharp_blend)) ] || fail "$way: smooth is not smoother than sharp"
+  wait_until 3 smoother_than "$sharp_blend" || fail "$way: smooth is not smoother than sharp"
+  echo "$way: blended pixels, sharp ${sharp_blend}‰, smooth $("$probe" blended "$window" "$work/headless/greeting.png")‰"
   xdotool key F9
   wait_until 3 "$probe" scanlines "$window" >/dev/null || fail "$way: F9 from smooth did not give crt"
   xdotool key F9
-  wait_until 3 "$probe" compare "$window" "$work/headless/greeting.png" >/dev/null ||
-    fail "$way: after four F9s the greeting is not there, sharp"
+  wait_until 3 sharp_greeting || fail "$way: after four F9s the greeting is not there, sharp"
   xdotool key space
   wait_until 4 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null ||
     fail "$way: the greeting did not take the next key"
