@@ -116,6 +116,7 @@ private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullscreen();
+    void nextDisplay();
     void toggleMute();
     double soundLevel() const { return muted_ ? 0.0 : options_.volumePercent / 100.0; }
     void holdWhileAway();
@@ -129,6 +130,7 @@ private:
     const std::string programName_;  // the start of its messages and its screenshots' names
     const std::string programTitle_;
     const std::string windowClass_;
+    const ProgramIcon icon_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -158,6 +160,7 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
     : programName_(program.name),
       programTitle_(program.title),
       windowClass_(program.windowClass),
+      icon_(program.icon),
       options_(options),
       away_(options.pauseWhenAway),
       muted_(options.muted) {
@@ -193,7 +196,11 @@ void WindowBackend::openWindow() {
     SDL_DisplayMode desktop{};
     Size desktopSize;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
-    const Size size = initialWindowSize(desktopSize);
+    int fitted = 0;
+    const Size size = scaledWindowSize(options_.scale, desktopSize, fitted);
+    if (fitted != options_.scale)
+        std::fprintf(stderr, "%s: --scale %d does not fit on the display: %d instead\n", programName_.c_str(),
+                     options_.scale, fitted);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -210,6 +217,7 @@ void WindowBackend::openWindow() {
         shutDown();
         throw BackendUnavailable("cannot open the window: " + cause);
     }
+    setWindowIcon(window_, icon_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
     xWatch_ = std::make_unique<XWindowWatch>(window_, programName_);
 
@@ -218,9 +226,10 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_);
+    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, options_.display);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
+    if (options_.fullscreen) toggleFullscreen();
     events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
 }
@@ -355,6 +364,9 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::toggleMute:
             toggleMute();
             break;
+        case WindowKey::nextDisplay:
+            nextDisplay();
+            break;
         case WindowKey::none:
             break;
     }
@@ -363,6 +375,11 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
 void WindowBackend::toggleFullscreen() {
     fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
+}
+
+void WindowBackend::nextDisplay() {
+    options_.display = nextDisplayMode(options_.display);
+    if (presenter_) presenter_->setDisplayMode(options_.display);
 }
 
 void WindowBackend::toggleMute() {

@@ -1,7 +1,8 @@
 // The window backend: SDL2 video, keyboard and audio for a normal run of a program.
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
-// resizable window titled after the program; Alt+Enter and F11 toggle
-// fullscreen, F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
+// resizable window titled after the program, with the program's icon; Alt+Enter
+// and F11 toggle fullscreen, F9 turns to the next way of drawing the picture,
+// F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
 // closing the window ends the program with status 0. Gamepads give the game's keys
 // (gamepads.h).
 #pragma once
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/host_settings.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -27,6 +29,14 @@ struct WindowOptions {
     bool pauseWhenAway = true;
     int volumePercent = 100;  // 0 to 100
     bool muted = false;       // Ctrl+F10 toggles it
+    // How the picture is drawn (F9 turns to the next): whole-number enlargement
+    // then a smooth step to the window's size, bilinear throughout, or with
+    // scanlines and a glow.
+    DisplayMode display = DisplayMode::sharp;
+    bool fullscreen = false;  // start fullscreen (F11 and Alt+Enter toggle it)
+    // A window of scale x 320 by scale x 240 pixels, as large as fits when it
+    // does not; 0 for about three quarters of the display.
+    int scale = 0;
 };
 
 // The window's messages start with the program's name, and its screenshots are

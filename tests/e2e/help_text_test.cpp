@@ -37,7 +37,8 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
     const std::string help = output(std::string(RALLY_BINARY) + " --help");
     EXPECT_EQ(output(std::string(RALLY_BINARY) + " -h"), help);
     const std::string manual = manualText();
-    const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--version", "F11", "Alt+Enter",
+    const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--display", "--fullscreen",
+                                        "--window", "--scale", "--version", "F11", "Alt+Enter", "F9",
                                         "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
                                         "rally-NNNN.png", ".local/share", "XDG_DATA_HOME"};
     for (const std::string& item : both) {
