@@ -1,14 +1,16 @@
 // The pages as an installed app: the manifest both pages link, with its icons
 // decoding at their sizes and the pages' own icon; the guide's page, tables
 // and pictures; and play with no network after one visit, from a folder below
-// a plain static server's root (the service worker's scope is its folder).
+// a plain static server's root (the service worker's scope is its folder);
+// a new build kept whole beside the old one and taking over only when no page
+// of the old one is open.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launch, openProgram, pageWaitFor, serve, webDir } from './browser.js';
+import { launch, openProgram, pageWaitFor, serve, sourceDir, webDir } from './browser.js';
 
 let server, chromium;
 before(async () => {
@@ -150,6 +152,54 @@ test('after one visit, with the server stopped, both pages start and the guide o
   } finally {
     await offline.close();
     await python.stop();
+    rmSync(site, { recursive: true, force: true });
+  }
+});
+
+// The version's cache of the page's service worker, and what it answers for
+// vantro.css.
+function keptBuild(page) {
+  return page.evaluate(async () => ({
+    caches: await caches.keys(),
+    css: await (await fetch('vantro.css')).text(),
+  }));
+}
+
+test('a new build is kept whole under a cache of its own, and used once no page of the old one is open',
+     { timeout: 90000 }, async () => {
+  const site = mkdtempSync(path.join(tmpdir(), 'vantro-builds-'));
+  cpSync(webDir, site, { recursive: true, dereference: true });
+  const builds = await serve([site]);
+  try {
+    const first = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+    await pageWaitFor(first, () => navigator.serviceWorker.ready.then(() => true), 30000, 'the first build kept');
+    await first.close();
+    const old = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+    await pageWaitFor(old, () => navigator.serviceWorker.controller !== null, 5000, 'the service worker');
+    const before = await keptBuild(old);
+    assert.equal(before.caches.length, 1);
+
+    // The next build: one file changed, and its service worker made anew by the build's own step.
+    appendFileSync(path.join(site, 'vantro.css'), '/* the next build */\n');
+    execFileSync('cmake', [`-DDIR=${site}`, `-DTEMPLATE=${sourceDir}/platform/web/page/service_worker.js.in`,
+                           `-DOUTPUT=${site}/service_worker.js`, '-P', `${sourceDir}/cmake/offline_cache.cmake`]);
+    await old.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await pageWaitFor(old, () => navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null), 30000,
+                      'the next build kept');
+    const during = await keptBuild(old);
+    assert.equal(during.caches.length, 2);
+    assert.equal(during.css, before.css, 'an open page of the old build was given a file of the new one');
+    await old.close();
+
+    const next = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+    await pageWaitFor(next, (old) => caches.keys().then((names) => names.length === 1 && names[0] !== old), 10000,
+                      "the old build's cache to go", before.caches[0]);
+    const after = await keptBuild(next);
+    assert.match(after.css, /the next build/);
+    assert.deepEqual(next.errors, []);
+    await next.close();
+  } finally {
+    await builds.close();
     rmSync(site, { recursive: true, force: true });
   }
 });
