@@ -13,13 +13,17 @@ import { after, before, test } from 'node:test';
 import { launch, openProgram, pageWaitFor, serve, sourceDir, webDir } from './browser.js';
 
 let server, chromium;
+// Servers are closed after the browser, whose service workers may still be
+// fetching from them.
+const servers = [];
 before(async () => {
   server = await serve();
+  servers.push(server);
   chromium = await launch();
 });
 after(async () => {
   await chromium?.close();
-  await server?.close();
+  for (const each of servers) await each.close();
 });
 
 // How an image at `url` decodes in the page: its size, or null.
@@ -170,6 +174,7 @@ test('a new build is kept whole under a cache of its own, and used once no page 
   const site = mkdtempSync(path.join(tmpdir(), 'vantro-builds-'));
   cpSync(webDir, site, { recursive: true, dereference: true });
   const builds = await serve([site]);
+  servers.push(builds);
   try {
     const first = await openProgram(chromium.browser, builds.origin, 'pacer.html');
     await pageWaitFor(first, () => navigator.serviceWorker.ready.then(() => true), 30000, 'the first build kept');
@@ -199,7 +204,6 @@ test('a new build is kept whole under a cache of its own, and used once no page 
     assert.deepEqual(next.errors, []);
     await next.close();
   } finally {
-    await builds.close();
     rmSync(site, { recursive: true, force: true });
   }
 });

@@ -8,6 +8,8 @@ import { after, before, test } from 'node:test';
 import { launch, pageWaitFor, serve, webDir } from './browser.js';
 
 let site, chromium;
+// Closed after the browser, whose service worker may still be fetching from them.
+const servers = [];
 before(async () => {
   site = mkdtempSync(path.join(tmpdir(), 'vantro-broken-'));
   cpSync(webDir, site, { recursive: true, filter: (file) => !file.endsWith('.wasm') });
@@ -15,6 +17,7 @@ before(async () => {
 });
 after(async () => {
   await chromium?.close();
+  for (const server of servers) await server.close();
   if (site) rmSync(site, { recursive: true, force: true });
 });
 
@@ -27,6 +30,7 @@ const kCases = [
 for (const { what, pages, message } of kCases) {
   test(`a ${what} rally.wasm gives the player's message`, { timeout: 30000 }, async () => {
     const server = await serve([site], pages);
+    servers.push(server);
     const page = await chromium.browser.newPage();
     try {
       await page.goto(`${server.origin}/index.html`);
@@ -43,7 +47,6 @@ for (const { what, pages, message } of kCases) {
       assert.doesNotMatch(shown.text, /ASSERTIONS|Aborted/);
     } finally {
       await page.close();
-      await server.close();
     }
   });
 }
