@@ -21,18 +21,27 @@ after(async () => {
   await server?.close();
 });
 
-// Fills the storage to its quota with another key, the room for `key` holding
+// Fills the storage to its quota with other keys, the room for `key` holding
 // `text` kept back; then tells whether a key beside it (where a probe would go)
 // still fits.
 function fillAllBut(key, text) {
   localStorage.clear();
   localStorage.setItem(key, text);
-  let value = '';
-  for (let step = 1 << 24; step >= 1; step >>= 1) {
-    const longer = value + 'x'.repeat(step);
+  // Whole keys of a million characters while they fit, then one key grown to
+  // the last character that fits.
+  const chunk = 'x'.repeat(1 << 20);
+  for (let i = 0; ; ++i) {
     try {
-      localStorage.setItem('another site part', longer);
-      value = longer;
+      localStorage.setItem(`another part ${i}`, chunk);
+    } catch {
+      break;
+    }
+  }
+  let tail = '';
+  for (let step = 1 << 20; step >= 1; step >>= 1) {
+    try {
+      localStorage.setItem('another part, the last', tail + chunk.slice(0, step));
+      tail += chunk.slice(0, step);
     } catch {
       // past the quota: a shorter step
     }
