@@ -10,9 +10,13 @@ export class StoredFile {
     this.key = key;
     this.path = kFolder + '/' + name;
     try {
+      // The file's own key, written as it is, tells whether storage takes it:
+      // a probe under another key would need room of its own, which a site's
+      // storage filled by other keys does not have.
       this.storage = window.localStorage;
-      this.storage.setItem(key + ':probe', '1');
-      this.storage.removeItem(key + ':probe');
+      const stored = this.storage.getItem(key);
+      this.storage.setItem(key, stored ?? '');
+      if (stored === null) this.storage.removeItem(key);
     } catch (e) {
       this.storage = null;
     }
