@@ -15,6 +15,7 @@ export function startProgram(program) {
     showFailure('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
+  document.body.dataset.program = program;
   const host = new Host(program, new URLSearchParams(location.search).has('test'));
   // Until the program runs, any failure is a failure to load: a missing or
   // broken file, or a browser without what the program needs.
