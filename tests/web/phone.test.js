@@ -211,8 +211,11 @@ test('rally on a tablet: two players, a finger each; a gamepad', { timeout: 1200
   await tap(page, '#pad-left [aria-label="Enter"]');
   await pageWaitFor(page, () => document.activeElement.id === 'answer', 10000, 'the second name');
   await typeByInput(page, ['B', 'Bo']);
-  await tap(page, '#pad-left [aria-label="Enter"]');
+  // The phone keyboard's own Enter, a real key press into the field, ends the
+  // answer and leaves the on-screen keys.
+  await page.keyboard.press('Enter');
   await pageWaitFor(page, () => document.activeElement.id !== 'answer', 5000, 'the name to be taken');
+  assert.equal(await page.evaluate(() => document.getElementById('pad-left').hidden), false);
   await tapToServe(page);
   await waitForPaddle(page, kRightColumn, '=', 60, 'the right paddle at the serve');
 

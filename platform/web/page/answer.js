@@ -56,10 +56,11 @@ export class AnswerField {
   focus() { this.field.focus({ preventScroll: true }); }
 
   // Whether `e` is text typed into the field, which comes as its input events
-  // instead. Enter, Escape and the arrows still go as keys; so does a
-  // Backspace into an empty field, which no input event follows.
+  // instead. Enter (whatever key code the phone gives it), Escape and the
+  // arrows still go as keys; so does a Backspace into an empty field, which
+  // no input event follows.
   owns(e) {
-    if (e.target !== this.field || !this.wanted) return false;
+    if (e.target !== this.field || !this.wanted || e.key === 'Enter') return false;
     if (e.keyCode === 229 || e.isComposing || e.key === 'Unidentified' || e.key === 'Process') return true;
     if (e.key === 'Backspace') return this.field.value !== '';
     return e.key.length === 1;
