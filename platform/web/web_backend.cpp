@@ -20,6 +20,7 @@
 #include "platform/run_to_end.h"
 #include "platform/wait_policy.h"
 #include "platform/web/key_events.h"
+#include "platform/web/page_input.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
 #include "platform/web/sound_feed.h"
@@ -63,6 +64,7 @@ EM_JS(void, web_keep_file, (const char* folder, const char* name), {
 });
 EM_JS(void, web_keep_files, (), { Module.web.keepFiles(); });
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
+EM_JS(void, web_input_wanted, (const char* kind), { Module.web.inputWanted(UTF8ToString(kind)); });
 // clang-format on
 
 namespace platform::web {
@@ -154,6 +156,10 @@ public:
     }
 
     double secondsSinceMidnight() override { return web_seconds_since_midnight(); }
+
+    // A phone shows its keyboard only for a text field with the focus, which
+    // the page gives one while a typed answer is wanted.
+    void inputWanted(const InputWanted& wanted) override { web_input_wanted(pageAnswerKind(wanted)); }
 
     void finish(int status) override {
         serve();

@@ -39,6 +39,7 @@ export function startProgram(program) {
     showFailure('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
+  document.body.dataset.program = program;
   const host = new Host(program, new URLSearchParams(location.search).has('test'));
   // The first failure is the one the player is told of: an abort after it only
   // repeats it in the toolchain's words.
