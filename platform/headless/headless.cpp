@@ -7,10 +7,11 @@
 #include <cstdlib>
 
 #include "platform/headless/headless_backend.h"
+#include "platform/system.h"
 
 namespace platform {
 
-std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment() {
+std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment(const ProgramInfo& program) {
     const char* script = std::getenv("HEADLESS_SCRIPT");
     if (!script) return nullptr;
     auto setup = headless::loadSetup(script, std::getenv("HEADLESS_OUT"), std::getenv("HEADLESS_CLOCK"));
@@ -19,6 +20,7 @@ std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment() {
         std::exit(2);
     }
     auto& ready = std::get<headless::Setup>(setup);
+    if (!program.dataFile.empty()) ready.settings.keptFile = pathOfNarrowName(std::string(program.dataFile));
     try {
         return std::make_unique<headless::HeadlessBackend>(std::move(ready.events), std::move(ready.settings));
     } catch (const BackendUnavailable& e) {

@@ -33,6 +33,9 @@ struct Settings {
     // poll at which the next thing happens; off only to show that this gives
     // the same run as polling all the way.
     bool skipIdlePolls = true;
+    // The program's own data file, which no output of the run may replace;
+    // empty for none.
+    std::filesystem::path keptFile = {};
 };
 
 // Seconds since midnight of "HH:MM:SS", or nothing when it is not such a time.
