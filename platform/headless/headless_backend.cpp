@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/message_text.h"
@@ -58,6 +60,21 @@ int twoDigits(std::string_view text, std::size_t at) {
     return (tens - '0') * 10 + (units - '0');
 }
 
+// The run would put a shot or its log where the program keeps its own file:
+// a run made to look at the program must never take that file from it.
+void refuseOutputsOverKeptFile(const std::vector<ScriptEvent>& events, const Settings& settings) {
+    if (settings.keptFile.empty()) return;
+    std::unordered_set<std::string_view> shotNames = {kLastShotName};
+    for (const ScriptEvent& event : events)
+        if (event.kind == EventKind::shot) shotNames.insert(event.argument);
+    auto over = outputOverFile(settings.outFolder, shotNames, settings.keptFile);
+    if (!over) return;
+    std::string what = over->shot.empty() ? "the event log" : "the shot " + over->shot;
+    throw BackendUnavailable("HEADLESS_OUT: \"" + escapedForMessage(over->path.string()) + "\" (" + what +
+                             ") is the program's " + escapedForMessage(settings.keptFile.string()) +
+                             ", which a headless run never replaces");
+}
+
 }  // namespace
 
 std::optional<double> parseClock(std::string_view text) {
@@ -87,6 +104,7 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings settings)
     : events_(std::move(events)), settings_(std::move(settings)) {
+    refuseOutputsOverKeptFile(events_, settings_);
     std::error_code problem;
     std::filesystem::create_directories(settings_.outFolder, problem);
     if (problem) {
@@ -94,7 +112,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
                                  "\": " + problem.message());
     }
     try {
-        log_ = std::make_unique<OutLog>(settings_.outFolder / "events.log");
+        log_ = std::make_unique<OutLog>(settings_.outFolder / kLogName);
     } catch (const OutputFailure& failure) {
         throw BackendUnavailable(std::string("HEADLESS_OUT: ") + failure.what());
     }
@@ -231,7 +249,7 @@ void HeadlessBackend::log(std::string_view line) {
 }
 
 void HeadlessBackend::runOut() {
-    shoot("final");
+    shoot(kLastShotName);
     finish(3);
     std::fprintf(stderr, "script ended\n");
     throw ProgramEnd{3};

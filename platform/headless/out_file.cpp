@@ -4,12 +4,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/headless/shots.h"
 #include "platform/message_text.h"
 #include "platform/output/replace_file.h"
 #include "platform/system.h"
 
 namespace platform::headless {
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMostLinks = 40;
 
 constexpr const char* kTakenByLink = "the name is taken by a link";
 constexpr const char* kTakenByOther = "the name is taken by something that is not a regular file";
@@ -40,7 +45,60 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove(path, ignored);
 }
 
+// Where a write to `path` would land once the links on its way are followed:
+// an absolute path without "." and "..", its missing part taken as named.
+fs::path landingOf(fs::path path) {
+    std::error_code error;
+    path = fs::absolute(path, error);
+    for (int hop = 0; hop < kMostLinks && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
+        fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : resolved;
+}
+
+// Two files that are there are compared as files (device and inode on POSIX
+// systems), so that another name of the same file counts; otherwise by where
+// a write would land.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code missing;
+    bool same = fs::equivalent(a, b, missing);
+    return missing ? landingOf(a) == landingOf(b) : same;
+}
+
+// The shot whose file, or "" for the event log, has the name `name`; nothing
+// when no output of the run has it.
+std::optional<std::string> outputNamed(std::string_view name, const std::unordered_set<std::string_view>& shotNames) {
+    if (name == kLogName) return std::string();
+    for (std::string_view end : kShotFileEnds) {
+        if (!name.ends_with(end)) continue;
+        std::string_view shot = name.substr(0, name.size() - end.size());
+        if (shotNames.contains(shot)) return std::string(shot);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<OutputOverFile> outputOverFile(const fs::path& folder,
+                                             const std::unordered_set<std::string_view>& shotNames,
+                                             const fs::path& kept) {
+    // The outputs that are there already, as whatever they are or lead to.
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& path = entry->path();
+        auto shot = outputNamed(path.filename().string(), shotNames);
+        if (shot && sameFile(path, kept)) return OutputOverFile{path, *shot};
+    }
+    // An output that would be made where the kept file is, or would be made.
+    const fs::path landing = landingOf(kept);
+    if (landing.parent_path() != landingOf(folder)) return std::nullopt;
+    auto shot = outputNamed(landing.filename().string(), shotNames);
+    if (!shot) return std::nullopt;
+    return OutputOverFile{folder / landing.filename(), *shot};
+}
 
 void writeOutFile(const std::filesystem::path& path, std::string_view content) {
     // The rules for a program's own output: no link and nothing but a regular

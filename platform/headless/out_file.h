@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace platform::headless {
 
@@ -16,6 +18,24 @@ class OutputFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The name of the event log in the out folder.
+inline constexpr const char* kLogName = "events.log";
+
+// An output of the run that would land on a file that is not the run's to
+// write: its path, and the shot it belongs to (empty for the event log).
+struct OutputOverFile {
+    std::filesystem::path path;
+    std::string shot;
+};
+
+// The output in `folder` (the event log, or a file of one of `shotNames`)
+// that is the file `kept`, by any path: through links on either side, as
+// another name of the same file, or as the name that a missing `kept` (or
+// the missing file it links to) would be made under. Nothing when none is.
+std::optional<OutputOverFile> outputOverFile(const std::filesystem::path& folder,
+                                             const std::unordered_set<std::string_view>& shotNames,
+                                             const std::filesystem::path& kept);
 
 // Puts `content` in the file at `path`, whole (platform/output/replace_file.h):
 // a file that was there keeps its old content when that fails, and no

@@ -44,8 +44,8 @@ std::string colourDump(const Screen& screen) {
 }
 
 ShotFiles renderShot(const Screen& screen) {
-    if (screen.mode == ScreenMode::graphics) return {{{".png", pngOf(screen)}}};
-    return {{{".txt", textDump(screen)}, {".colours.txt", colourDump(screen)}}};
+    if (screen.mode == ScreenMode::graphics) return {{{std::string(kPictureEnd), pngOf(screen)}}};
+    return {{{std::string(kTextEnd), textDump(screen)}, {std::string(kColoursEnd), colourDump(screen)}}};
 }
 
 void saveShot(const ShotFiles& shot, const std::filesystem::path& folder, const std::string& name) {

@@ -1,15 +1,19 @@
 // A headless out folder that someone has prepared against the run, or that
-// fills up: no file outside it is touched, nothing blocks, the run ends with a
-// message naming the file, and no broken file is left under its final name.
+// fills up, or that holds the program's own delay file: no file outside it is
+// touched, nothing blocks, the run ends with a message naming the file, and no
+// broken file is left under its final name.
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,122 @@ TEST(HeadlessHostileOut, PlantedNamesAreRefusedAndNothingOutsideIsTouched) {
         EXPECT_EQ(folder.read("victim"), kVictim);
         for (const auto& entry : fs::directory_iterator(folder / "out"))
             EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+// Shots and a log that would land on the program's delay.txt, by whatever
+// path: the run is refused before it starts, and the file stays as it was.
+struct OverTheDelayFile {
+    const char* what;
+    const char* binary;
+    std::string script;
+    std::string out;  // HeadlessOptions::out: "" for the working folder
+    std::vector<std::string> environment;
+    // Makes links in the run's root folder, the working folder's parent.
+    void (*prepare)(const fs::path& root);
+    const char* file;  // the output that would have been the delay file
+};
+
+const std::string kDelay = "300\r\n";
+// The question answered with 0, which keeps the old count.
+const std::string kShotNamedDelay = "500 shot delay\n10 key 0\n10 key Enter\n";
+
+void delayBehindLink(const fs::path& root, const std::string& target) {
+    fs::remove(root / "work/delay.txt");
+    fs::create_symlink(target, root / "work/delay.txt");
+}
+
+const OverTheDelayFile kOverTheDelayFile[] = {
+    {"a text shot named delay, HEADLESS_OUT unset", PACER_BINARY, kShotNamedDelay, "", {}, nullptr,
+     "\"./delay.txt\" (the shot delay)"},
+    {"a text shot named delay, HEADLESS_OUT the current folder", PACER_BINARY, kShotNamedDelay, "",
+     {"HEADLESS_OUT=."}, nullptr, "\"./delay.txt\" (the shot delay)"},
+    {"HEADLESS_OUT a link to the working folder", PACER_BINARY, kShotNamedDelay, "here", {},
+     [](const fs::path& root) { fs::create_symlink("work", root / "here"); }, "delay.txt\" (the shot delay)"},
+    {"HEADLESS_OUT the working folder by a way round", PACER_BINARY, kShotNamedDelay, "out/../work", {},
+     [](const fs::path& root) { fs::create_directory(root / "out"); }, "delay.txt\" (the shot delay)"},
+    {"delay.txt a link to a shot's text dump", RALLY_BINARY, "10 shot x\n10 close\n", "out", {},
+     [](const fs::path& root) {
+         fs::create_directory(root / "out");
+         e2e::detail::writeWholeFile(root / "out/x.txt", kDelay);
+         delayBehindLink(root, "../out/x.txt");
+     },
+     "x.txt\" (the shot x)"},
+    {"delay.txt a link to a picture not made yet, in a folder not made yet", RALLY_BINARY, "10 shot x\n10 close\n",
+     "out", {}, [](const fs::path& root) { delayBehindLink(root, "../out/x.png"); }, "x.png\" (the shot x)"},
+    {"the last shot's colours behind delay.txt", PACER_BINARY, "10 shot a\n", "out", {},
+     [](const fs::path& root) { delayBehindLink(root, "../out/final.colours.txt"); },
+     "final.colours.txt\" (the shot final)"},
+    {"events.log another name of delay.txt", RALLY_BINARY, "10 close\n", "out", {},
+     [](const fs::path& root) {
+         fs::create_directory(root / "out");
+         fs::create_hard_link(root / "work/delay.txt", root / "out/events.log");
+     },
+     "events.log\" (the event log)"},
+};
+
+// The names in `folder`, sorted; none when it is missing.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(folder, missing)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(HeadlessHostileOut, NoOutputReplacesTheDelayFileByAnyPath) {
+    for (const auto& c : kOverTheDelayFile) {
+        SCOPED_TRACE(c.what);
+        e2e::HeadlessOptions options;
+        options.files = {{"delay.txt", kDelay}};
+        options.out = c.out;
+        options.environment = c.environment;
+        fs::path out;
+        std::vector<std::string> before;
+        options.prepare = [&](const fs::path& work) {
+            if (c.prepare) c.prepare(work.parent_path());
+            out = c.out.empty() ? work : work.parent_path() / c.out;
+            before = namesIn(out);
+        };
+        options.timeoutSeconds = 60;
+        auto run = e2e::runHeadless(c.binary, c.script, options);
+        EXPECT_EQ(run.status, 2) << run.describe();
+        EXPECT_TRUE(run.standardError.starts_with("HEADLESS_OUT: ")) << run.standardError;
+        EXPECT_NE(run.standardError.find(c.file), std::string::npos) << run.standardError;
+        EXPECT_NE(run.standardError.find("is the program's delay.txt"), std::string::npos) << run.standardError;
+        EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1) << run.standardError;
+        EXPECT_EQ(run.standardOutput, "");
+        if (fs::exists(run.workDirectory / "delay.txt")) {
+            EXPECT_EQ(run.workFile("delay.txt"), kDelay);
+        }
+        EXPECT_EQ(namesIn(out), before) << "the out folder changed";
+    }
+}
+
+TEST(HeadlessHostileOut, AShotNamedDelayBesideTheDelayFileRunsAsUsual) {
+    struct Case {
+        const char* what;
+        void (*prepare)(const fs::path& root);
+    };
+    const Case cases[] = {
+        {"delay.txt in the working folder, the shots in a folder of their own", [](const fs::path&) {}},
+        {"delay.txt a link to another file among the shots",
+         [](const fs::path& root) {
+             fs::create_directory(root / "out");
+             e2e::detail::writeWholeFile(root / "out/kept.txt", kDelay);
+             delayBehindLink(root, "../out/kept.txt");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::HeadlessOptions options;
+        options.files = {{"delay.txt", kDelay}};
+        options.prepare = [&](const fs::path& work) { c.prepare(work.parent_path()); };
+        options.timeoutSeconds = 60;
+        auto run = e2e::runHeadless(PACER_BINARY, kShotNamedDelay, options);
+        EXPECT_EQ(run.status, 0) << run.describe();
+        EXPECT_EQ(run.textShot("delay").size(), 25u) << run.describe();
+        EXPECT_EQ(run.workFile("delay.txt"), kDelay);
     }
 }
 
