@@ -64,7 +64,14 @@ const HostileScript kHostileScripts[] = {
          variables.push_back("HEADLESS_CLOCK=1\x1b[2J\n2:00:00");
          return variables;
      },
-     2, "HEADLESS_CLOCK: \"1?[2J?2:00:00\" is not a time of day HH:MM:SS"},
+     2, "HEADLESS_CLOCK: \"1\\x1b[2J\\n2:00:00\" is not a time of day HH:MM:SS"},
+    {"a clock with a byte that is no character",
+     [](const ScratchFolder& f) {
+         auto variables = scriptOf(f, "10 close\n");
+         variables.push_back("HEADLESS_CLOCK=1\xff");
+         return variables;
+     },
+     2, "HEADLESS_CLOCK: \"1\\xff\" is not a time of day HH:MM:SS"},
 };
 
 bool isOneCleanLine(const std::string& text) {
