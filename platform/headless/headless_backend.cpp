@@ -86,7 +86,9 @@ std::optional<double> parseClock(std::string_view text) {
 
 std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* outFolder, const char* clock) {
     Setup setup;
-    if (clock) {
+    // Empty counts as unset, as it does for HEADLESS_OUT: a variable cleared
+    // in a shell or a test harness is one that was not meant to be set.
+    if (clock && *clock) {
         auto start = parseClock(clock);
         if (!start) return "HEADLESS_CLOCK: " + quotedForMessage(clock) + " is not a time of day HH:MM:SS";
         setup.settings.clockStartSeconds = *start;

@@ -58,6 +58,13 @@ const HostileScript kHostileScripts[] = {
      "script line 1: the line ends are CR only"},
     {"a byte-order mark and CR LF line ends",
      [](const ScratchFolder& f) { return scriptOf(f, "\xEF\xBB\xBF" "10800 shot intro\r\n10 close\r\n"); }, 0, ""},
+    {"an empty clock, which counts as unset",
+     [](const ScratchFolder& f) {
+         auto variables = scriptOf(f, "10800 shot intro\n10 close\n");
+         variables.push_back("HEADLESS_CLOCK=");
+         return variables;
+     },
+     0, ""},
     {"a clock with control characters",
      [](const ScratchFolder& f) {
          auto variables = scriptOf(f, "10 close\n");
