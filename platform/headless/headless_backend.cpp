@@ -60,6 +60,23 @@ int twoDigits(std::string_view text, std::size_t at) {
     return (tens - '0') * 10 + (units - '0');
 }
 
+// Why the folder `path` could not be made: the system says "File exists" when
+// a link that leads nowhere stands where a folder should, which says nothing
+// of what is there.
+std::string whyNoFolder(const std::filesystem::path& path, const std::error_code& problem) {
+    std::filesystem::path reached;
+    for (const auto& part : path) {
+        reached /= part;
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(reached, error))) continue;
+        if (std::filesystem::status(reached, error).type() != std::filesystem::file_type::not_found) continue;
+        std::filesystem::path target = std::filesystem::read_symlink(reached, error);
+        std::string place = reached == path ? "it" : "\"" + escapedForMessage(reached.string()) + "\"";
+        return place + " is a dangling link (to \"" + escapedForMessage(target.string()) + "\")";
+    }
+    return problem.message();
+}
+
 // The run would put a shot or its log where the program keeps its own file:
 // a run made to look at the program must never take that file from it.
 void refuseOutputsOverKeptFile(const std::vector<ScriptEvent>& events, const Settings& settings) {
@@ -111,7 +128,7 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
     std::filesystem::create_directories(settings_.outFolder, problem);
     if (problem) {
         throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + escapedForMessage(settings_.outFolder.string()) +
-                                 "\": " + problem.message());
+                                 "\": " + whyNoFolder(settings_.outFolder, problem));
     }
     try {
         log_ = std::make_unique<OutLog>(settings_.outFolder / kLogName);

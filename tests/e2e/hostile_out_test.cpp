@@ -80,6 +80,44 @@ TEST(HeadlessHostileOut, PlantedNamesAreRefusedAndNothingOutsideIsTouched) {
     }
 }
 
+TEST(HeadlessHostileOut, AnOutFolderThatCannotBeMadeIsSaidForWhatIsThere) {
+    struct Case {
+        const char* what;
+        std::string out;  // under the scratch folder
+        void (*plant)(const ScratchFolder& folder);
+        std::string cause;  // after "HEADLESS_OUT: cannot make "OUT": "
+    };
+    const Case cases[] = {
+        {"a dangling link", "out", [](const ScratchFolder& f) { fs::create_symlink("missing", f / "out"); },
+         "it is a dangling link (to \"missing\")"},
+        {"a dangling link on the way", "out/shots",
+         [](const ScratchFolder& f) { fs::create_symlink("/nonexistent/x", f / "out"); },
+         "\"OUT\" is a dangling link (to \"/nonexistent/x\")"},
+        {"a link to a link that leads nowhere", "out",
+         [](const ScratchFolder& f) {
+             fs::create_symlink("missing", f / "next");
+             fs::create_symlink("next", f / "out");
+         },
+         "it is a dangling link (to \"next\")"},
+        {"a plain file", "out", [](const ScratchFolder& f) { f.write("out", kVictim); }, "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        c.plant(folder);
+        const std::string out = (folder / c.out).string();
+        e2e::HeadlessOptions options;
+        options.environment = {"HEADLESS_OUT=" + out};
+        options.timeoutSeconds = 60;
+        auto run = e2e::runHeadless(RALLY_BINARY, kTwoShots, options);
+        EXPECT_EQ(run.status, 2) << run.describe();
+        std::string cause = c.cause;
+        if (auto at = cause.find("OUT"); at != std::string::npos) cause.replace(at, 3, (folder / "out").string());
+        EXPECT_EQ(run.standardError, "HEADLESS_OUT: cannot make \"" + out + "\": " + cause + "\n");
+        EXPECT_FALSE(fs::exists(folder / "missing"));
+    }
+}
+
 // Shots and a log that would land on the program's delay.txt, by whatever
 // path: the run is refused before it starts, and the file stays as it was.
 struct OverTheDelayFile {
