@@ -1,4 +1,7 @@
-// What both systems' replacement of a file shares (see replace_file_parts.h).
+// What both systems' replacement of a file shares (see replace_file_parts.h),
+// and replaceFile, which is its two steps one after the other.
+#include "platform/output/replace_file.h"
+
 #include "platform/output/replace_file_parts.h"
 
 #include <climits>
@@ -75,3 +78,14 @@ void removeStaleTemporaries(const fs::path& file) {
 }
 
 }  // namespace platform::replace_parts
+
+namespace platform {
+
+std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, std::string_view content,
+                                          const ReplaceRules& rules) {
+    auto prepared = prepareReplacement(path, content, rules);
+    if (auto* failure = std::get_if<ReplaceFailure>(&prepared)) return *failure;
+    return std::get<PreparedReplacement>(prepared).putInPlace();
+}
+
+}  // namespace platform

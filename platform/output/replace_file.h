@@ -7,8 +7,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace platform {
 
@@ -47,5 +49,33 @@ struct ReplaceFailure {
 // Puts `content` in the file at `path` by `rules`; the failure, if any.
 [[nodiscard]] std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, std::string_view content,
                                                         const ReplaceRules& rules);
+
+// A replacement in two steps, for files that go together: each made ready
+// first, when all that could fail for want of room fails, then each put in
+// place. Ready, the content is whole in a temporary beside the file, which
+// still holds its old content; the temporary goes with the object unless it
+// was put in place.
+class PreparedReplacement {
+public:
+    struct State;  // each system's own
+    explicit PreparedReplacement(std::unique_ptr<State> state);
+    PreparedReplacement(PreparedReplacement&&) noexcept;
+    PreparedReplacement& operator=(PreparedReplacement&&) noexcept;
+    ~PreparedReplacement();
+
+    // Moves the content into place in one step (whatever took the name
+    // meanwhile is refused as it would have been before); the failure, if
+    // any, leaves the old file as it was. Once only.
+    [[nodiscard]] std::optional<ReplaceFailure> putInPlace();
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// The first step of replaceFile: the content made ready to replace the file
+// at `path` by `rules`, or the failure, which leaves nothing beside the file.
+[[nodiscard]] std::variant<PreparedReplacement, ReplaceFailure> prepareReplacement(const std::filesystem::path& path,
+                                                                                   std::string_view content,
+                                                                                   const ReplaceRules& rules);
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // Replacing a file on POSIX systems (see replace_file.h). The temporary has no
 // name while it is filled where the file system allows it (O_TMPFILE), so that
 // a kill before the last steps leaves nothing behind; it is linked in under a
-// temporary name only for the rename, which the file system performs in one
-// step.
+// temporary name only once whole, to wait for the rename, which the file
+// system performs in one step.
 #include "platform/output/replace_file.h"
 
 #include <fcntl.h>
@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/output/replace_file_parts.h"
 
@@ -148,31 +151,51 @@ void flushFolder(const fs::path& file) {
     ::close(fd);
 }
 
-void replaceOrFail(const fs::path& path, std::string_view content, const ReplaceRules& rules) {
-    bool throughLink = false;
-    const fs::path file = rules.followLinks ? fileBehind(path, throughLink) : path;
-    auto mode = checkReplaceable(file, throughLink, rules);
-    replace_parts::removeStaleTemporaries(file);
-    Temporary temporary(file);
-    if (mode && fchmod(temporary.fd(), *mode) != 0) fail(errno);
-    temporary.write(content);
-    if (rules.durable && fsync(temporary.fd()) != 0) fail(errno);
-    temporary.nameAndClose();
-    // Whatever took the name meanwhile is refused as it would have been before.
-    checkReplaceable(file, throughLink, rules);
-    temporary.moveIntoPlace();
-    if (rules.durable) flushFolder(file);
-}
-
 }  // namespace
 
-std::optional<ReplaceFailure> replaceFile(const fs::path& path, std::string_view content, const ReplaceRules& rules) {
+struct PreparedReplacement::State {
+    fs::path file;  // the one that gets the content, behind any links
+    bool throughLink = false;
+    ReplaceRules rules;
+    std::optional<Temporary> temporary;
+};
+
+PreparedReplacement::PreparedReplacement(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PreparedReplacement::PreparedReplacement(PreparedReplacement&&) noexcept = default;
+PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&&) noexcept = default;
+PreparedReplacement::~PreparedReplacement() = default;
+
+std::optional<ReplaceFailure> PreparedReplacement::putInPlace() {
+    const auto state = std::move(state_);
+    if (!state) return ReplaceFailure{Cause::refused, EINVAL};
     try {
-        replaceOrFail(path, content, rules);
+        // Whatever took the name meanwhile is refused as it would have been before.
+        checkReplaceable(state->file, state->throughLink, state->rules);
+        state->temporary->moveIntoPlace();
+        if (state->rules.durable) flushFolder(state->file);
     } catch (const ReplaceFailure& failure) {
         return failure;
     }
     return std::nullopt;
+}
+
+std::variant<PreparedReplacement, ReplaceFailure> prepareReplacement(const fs::path& path, std::string_view content,
+                                                                     const ReplaceRules& rules) {
+    try {
+        auto state = std::make_unique<PreparedReplacement::State>();
+        state->rules = rules;
+        state->file = rules.followLinks ? fileBehind(path, state->throughLink) : path;
+        auto mode = checkReplaceable(state->file, state->throughLink, rules);
+        replace_parts::removeStaleTemporaries(state->file);
+        Temporary& temporary = state->temporary.emplace(state->file);
+        if (mode && fchmod(temporary.fd(), *mode) != 0) fail(errno);
+        temporary.write(content);
+        if (rules.durable && fsync(temporary.fd()) != 0) fail(errno);
+        temporary.nameAndClose();
+        return PreparedReplacement(std::move(state));
+    } catch (const ReplaceFailure& failure) {
+        return failure;
+    }
 }
 
 }  // namespace platform
