@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <variant>
 
 #include "platform/headless/shots.h"
 #include "platform/message_text.h"
@@ -80,6 +82,19 @@ std::optional<std::string> outputNamed(std::string_view name, const std::unorder
     return std::nullopt;
 }
 
+[[noreturn]] void failWith(const fs::path& path, const ReplaceFailure& failure) {
+    switch (failure.cause) {
+        case ReplaceFailure::Cause::takenByLink:
+            failFor(path, kTakenByLink);
+        case ReplaceFailure::Cause::takenByOther:
+            failFor(path, kTakenByOther);
+        case ReplaceFailure::Cause::diskFull:
+        case ReplaceFailure::Cause::refused:
+            break;
+    }
+    failFor(path, std::strerror(failure.error));
+}
+
 }  // namespace
 
 std::optional<OutputOverFile> outputOverFile(const fs::path& folder,
@@ -100,19 +115,20 @@ std::optional<OutputOverFile> outputOverFile(const fs::path& folder,
     return OutputOverFile{folder / landing.filename(), *shot};
 }
 
-void writeOutFile(const std::filesystem::path& path, std::string_view content) {
+void writeOutFiles(const std::vector<OutFile>& files) {
     // The rules for a program's own output: no link and nothing but a regular
     // file under the name, and no need to outlast a power cut.
-    auto failure = replaceFile(path, content, ReplaceRules{});
-    if (!failure) return;
-    switch (failure->cause) {
-        case ReplaceFailure::Cause::takenByLink:
-            failFor(path, kTakenByLink);
-        case ReplaceFailure::Cause::takenByOther:
-            failFor(path, kTakenByOther);
-        case ReplaceFailure::Cause::diskFull:
-        case ReplaceFailure::Cause::refused:
-            failFor(path, std::strerror(failure->error));
+    std::vector<PreparedReplacement> ready;
+    for (const OutFile& file : files) {
+        auto prepared = prepareReplacement(file.path, file.content, ReplaceRules{});
+        if (auto* failure = std::get_if<ReplaceFailure>(&prepared)) failWith(file.path, *failure);
+        ready.push_back(std::move(std::get<PreparedReplacement>(prepared)));
+    }
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        auto failure = ready[i].putInPlace();
+        if (!failure) continue;
+        for (std::size_t placed = 0; placed < i; ++placed) removeQuietly(files[placed].path);
+        failWith(files[i].path, *failure);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace platform::headless {
 
@@ -37,11 +38,17 @@ std::optional<OutputOverFile> outputOverFile(const std::filesystem::path& folder
                                              const std::unordered_set<std::string_view>& shotNames,
                                              const std::filesystem::path& kept);
 
-// Puts `content` in the file at `path`, whole (platform/output/replace_file.h):
-// a file that was there keeps its old content when that fails, and no
-// temporary is left. A link or anything but a regular file under the name is
+// Puts each content in its file, whole (platform/output/replace_file.h), all
+// of them or none: every file is made whole beside its name before any takes
+// it, and when one cannot be, those already in place go again. A file that
+// was there keeps its old content unless it was replaced and not removed, and
+// no temporary is left. A link or anything but a regular file under a name is
 // refused.
-void writeOutFile(const std::filesystem::path& path, std::string_view content);
+struct OutFile {
+    std::filesystem::path path;
+    std::string_view content;
+};
+void writeOutFiles(const std::vector<OutFile>& files);
 
 // A log file of lines, each written out as it is added. A line that cannot be
 // written in full removes the file and throws.

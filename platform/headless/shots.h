@@ -37,7 +37,8 @@ struct ShotFiles {
 ShotFiles renderShot(const Screen& screen);
 
 // Writes NAME.png or NAME.txt and NAME.colours.txt in `folder`, whichever the
-// screen's mode asks for. Throws OutputFailure (out_file.h) when it cannot.
+// screen's mode asks for, all of the shot's files or none. Throws
+// OutputFailure (out_file.h) when it cannot.
 void saveShot(const ShotFiles& shot, const std::filesystem::path& folder, const std::string& name);
 void saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name);
 

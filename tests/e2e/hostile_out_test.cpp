@@ -271,6 +271,54 @@ TEST(HeadlessHostileOut, AFullFolderEndsTheRunAndLeavesOnlyWholeFiles) {
     EXPECT_EQ(status, 0) << "10: not status 1, 11: no cause, 12: a line cut, 13: a temporary left, 14: a broken shot";
 }
 
+// What text shots on a disk that fills must leave: each shot with both of its
+// files or with neither, and "shot NAME" in the log for just those that are
+// there.
+int checkWholeTextShots(const fs::path& out) {
+    constexpr int kShots = 30;
+    std::string script;
+    for (int i = 0; i < kShots; ++i) script += "50 shot s" + std::to_string(i) + "\n";
+    e2e::HeadlessOptions options;
+    options.environment = {"HEADLESS_OUT=" + out.string()};
+    options.timeoutSeconds = 60;
+    auto run = e2e::runHeadless(PACER_BINARY, script + "50 close\n", options);
+    if (run.timedOut || run.status != 1) return 10;
+    if (run.standardError.find("No space left on device") == std::string::npos) return 11;
+    // A log line that found no room takes the log with it.
+    const bool hasLog = fs::exists(out / "events.log");
+    const auto logged = e2e::detail::splitLines(e2e::detail::readWholeFile(out / "events.log"));
+    for (int i = 0; i < kShots; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        bool text = fs::exists(out / (name + ".txt")), colours = fs::exists(out / (name + ".colours.txt"));
+        if (text != colours) return 15;
+        bool inLog = std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.ends_with(" shot " + name);
+        });
+        if (hasLog && text != inLog) return 16;
+    }
+    for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().filename().string().starts_with(".")) return 13;
+    return 0;
+}
+
+TEST(HeadlessHostileOut, AFullFolderKeepsEachTextShotWholeOrAbsent) {
+    // The disk fills after either file of a shot, as the sizes go.
+    for (const char* size : {"size=8k", "size=12k", "size=16k", "size=20k", "size=24k"}) {
+        SCOPED_TRACE(size);
+        ScratchFolder folder;
+        fs::create_directory(folder / "out");
+        int status = inChild([&] {
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", (folder / "out").c_str(), "tmpfs", 0, size) != 0)
+                return kCannotPrepare;
+            return checkWholeTextShots(folder / "out");
+        });
+        if (status == kCannotPrepare) GTEST_SKIP() << "no way to mount a small file system here (it needs root)";
+        EXPECT_EQ(status, 0) << "10: not status 1, 11: no cause, 13: a temporary left, "
+                                "15: a shot with one of its files, 16: the log not telling the shots that are there";
+    }
+}
+
 TEST(HeadlessHostileOut, AFileSizeLimitEndsTheRunAndLeavesOnlyWholeFiles) {
     ScratchFolder folder;
     fs::create_directory(folder / "out");
