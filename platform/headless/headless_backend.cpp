@@ -130,6 +130,9 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings setti
         throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + escapedForMessage(settings_.outFolder.string()) +
                                  "\": " + whyNoFolder(settings_.outFolder, problem));
     }
+    // What a run killed between the steps of a shot left, whichever shots
+    // this one takes.
+    removeStaleShotTemporaries(settings_.outFolder, settings_.keptFile);
     try {
         log_ = std::make_unique<OutLog>(settings_.outFolder / kLogName);
     } catch (const OutputFailure& failure) {

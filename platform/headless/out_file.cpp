@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/headless/script.h"
 #include "platform/headless/shots.h"
 #include "platform/message_text.h"
 #include "platform/output/replace_file.h"
@@ -70,16 +71,24 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     return missing ? landingOf(a) == landingOf(b) : same;
 }
 
-// The shot whose file, or "" for the event log, has the name `name`; nothing
-// when no output of the run has it.
-std::optional<std::string> outputNamed(std::string_view name, const std::unordered_set<std::string_view>& shotNames) {
-    if (name == kLogName) return std::string();
+// The shot whose file is called `name`, if any of the ones `isShot` accepts.
+template <typename IsShot>
+std::optional<std::string> shotOfFile(std::string_view name, IsShot isShot) {
     for (std::string_view end : kShotFileEnds) {
         if (!name.ends_with(end)) continue;
         std::string_view shot = name.substr(0, name.size() - end.size());
-        if (shotNames.contains(shot)) return std::string(shot);
+        if (isShot(shot)) return std::string(shot);
     }
     return std::nullopt;
+}
+
+// The shot whose file, or the temporary it is written through, has the name
+// `name`, or "" for the event log; nothing when no output of the run has it.
+std::optional<std::string> outputNamed(std::string_view name, const std::unordered_set<std::string_view>& shotNames) {
+    if (name == kLogName) return std::string();
+    auto isShot = [&](std::string_view shot) { return shotNames.contains(shot); };
+    if (auto file = fileOfTemporary(fs::path(name))) return shotOfFile(file->string(), isShot);
+    return shotOfFile(name, isShot);
 }
 
 [[noreturn]] void failWith(const fs::path& path, const ReplaceFailure& failure) {
@@ -113,6 +122,12 @@ std::optional<OutputOverFile> outputOverFile(const fs::path& folder,
     auto shot = outputNamed(landing.filename().string(), shotNames);
     if (!shot) return std::nullopt;
     return OutputOverFile{folder / landing.filename(), *shot};
+}
+
+void removeStaleShotTemporaries(const fs::path& folder, const fs::path& kept) {
+    removeStaleTemporaries(folder, [&](const fs::path& temporary, const fs::path& fileName) {
+        return shotOfFile(fileName.string(), isShotName) && (kept.empty() || !sameFile(temporary, kept));
+    });
 }
 
 void writeOutFiles(const std::vector<OutFile>& files) {

@@ -30,13 +30,17 @@ struct OutputOverFile {
     std::string shot;
 };
 
-// The output in `folder` (the event log, or a file of one of `shotNames`)
-// that is the file `kept`, by any path: through links on either side, as
+// The output in `folder` (the event log, or a file of one of `shotNames` or
+// the temporary it is written through) that is the file `kept`, by any path: through links on either side, as
 // another name of the same file, or as the name that a missing `kept` (or
 // the missing file it links to) would be made under. Nothing when none is.
 std::optional<OutputOverFile> outputOverFile(const std::filesystem::path& folder,
                                              const std::unordered_set<std::string_view>& shotNames,
                                              const std::filesystem::path& kept);
+
+// Removes the temporaries of shots' files that runs no longer going on left in
+// `folder`, whatever their shots' names, except one that is the file `kept`.
+void removeStaleShotTemporaries(const std::filesystem::path& folder, const std::filesystem::path& kept);
 
 // Puts each content in its file, whole (platform/output/replace_file.h), all
 // of them or none: every file is made whole beside its name before any takes

@@ -91,14 +91,6 @@ std::string tooLong() {
     return "the script reaches past " + std::to_string(static_cast<std::int64_t>(kLongestScriptMs)) + " ms";
 }
 
-bool isShotName(std::string_view name) {
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_';
-        if (!ok) return false;
-    }
-    return !name.empty();
-}
-
 // The events of one line at `atMs`; `lastMs` becomes the time the next line's
 // delay counts from. Returns the error, or "" when the line is good.
 class LineReader {
@@ -192,6 +184,14 @@ std::string lineProblem(std::string_view line) {
 }  // namespace
 
 std::string quotedForMessage(std::string_view text) { return quoted(text); }
+
+bool isShotName(std::string_view name) {
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return !name.empty();
+}
 
 std::optional<std::string> keyCodeFor(std::string_view name) {
     if (name.size() == 1 && isPrintable(name[0])) return std::string(name);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -49,6 +50,18 @@ struct ReplaceFailure {
 // Puts `content` in the file at `path` by `rules`; the failure, if any.
 [[nodiscard]] std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, std::string_view content,
                                                         const ReplaceRules& rules);
+
+// The name of the file that the temporary called `name` was made for, beside
+// it; nothing when `name` is no temporary's.
+std::optional<std::filesystem::path> fileOfTemporary(const std::filesystem::path& name);
+
+// Removes from `folder` the temporaries that runs no longer going on left
+// behind for the files that `wanted` accepts, asked with each temporary's path
+// and its file's name. Only regular files are removed; what cannot be removed
+// stays, and never stands in the way of a new run.
+void removeStaleTemporaries(const std::filesystem::path& folder,
+                            const std::function<bool(const std::filesystem::path& temporary,
+                                                     const std::filesystem::path& fileName)>& wanted);
 
 // A replacement in two steps, for files that go together: each made ready
 // first, when all that could fail for want of room fails, then each put in

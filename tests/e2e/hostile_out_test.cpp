@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,6 +162,18 @@ const OverTheDelayFile kOverTheDelayFile[] = {
     {"the last shot's colours behind delay.txt", PACER_BINARY, "10 shot a\n", "out", {},
      [](const fs::path& root) { delayBehindLink(root, "../out/final.colours.txt"); },
      "final.colours.txt\" (the shot final)"},
+    {"delay.txt a link to a temporary that an ended run left for a shot's picture", RALLY_BINARY,
+     "10 shot x\n10 close\n", "out", {},
+     [](const fs::path& root) {
+         pid_t ended = fork();
+         if (ended == 0) _exit(0);
+         waitpid(ended, nullptr, 0);
+         const std::string temporary = ".x.png.new-" + std::to_string(ended) + "-0";
+         fs::create_directory(root / "out");
+         e2e::detail::writeWholeFile(root / "out" / temporary, kDelay);
+         delayBehindLink(root, "../out/" + temporary);
+     },
+     "-0\" (the shot x)"},
     {"events.log another name of delay.txt", RALLY_BINARY, "10 close\n", "out", {},
      [](const fs::path& root) {
          fs::create_directory(root / "out");
