@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/headless/ending_signals.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/system.h"
 
@@ -22,7 +23,9 @@ std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment(const ProgramInfo& p
     auto& ready = std::get<headless::Setup>(setup);
     if (!program.dataFile.empty()) ready.settings.keptFile = pathOfNarrowName(std::string(program.dataFile));
     try {
-        return std::make_unique<headless::HeadlessBackend>(std::move(ready.events), std::move(ready.settings));
+        auto backend = std::make_unique<headless::HeadlessBackend>(std::move(ready.events), std::move(ready.settings));
+        headless::removeTemporariesOnEndingSignals();
+        return backend;
     } catch (const BackendUnavailable& e) {
         std::fprintf(stderr, "%s\n", e.what());
         std::exit(2);

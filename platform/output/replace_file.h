@@ -51,6 +51,12 @@ struct ReplaceFailure {
 [[nodiscard]] std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, std::string_view content,
                                                         const ReplaceRules& rules);
 
+// Removes the temporaries of this process's replacements that are under way,
+// for a handler of a signal that ends the process: async-signal-safe, and
+// nothing is replaced any more after it. On Windows, whose temporaries are
+// marked for deletion while they are filled, it does nothing.
+void removeTemporariesNow();
+
 // The name of the file that the temporary called `name` was made for, beside
 // it; nothing when `name` is no temporary's.
 std::optional<std::filesystem::path> fileOfTemporary(const std::filesystem::path& name);

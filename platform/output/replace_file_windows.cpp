@@ -187,6 +187,10 @@ void WindowsTemporary::moveIntoPlace() {
 
 }  // namespace replace_parts
 
+// Nothing to do: a temporary is marked for deletion while it is filled, and the
+// name a kill leaves between the last two steps goes at a later start.
+void removeTemporariesNow() {}
+
 struct PreparedReplacement::State {
     fs::path file;  // the one that gets the content, behind any links
     bool throughLink = false;
