@@ -76,7 +76,7 @@ int run(int argc, char** argv) {
     if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
-        backend = platform::makeHeadlessBackendFromEnvironment();
+        backend = platform::makeHeadlessBackendFromEnvironment(info);
         if (!backend) backend = platform::makeWindowBackend(info, windowOptions);
     } catch (const platform::BackendUnavailable& e) {
         complain(e.what());
