@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace platform {
@@ -85,5 +86,15 @@ long currentProcess() { return getpid(); }
 bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }
 
 std::filesystem::path pathOfNarrowName(const std::string& name) { return name; }
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+// Byte for byte: a file here may have a name that is no UTF-8, and it is still
+// to be found.
+std::filesystem::path pathOfUtf8(const std::string& name) { return name; }
+
+std::FILE* openRegularFile(const std::filesystem::path& path) { return openRegularFile(path.native()); }
 
 }  // namespace platform
