@@ -13,7 +13,9 @@
 #      closing it (Alt+F4) ends with status 0;
 #   6. pacer.exe in Wine's console, typed into through tmux: the screen, the
 #      keys, Enter and Ctrl+C. A lone Escape does not come through tmux to
-#      Wine's console; the plain-lines runs cover it.
+#      Wine's console; the plain-lines runs cover it;
+#   7. names outside the ANSI code page (Cyrillic, CJK and an emoji) in the
+#      arguments: the names as given in the messages.
 # Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
 set -u
 cd "$(dirname "$0")/../.."
@@ -173,6 +175,35 @@ wait_until 10 test -s "$work/console/status" || fail "console: Ctrl+C did not en
 [ "$(od -An -c "$work/console/delay.txt")" = "$(printf '125\r\n' | od -An -c)" ] || fail "console: Ctrl+C changed delay.txt"
 console kill-server 2>/dev/null
 pass "console"
+
+# 7. Names outside the ANSI code page: Cyrillic, CJK and an emoji together,
+# which no language's code page holds, and which the narrow command line of
+# Windows would hold as '?'.
+begin_part
+odd="$work/Привет 漢字 🏓"
+mkdir -p "$odd"
+# odd_case NAME PROGRAM STATUS MESSAGE [VARIABLE=VALUE...] [-- ARGUMENTS...]:
+# the program run in a folder of its own; its status, and MESSAGE (unless -)
+# on standard error.
+odd_case() {
+  local name="$1" program="$2" status="$3" message="$4"
+  shift 4
+  local variables=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do variables+=("$1"); shift; done
+  [ "${1:-}" = -- ] && shift
+  local folder="$work/odd-$name"
+  mkdir -p "$folder"
+  (cd "$folder" && env "${variables[@]}" wine "$cross/$program/$program.exe" "$@" >stdout 2>stderr.crlf)
+  local got=$?
+  tr -d '\r' <"$folder/stderr.crlf" >"$folder/stderr"
+  [ "$got" = "$status" ] || fail "odd names, $name: status $got, not $status ($(cat "$folder/stderr"))"
+  [ "$message" = - ] || grep -qxF "$message" "$folder/stderr" ||
+    fail "odd names, $name: standard error says $(cat "$folder/stderr"), not $message"
+}
+odd_case rally-argument rally 2 "rally: --volume needs a percentage from 0 to 100, not 'Пр漢🏓' (try --help)" \
+  -- --volume 'Пр漢🏓'
+odd_case pacer-argument pacer 2 "pacer: unknown argument '$odd' (try --help)" -- "$odd"
+pass "names outside the ANSI code page"
 
 [ $failures -eq 0 ] && echo "Windows tests under Wine: all passed" || echo "Windows tests under Wine: $failures failed"
 exit $((failures > 0))
