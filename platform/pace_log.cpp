@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/message_text.h"
+#include "platform/system.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ std::string variableOf(const ProgramInfo& program) { return std::string(program.
 
 std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, std::string& error) {
     // Binary: the same bytes on every system, no CR LF where the tools read LF.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = openFile(pathOfUtf8(path), "ab");
     if (!file) {
         error = "cannot open " + escapedForMessage(path) + ": " + std::strerror(errno);
         return nullptr;
@@ -34,7 +35,7 @@ std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, std::string& err
 }
 
 std::unique_ptr<PaceLog> PaceLog::fromEnvironment(const ProgramInfo& program) {
-    const char* path = std::getenv(variableOf(program).c_str());
+    const char* path = environmentValue(variableOf(program).c_str());
     if (!path || !*path) return nullptr;
     std::string error;
     auto log = open(path, error);
