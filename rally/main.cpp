@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
@@ -61,7 +62,7 @@ std::string helpText() {
            std::string(kHelpAfterStartFolder);
 }
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& arguments) {
     platform::WindowOptions windowOptions;
     const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
         return platform::takeWindowOption(argument, next, windowOptions, error);
@@ -73,7 +74,7 @@ int run(int argc, char** argv) {
     info.usage =
         "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
         "             [--fullscreen | --window] [--scale N] | -h | --help | --version";
-    if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
+    if (auto status = platform::handleCommandLine(arguments, info, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment(info);
@@ -95,7 +96,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     platform::reachParentConsole();
     try {
-        return run(argc, argv);
+        return run(platform::commandLineArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         complain("out of memory");
         return 1;
