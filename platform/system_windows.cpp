@@ -148,6 +148,16 @@ std::FILE* openRegularFileToAppend(const std::filesystem::path& path) {
         errno = cause == EACCES && folder ? EINVAL : cause;
         return nullptr;
     }
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "ab");
+    if (!file) _close(fd);
+    return file;
+}
 
 namespace {
 
@@ -220,8 +230,6 @@ std::FILE* openRegularFile(const std::filesystem::path& path) {
         errno = EINVAL;
         return nullptr;
     }
-    std::FILE* file = _fdopen(fd, "ab");
-
     std::FILE* file = _fdopen(fd, "rb");
     if (!file) _close(fd);
     return file;
