@@ -74,7 +74,9 @@ std::optional<std::string> remoteKeyFor(RemoteInput remote, const std::string& k
 class HostBackend final : public Backend {
 public:
     HostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options)
-        : inner_(inner), transport_(std::move(transport)), options_(std::move(options)), started_(Clock::now()) {}
+        : inner_(inner), transport_(std::move(transport)), options_(std::move(options)), started_(Clock::now()) {
+        paceOffsetMs_ = inner_.nowMs();
+    }
 
     void attach(const Screen& screen) override {
         screen_ = &screen;
@@ -83,8 +85,9 @@ public:
     double nowMs() override { return inner_.nowMs(); }
     void sleepUntil(double deadlineMs) override {
         if (pacedByRealClock()) {
+            // A clock that fell behind the real one catches up, as a real one would.
             waitForRealClock(deadlineMs, false);
-            inner_.sleepUntil(deadlineMs);
+            inner_.sleepUntil(std::max(deadlineMs, pacedRealMs()));
         } else {
             inner_.sleepUntil(deadlineMs);
             service(0);
@@ -130,7 +133,6 @@ public:
             if (wanted.remote == RemoteInput::typing) typedName_.clear();
         }
         remote_ = wanted.remote;
-        if (remote_ != RemoteInput::none && !pacing_) startPacing();
         inner_.inputWanted(wanted);
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }
@@ -149,12 +151,7 @@ public:
 private:
     double realMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
 
-    void startPacing() {
-        pacing_ = true;
-        paceOffsetMs_ = inner_.nowMs() - realMs();
-    }
-
-    bool pacedByRealClock() const { return options_.virtualClock && pacing_; }
+    bool pacedByRealClock() const { return options_.virtualClock; }
     double pacedRealMs() const { return realMs() + paceOffsetMs_; }
 
     // A virtual clock waits here for the real one, and the joiners are heard
@@ -394,7 +391,6 @@ private:
     RemoteInput remote_ = RemoteInput::none;
     std::vector<KeyEvent> remoteKeys_;
     std::set<int> held_;
-    bool pacing_ = false;
     double paceOffsetMs_ = 0;
     bool secondPlayer_ = false;
     bool nameDone_ = false;

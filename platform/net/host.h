@@ -15,9 +15,8 @@ namespace platform::net {
 
 struct HostOptions {
     std::string code;
-    // The inner backend's clock is virtual (headless): from the moment the game
-    // first wants a second player, it is not let run ahead of the real one, so
-    // that a joiner has the time a real one would.
+    // The inner backend's clock is virtual (headless): it is not let run ahead
+    // of the real one, so that a joiner has the time a real one would.
     bool virtualClock = false;
     // Where the host's notes for its title go as well, for a backend that
     // keeps an event log ("network second player joined, 1 watching").

@@ -52,11 +52,27 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
     transport->send(host, kControlChannel, true, helloPacket(sequence++, options.code));
     transport->flush();
 
+    // The backend's clock starts with the welcome, so that a headless joiner's
+    // script counts from the moment it is in the game.
+    std::optional<Role> role;
+    const auto asked = Clock::now();
+    while (!role) {
+        const double waited = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+        if (waited >= kConnectTimeoutMs) endWith(options, "no welcome from the host", 1);
+        auto event = transport->poll(static_cast<int>(kConnectTimeoutMs - waited) + 1);
+        if (!event) continue;
+        if (event->kind == TransportEvent::Kind::disconnected) endWith(options, "the link to the host was lost", 1);
+        if (event->kind != TransportEvent::Kind::received || event->channel != kControlChannel) continue;
+        Screen ignored;
+        bool applied = false;
+        auto packet = readHostPacket(event->data, ignored, std::nullopt, applied);
+        if (packet && packet->kind == HostKind::refused) endWith(options, refusalText(packet->refusal), 1);
+        if (packet && packet->kind == HostKind::welcome) role = packet->role;
+    }
     auto screen = std::make_unique<Screen>();
     backend.attach(*screen);
     const auto started = Clock::now();
     const auto realMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
-    std::optional<Role> role;
     std::optional<std::uint32_t> lastFrame;
     std::optional<double> toneOffsetMs;  // the host's tone time to this backend's
     double toneEndMs = 0;
