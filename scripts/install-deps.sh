@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev
+  libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev libenet-dev
 )
 [ "${1:-}" = play ] || packages+=(dpkg-dev)
 if [ -z "${1:-}" ]; then
