@@ -121,7 +121,8 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "  --host [PORT]     let a friend join over the network (IPv4, UDP port 27960 unless\n"
     "                    PORT is given; 0 picks a free one); prints the port and join code\n"
     "  --join HOST[:PORT] CODE  join a game hosted with --host: the first to join plays\n"
-    "                    the second player, up to 8 more watch\n"
+    "                    the second player, up to 8 more watch; with either, the game\n"
+    "                    keeps running while the window is in the background\n"
 #else
     "  --host, --join    network play, which is not in this build\n"
 #endif
@@ -170,6 +171,10 @@ int run(int argc, char** argv) {
         complain("--join needs the join code after HOST[:PORT]");
         return 2;
     }
+    // A game played over the network goes on while a window is in the
+    // background: the others are still playing or watching it, and a joiner
+    // that stood still would go silent and be dropped.
+    if (network.host || network.join) windowOptions.pauseWhenAway = false;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
