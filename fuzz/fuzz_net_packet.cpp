@@ -33,6 +33,7 @@ public:
     void flush() override {}
     void disconnect(PeerId) override {}
     int roundTripMs(PeerId) const override { return 0; }
+    int silentMs(PeerId) const override { return 0; }
     std::uint16_t port() const override { return 1; }
 };
 

@@ -3,6 +3,7 @@
 // packet, never part of it) and pings its peers, which the silence timeout
 // relies on.
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <map>
 
@@ -10,6 +11,12 @@
 
 namespace platform::net {
 namespace {
+
+// A whole frame that did not compress at all, with room to spare: the
+// longest packet either side sends, and so the longest either takes, where
+// ENet's own limit would let a stranger claim 32 MiB.
+constexpr std::size_t kLongestPacket = 256 * 1024;
+constexpr std::size_t kLongestWaiting = 2 * kLongestPacket;
 
 // ENet wants one initialisation per process, however many hosts it has.
 bool startEnet() {
@@ -89,6 +96,12 @@ public:
 
     std::uint16_t port() const override { return host_->address.port; }
 
+    int silentMs(PeerId id) const override {
+        auto found = peers_.find(id);
+        if (found == peers_.end()) return 0;
+        return static_cast<int>(ENET_TIME_DIFFERENCE(enet_time_get(), found->second->lastReceiveTime));
+    }
+
     void adopt(ENetPeer* peer, PeerId id) {
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         peers_[id] = peer;
@@ -122,6 +135,8 @@ std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, st
         error = "cannot listen on UDP port " + std::to_string(port);
         return nullptr;
     }
+    host->maximumPacketSize = kLongestPacket;
+    host->maximumWaitingData = kLongestWaiting;
     if (port == 0) {
         ENetAddress bound{};
         if (enet_socket_get_address(host->socket, &bound) == 0) host->address.port = bound.port;
@@ -146,6 +161,8 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
         error = "cannot open a UDP socket";
         return nullptr;
     }
+    host->maximumPacketSize = kLongestPacket;
+    host->maximumWaitingData = kLongestWaiting;
     auto transport = std::make_unique<EnetTransport>(host);
     ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
     if (!peer) {

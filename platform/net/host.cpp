@@ -171,7 +171,7 @@ private:
             if (!event) break;
             handle(*event);
         }
-        dropSilentStrangers();
+        dropSilentPeers();
     }
 
     void handle(TransportEvent& event) {
@@ -279,13 +279,17 @@ private:
         }
     }
 
-    void dropSilentStrangers() {
+    // A stranger that never gave the code, and a joiner gone silent, ENet's
+    // pings and acknowledgements included, are let go.
+    void dropSilentPeers() {
         const double now = realMs();
         for (auto it = peers_.begin(); it != peers_.end();) {
             auto next = std::next(it);
             if (!it->second.welcomed && now - it->second.connectedMs > kHelloWithinMs) {
                 transport_->disconnect(it->first);
                 peers_.erase(it);
+            } else if (it->second.welcomed && transport_->silentMs(it->first) >= kSilenceTimeoutMs) {
+                drop(it, "left");
             }
             it = next;
         }

@@ -99,6 +99,9 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
                     if (!toneOffsetMs) toneOffsetMs = backend.nowMs() + kToneLeadMs - packet->startMs;
                     double start = std::max(packet->startMs + *toneOffsetMs, std::max(toneEndMs, backend.nowMs()));
                     backend.sound(start, packet->durationMs, packet->frequencyHz);
+                    char line[96];
+                    std::snprintf(line, sizeof line, "network tone %g %g", packet->frequencyHz, packet->durationMs);
+                    backend.record(line);
                     toneEndMs = start + packet->durationMs;
                     break;
                 }
@@ -114,6 +117,7 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
             }
             if (realMs() >= step) break;
         }
+        if (transport->silentMs(host) >= kSilenceTimeoutMs) endWith(options, "the link to the host was lost", 1);
         for (const KeyEvent& key : backend.takeKeyEvents()) {
             if (role != Role::player || key.code.empty() || key.code.size() > kLongestKeyCode) continue;
             transport->send(host, kControlChannel, true, keyPacket(sequence++, key.pressed, key.code));

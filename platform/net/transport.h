@@ -35,6 +35,9 @@ public:
     // The peer is let go; what was queued for it still goes out first.
     virtual void disconnect(PeerId peer) = 0;
     virtual int roundTripMs(PeerId peer) const = 0;
+    // How long nothing at all, its acknowledgements of pings included, has
+    // come from the peer.
+    virtual int silentMs(PeerId peer) const = 0;
     // The port listened on (the one picked, when 0 was asked for).
     virtual std::uint16_t port() const = 0;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,16 @@ TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
         EXPECT_EQ(joinShot->palette, hostShot->palette) << shot;
     }
 
+    // The joiner plays the host's tones: the bounce the host played, at its pitch.
+    std::set<std::string> hostTones, joinTones;
+    for (const auto& event : hostRun.logEvents())
+        if (event.starts_with("tone ") && !event.starts_with("tone 0 ")) hostTones.insert(event.substr(5, event.find(' ', 5) - 5));
+    for (const auto& event : joinRun.logEvents())
+        if (event.starts_with("network tone ") && !event.starts_with("network tone 0 "))
+            joinTones.insert(event.substr(13, event.find(' ', 13) - 13));
+    EXPECT_FALSE(joinTones.empty()) << joinRun.describe();
+    for (const auto& tone : joinTones) EXPECT_TRUE(hostTones.count(tone)) << tone;
+
     // Three Ups over there are three of the second player's 8s here: the same
     // paddles as a local run whose second player pressed 8 three times.
     const std::string localScript = std::string(kToTheNamePrompt) +
@@ -87,8 +98,12 @@ TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
 }
 
 TEST(NetworkPlay, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {
+    // The joiner is killed about 19 s in, during the first point; by 24 s it
+    // has been dropped, and the game goes on: the ball still moves (or the next
+    // serve comes, after a Space a point in play ignores).
     const std::string hostScript = std::string(kToTheNamePrompt) +
-                                   "3000 shot court\n10 key Space\n9000 key Space\n100 key 8\n10 shot after\n300 close\n";
+                                   "3000 shot court\n10 key Space\n5500 key Space\n300 shot going\n"
+                                   "500 shot on\n300 close\n";
     net_run::Running host({"--host", "0"}, hostScript, kSlowBall);
     auto hosting = host.hosting();
     ASSERT_TRUE(hosting) << host.finish(5).describe();
@@ -100,11 +115,13 @@ TEST(NetworkPlay, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {
     }
     const auto& hostRun = host.finish();
     ASSERT_EQ(hostRun.status, 0) << hostRun.describe();
-    EXPECT_TRUE(logHas(hostRun, "network second player left")) << hostRun.describe();
-    // The host's own keypad 8 still moves the right paddle after the drop.
-    auto after = hostRun.pngShot("after");
-    ASSERT_TRUE(after) << hostRun.describe();
-    EXPECT_LT(paddleTop(*after, 315, 40), 60);
+    const auto events = hostRun.logEvents();
+    const auto left = std::find(events.begin(), events.end(), "network second player left");
+    const auto going = std::find(events.begin(), events.end(), "shot going");
+    EXPECT_TRUE(left < going) << hostRun.describe();
+    auto before = hostRun.pngShot("going"), after = hostRun.pngShot("on");
+    ASSERT_TRUE(before && after) << hostRun.describe();
+    EXPECT_NE(before->pixels, after->pixels);
 }
 
 TEST(NetworkPlay, AWrongCodeIsRefused) {
