@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr std::string_view kNoNetworkPlay = "network play is not in this build";
-
 // What the command line asks of the network.
 struct NetworkRole {
     bool host = false;
@@ -61,7 +59,7 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
 #ifndef RALLY_NETWORK_PLAY
     (void)next;
     (void)role;
-    error = std::string(kNoNetworkPlay);
+    error = "network play is not in this build";
     return 1;
 #else
     if (role.host || role.join) {
