@@ -38,6 +38,7 @@ struct NetworkRole {
     std::string code;
 };
 
+#ifdef RALLY_NETWORK_PLAY
 // A port number, digits only, 0 to 65535.
 std::optional<std::uint16_t> readPort(std::string_view text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
@@ -47,6 +48,7 @@ std::optional<std::uint16_t> readPort(std::string_view text) {
     if (value > 65535) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
+#endif
 
 int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
     if (role.wantsCode) {
