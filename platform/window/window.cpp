@@ -101,6 +101,10 @@ public:
     std::vector<KeyEvent> takeKeyEvents() override;
     void sound(double startMs, double durationMs, double frequencyHz) override;
     double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
+    void showNote(const std::string& note) override {
+        note_ = note;
+        showTitle();
+    }
     void finish(int status) override {
         XWindowWatch::ending(status);
         shutDown();
@@ -154,6 +158,7 @@ private:
     AwayWatch away_;
     bool paused_ = false;
     bool muted_ = false;
+    std::string note_;  // after the title's own notes
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
@@ -321,7 +326,10 @@ void WindowBackend::holdWhileAway() {
 }
 
 void WindowBackend::showTitle() {
-    if (window_) SDL_SetWindowTitle(window_, windowTitle(programTitle_, paused_, muted_).c_str());
+    if (!window_) return;
+    std::string title = windowTitle(programTitle_, paused_, muted_);
+    if (!note_.empty()) title += " (" + note_ + ")";
+    SDL_SetWindowTitle(window_, title.c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.

@@ -119,10 +119,13 @@ pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the consol
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
-# 4. --help: Windows has no launcher; everything but the lines on the start
-# folder reads as the native program's.
+# 4. --help: Windows has no launcher, nor network play; everything but the
+# lines on the start folder and the network options reads as the native program's.
 begin_part
-without_start_folder() { sed '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' "$@"; }
+without_start_folder() {
+  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' \
+      -e '/^  --host/,/^  -h, --help/{/^  -h, --help/!d}' "$@"
+}
 for program in rally pacer; do
   wine "$cross/$program/$program.exe" --help >"$work/$program-help.crlf" || fail "$program --help: status $?"
   tr -d '\r' <"$work/$program-help.crlf" >"$work/$program-help"
@@ -134,6 +137,12 @@ for program in rally pacer; do
       fail "$program --help: more than the start folder differs from the native program's"
   fi
 done
+grep -q -- '--host, --join    network play, which is not in this build' "$work/rally-help" ||
+  fail "rally --help: network play not said to be left out"
+status=0
+wine "$cross/rally/rally.exe" --join 127.0.0.1 AAAAAA >/dev/null 2>"$work/rally-join.err" || status=$?
+[ "$status" = 2 ] && grep -q 'network play is not in this build' "$work/rally-join.err" ||
+  fail "rally --join: not refused as not in this build (status $status)"
 pass "help texts"
 
 # 5. A real window.
