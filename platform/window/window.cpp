@@ -32,6 +32,7 @@
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/title.h"
 #include "platform/window/x_window_watch.h"
 
 namespace platform {
@@ -200,7 +201,7 @@ void WindowBackend::openWindow() {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    const std::string title = windowTitle(programTitle_, false, muted_);
+    const std::string title = windowTitle(programTitle_, {.muted = muted_});
     if (options_.accelerated && mayDrawWithGraphicsCard())
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
@@ -314,7 +315,7 @@ void WindowBackend::holdWhileAway() {
 }
 
 void WindowBackend::showTitle() {
-    if (window_) SDL_SetWindowTitle(window_, windowTitle(programTitle_, paused_, muted_).c_str());
+    if (window_) SDL_SetWindowTitle(window_, windowTitle(programTitle_, {.paused = paused_, .muted = muted_}).c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.
