@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/program.h"
+
 namespace platform {
 
 enum class DisplayMode { sharp, smooth, crt };
@@ -52,8 +54,10 @@ HostSettingsRead readHostSettings(std::string_view text, std::string_view fileNa
 std::string hostSettingsText(const HostSettings& settings);
 
 // Where the file lives: $XDG_CONFIG_HOME/FOLDER/settings.toml (~/.config when
-// that is unset or not absolute) on POSIX systems, %APPDATA%\FOLDER\settings.toml
-// on Windows; nothing when neither the variable nor a home folder is set.
-std::optional<std::filesystem::path> hostSettingsPath(std::string_view folder);
+// that is unset or not absolute), FOLDER being the program's settingsFolder, on
+// POSIX systems; %APPDATA%\FOLDER\settings.toml, FOLDER being its
+// appDataFolder, on Windows; nothing when neither the variable nor a home
+// folder is set.
+std::optional<std::filesystem::path> hostSettingsPath(const ProgramInfo& program);
 
 }  // namespace platform

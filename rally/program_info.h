@@ -14,6 +14,7 @@ inline constexpr platform::ProgramInfo kProgramInfo{
     .windowClass = "vantropong",
     .dataFile = "delay.txt",
     .settingsFolder = "vantropong",
+    .appDataFolder = "VantroPong",
 };
 
 }  // namespace rally

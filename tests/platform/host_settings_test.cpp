@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "support/portable.h"
+
 namespace platform {
 namespace {
 
@@ -84,6 +86,8 @@ TEST(HostSettings, DisplayModesCycleAndHaveNames) {
     EXPECT_EQ(displayModeNamed("Sharp"), std::nullopt);
 }
 
+constexpr ProgramInfo kProgram{.settingsFolder = "tabletop", .appDataFolder = "Tabletop"};
+
 #ifndef _WIN32
 TEST(HostSettings, TheFileIsInTheConfigurationFolder) {
     struct Case {
@@ -91,18 +95,26 @@ TEST(HostSettings, TheFileIsInTheConfigurationFolder) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/c", "/h", "/c/vantropong/settings.toml"},
-                          Case{"relative", "/h", "/h/.config/vantropong/settings.toml"},
-                          Case{nullptr, "/h", "/h/.config/vantropong/settings.toml"},
+    for (const Case& c : {Case{"/c", "/h", "/c/tabletop/settings.toml"},
+                          Case{"relative", "/h", "/h/.config/tabletop/settings.toml"},
+                          Case{nullptr, "/h", "/h/.config/tabletop/settings.toml"},
                           Case{nullptr, nullptr, nullptr}, Case{"", "h", nullptr}}) {
         c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
         c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-        auto path = hostSettingsPath("vantropong");
+        auto path = hostSettingsPath(kProgram);
         if (c.expected)
             EXPECT_EQ(path, std::filesystem::path(c.expected));
         else
             EXPECT_EQ(path, std::nullopt);
     }
+}
+#else
+TEST(HostSettings, TheFileIsInTheRoamingApplicationData) {
+    testing_support::setEnvironment("APPDATA", "C:\\Users\\p\\AppData\\Roaming");
+    EXPECT_EQ(hostSettingsPath(kProgram),
+              std::filesystem::path("C:\\Users\\p\\AppData\\Roaming\\Tabletop\\settings.toml"));
+    testing_support::unsetEnvironment("APPDATA");
+    EXPECT_EQ(hostSettingsPath(kProgram), std::nullopt);
 }
 #endif
 
