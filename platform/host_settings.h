@@ -60,4 +60,20 @@ std::string hostSettingsText(const HostSettings& settings);
 // folder is set.
 std::optional<std::filesystem::path> hostSettingsPath(const ProgramInfo& program);
 
+// The file at `path`: the defaults, without a word, when it is missing; the
+// defaults and one line when it cannot be read.
+HostSettingsRead loadHostSettings(const std::filesystem::path& path);
+
+// Writes the whole file for `settings` at `path` in place of what was there, in
+// one step, making its folder when missing. Nothing, or the line for standard
+// error that says why it was not saved.
+std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings);
+
+// How a path is named in these lines (UTF-8 on every system).
+std::string pathForMessage(const std::filesystem::path& path);
+
+// Replaces the file at `path` with `content` in one step (host_settings_posix.cpp,
+// host_settings_windows.cpp); 0, or the errno of what failed.
+int replaceSettingsFile(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace platform
