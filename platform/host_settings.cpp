@@ -112,6 +112,20 @@ std::optional<std::string> fileContent(const std::filesystem::path& path, std::s
 
 }  // namespace
 
+void RunSettings::keep(HostSetting which) {
+    switch (which) {
+        case HostSetting::volume: file.volumePercent = inForce.volumePercent; break;
+        case HostSetting::mute: file.muted = inForce.muted; break;
+        case HostSetting::fullscreen: file.fullscreen = inForce.fullscreen; break;
+        case HostSetting::display: file.display = inForce.display; break;
+        case HostSetting::pauseWhenAway: file.pauseWhenAway = inForce.pauseWhenAway; break;
+        case HostSetting::windowSize:
+            file.windowWidth = inForce.windowWidth;
+            file.windowHeight = inForce.windowHeight;
+            break;
+    }
+}
+
 std::string pathForMessage(const std::filesystem::path& path) {
     const std::u8string name = path.u8string();
     return escapedForMessage(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));

@@ -6,6 +6,11 @@
 // Reading never fails: a file that does not parse is ignored whole, and a bad
 // value keeps its default; each is one line for standard error. Saving writes
 // the whole file anew, so comments the player added are not kept.
+//
+// A run keeps two sets: what the file holds and what is in force. Options on
+// the command line change only what is in force, for that run; a change the
+// player makes in the game changes both, one setting at a time, so that a save
+// never writes an option of the command line into the file.
 #pragma once
 
 #include <filesystem>
@@ -40,6 +45,18 @@ struct HostSettings {
 };
 
 inline constexpr int kLargestWindowSide = 16384;
+
+// One of the settings, as the player changes it; the window's size is one.
+enum class HostSetting { volume, mute, fullscreen, display, pauseWhenAway, windowSize };
+
+struct RunSettings {
+    HostSettings file;     // what the file holds, as the next save writes it
+    HostSettings inForce;  // what this run goes by
+
+    // The player changed `which` in the game: the file takes what is in force
+    // for it, and for it alone.
+    void keep(HostSetting which);
+};
 
 struct HostSettingsRead {
     HostSettings settings;

@@ -120,6 +120,57 @@ TEST(HostSettings, TheFileIsInTheRoamingApplicationData) {
 }
 #endif
 
+// The two sets of a run: the command line changes what is in force only, and
+// each change made in the game reaches the file alone.
+TEST(RunSettings, TheFileTakesOnlyTheSettingThePlayerChanged) {
+    struct Case {
+        HostSetting which;
+        HostSettings expectedFile;
+    };
+    const HostSettings file{30, false, false, DisplayMode::sharp, true, 800, 600};
+    const HostSettings inForce{80, true, true, DisplayMode::crt, false, 1024, 768};
+    const Case cases[]{
+        {HostSetting::volume, {80, false, false, DisplayMode::sharp, true, 800, 600}},
+        {HostSetting::mute, {30, true, false, DisplayMode::sharp, true, 800, 600}},
+        {HostSetting::fullscreen, {30, false, true, DisplayMode::sharp, true, 800, 600}},
+        {HostSetting::display, {30, false, false, DisplayMode::crt, true, 800, 600}},
+        {HostSetting::pauseWhenAway, {30, false, false, DisplayMode::sharp, false, 800, 600}},
+        {HostSetting::windowSize, {30, false, false, DisplayMode::sharp, true, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        RunSettings run{file, inForce};
+        run.keep(c.which);
+        EXPECT_EQ(run.file, c.expectedFile) << static_cast<int>(c.which);
+        EXPECT_EQ(run.inForce, inForce) << static_cast<int>(c.which);
+    }
+}
+
+// Started with --volume 80 --mute on a file of volume 30: toggling fullscreen
+// saves the file's volume and mute with it; unmuting and muting again in the
+// game then makes the mute the file's too.
+TEST(RunSettings, ASaveWritesTheFilesValuesForWhatTheCommandLineSet) {
+    HostSettings file;
+    file.volumePercent = 30;
+    RunSettings run{file, file};
+    run.inForce.volumePercent = 80;
+    run.inForce.muted = true;
+
+    run.inForce.fullscreen = true;
+    run.keep(HostSetting::fullscreen);
+    auto saved = readHostSettings(hostSettingsText(run.file), "s.toml").settings;
+    EXPECT_EQ(saved.volumePercent, 30);
+    EXPECT_FALSE(saved.muted);
+    EXPECT_TRUE(saved.fullscreen);
+
+    run.inForce.muted = false;
+    run.keep(HostSetting::mute);
+    EXPECT_FALSE(run.file.muted);
+    run.inForce.muted = true;
+    run.keep(HostSetting::mute);
+    EXPECT_TRUE(run.file.muted);
+    EXPECT_EQ(run.file.volumePercent, 30);
+}
+
 class HostSettingsFile : public ::testing::Test {
 protected:
     void SetUp() override { folder = testing_support::makeTemporaryFolder("rally-host-settings-"); }
