@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace platform {
 
@@ -18,6 +19,21 @@ bool readPercent(std::string_view text, int& percent) {
 
 }  // namespace
 
+std::vector<std::string> loadWindowSettings(const ProgramInfo& program, WindowOptions& options) {
+    options.settingsFile = hostSettingsPath(program);
+    if (!options.settingsFile) return {};
+    HostSettingsRead read = loadHostSettings(*options.settingsFile);
+    const HostSettings& s = read.settings;
+    options.fileSettings = s;
+    options.volumePercent = s.volumePercent;
+    options.muted = s.muted;
+    options.fullscreen = s.fullscreen;
+    options.pauseWhenAway = s.pauseWhenAway;
+    options.windowWidth = s.windowWidth;
+    options.windowHeight = s.windowHeight;
+    return std::move(read.problems);
+}
+
 int takeWindowOption(std::string_view argument, const char* next, WindowOptions& options, std::string& error) {
     if (argument == "--no-pause") {
         options.pauseWhenAway = false;
@@ -26,6 +42,13 @@ int takeWindowOption(std::string_view argument, const char* next, WindowOptions&
     if (argument == "--mute") {
         options.muted = true;
         return 1;
+    }
+    if (argument == "--screenshots") {
+        if (next && *next)
+            options.screenshotFolder = next;
+        else
+            error = "--screenshots needs a folder";
+        return next ? 2 : 1;
     }
     if (argument != "--volume") return 0;
     if (!next) {

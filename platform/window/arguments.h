@@ -1,15 +1,24 @@
-// The window's options on the command line:
-//   --no-pause        keep running while the window has lost the focus
-//   --volume PERCENT  0 to 100
-//   --mute            start muted
+// The window's options: first the host's settings file, then the command line,
+// whose options change them for the run only:
+//   --no-pause         keep running while the window has lost the focus
+//   --volume PERCENT   0 to 100
+//   --mute             start muted
+//   --screenshots DIR  save screenshots in DIR rather than the current folder
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/program.h"
 #include "platform/window/window.h"
 
 namespace platform {
+
+// Reads the host's settings file of `program` into `options`, and names it as
+// the file where changes are saved. Returns its problems, one line each for
+// standard error.
+std::vector<std::string> loadWindowSettings(const ProgramInfo& program, WindowOptions& options);
 
 // A platform::OptionTaker for `options` (see command_line.h).
 int takeWindowOption(std::string_view argument, const char* next, WindowOptions& options, std::string& error);

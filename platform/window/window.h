@@ -6,9 +6,13 @@
 // (gamepads.h).
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/host_settings.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -27,6 +31,17 @@ struct WindowOptions {
     bool pauseWhenAway = true;
     int volumePercent = 100;  // 0 to 100
     bool muted = false;       // Ctrl+F10 toggles it
+    bool fullscreen = false;  // F11 and Alt+Enter toggle it
+    // The window's inner size; 0 x 0 for its own default, a share of the desktop.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Where F12 saves screenshots, made when missing.
+    std::string screenshotFolder = ".";
+    // The host's settings file, where a change made in the window is saved, and
+    // what it held at start; without a file nothing is saved. The options above
+    // are what is in force, which the command line may have changed for the run.
+    std::optional<std::filesystem::path> settingsFile = {};
+    HostSettings fileSettings = {};
 };
 
 // The window's messages start with the program's name, and its screenshots are
