@@ -57,6 +57,9 @@ constexpr double kBusyPictureMs = 8.0;
 
 // While the player is away, the event wait wakes this often to look again.
 constexpr int kAwayWaitMs = 100;
+// A resize has ended once no resize event came for this long; only then is the
+// window's size saved, rather than at every step of a drag.
+constexpr double kResizeSettleMs = 500.0;
 
 bool isPointerEvent(Uint32 type) {
     switch (type) {
@@ -73,6 +76,19 @@ bool isPointerEvent(Uint32 type) {
         default:
             return false;
     }
+}
+
+// What a run starts with: the options, which hold the file's settings with the
+// command line's over them. The display mode has no option here yet.
+HostSettings settingsInForce(const WindowOptions& options) {
+    HostSettings s = options.fileSettings;
+    s.volumePercent = options.volumePercent;
+    s.muted = options.muted;
+    s.fullscreen = options.fullscreen;
+    s.pauseWhenAway = options.pauseWhenAway;
+    s.windowWidth = options.windowWidth;
+    s.windowHeight = options.windowHeight;
+    return s;
 }
 
 bool needsRepaint(Uint8 windowEvent) {
@@ -118,7 +134,16 @@ private:
     void onKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullscreen();
     void toggleMute();
-    double soundLevel() const { return muted_ ? 0.0 : options_.volumePercent / 100.0; }
+    double soundLevel() const {
+        return settings_.inForce.muted ? 0.0 : settings_.inForce.volumePercent / 100.0;
+    }
+    // The player changed `which` in the window: the settings file takes it, and
+    // is saved (a failure is one line on standard error, and the game goes on).
+    void remember(HostSetting which);
+    Size windowSize() const;
+    // Saves the window's size once a resize has ended (or at once with `now`),
+    // unless the window is fullscreen, whose size is the display's.
+    void saveSizeWhenSettled(bool now = false);
     void holdWhileAway();
     void showTitle();
     void saveScreenshot();
@@ -152,7 +177,10 @@ private:
     PointerHider pointer_;
     AwayWatch away_;
     bool paused_ = false;
-    bool muted_ = false;
+    RunSettings settings_;
+    const std::optional<std::filesystem::path> settingsFile_;
+    bool resizePending_ = false;
+    double resizedAtMs_ = 0;  // when the last resize event came
 
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
@@ -164,7 +192,8 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
       windowClass_(program.windowClass),
       options_(options),
       away_(options.pauseWhenAway),
-      muted_(options.muted) {
+      settings_{options.fileSettings, settingsInForce(options)},
+      settingsFile_(options.settingsFile) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -197,11 +226,17 @@ void WindowBackend::openWindow() {
     SDL_DisplayMode desktop{};
     Size desktopSize;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
-    const Size size = initialWindowSize(desktopSize);
+    Size size = initialWindowSize(desktopSize);
+    if (settings_.inForce.windowWidth > 0 && settings_.inForce.windowHeight > 0) {
+        size = {settings_.inForce.windowWidth, settings_.inForce.windowHeight};
+        // A size kept on a larger display still fits on this one.
+        if (desktopSize.width > 0) size.width = std::min(size.width, desktopSize.width);
+        if (desktopSize.height > 0) size.height = std::min(size.height, desktopSize.height);
+    }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    const std::string title = windowTitle(programTitle_, {.muted = muted_});
+    const std::string title = windowTitle(programTitle_, {.muted = settings_.inForce.muted});
     if (options_.accelerated && mayDrawWithGraphicsCard())
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
@@ -227,6 +262,14 @@ void WindowBackend::openWindow() {
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
     events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
+    // From here on a resize compares with the size the window opened at.
+    const Size opened = windowSize();
+    settings_.inForce.windowWidth = opened.width;
+    settings_.inForce.windowHeight = opened.height;
+    if (settings_.inForce.fullscreen) {
+        fullscreen_->toggle();
+        settings_.inForce.fullscreen = fullscreen_->isOn();
+    }
 }
 
 void WindowBackend::shutDown() {
@@ -264,6 +307,10 @@ int WindowBackend::filter(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) away_.minimised();
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) away_.restored();
         if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !(fullscreen_ && fullscreen_->isOn())) {
+            resizePending_ = true;
+            resizedAtMs_ = clock_.nowMs();
+        }
         return 0;
     }
     if (event.type == SDL_MOUSEMOTION) pointer_.moved(SDL_GetTicks64());
@@ -315,7 +362,9 @@ void WindowBackend::holdWhileAway() {
 }
 
 void WindowBackend::showTitle() {
-    if (window_) SDL_SetWindowTitle(window_, windowTitle(programTitle_, {.paused = paused_, .muted = muted_}).c_str());
+    if (!window_) return;
+    const TitleNotes notes{.paused = paused_, .muted = settings_.inForce.muted};
+    SDL_SetWindowTitle(window_, windowTitle(programTitle_, notes).c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.
@@ -364,14 +413,43 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowBackend::toggleFullscreen() {
+    saveSizeWhenSettled(true);  // the windowed size, before the display's takes over
     fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
+    if (fullscreen_->isOn() == settings_.inForce.fullscreen) return;  // not switched
+    settings_.inForce.fullscreen = fullscreen_->isOn();
+    remember(HostSetting::fullscreen);
 }
 
 void WindowBackend::toggleMute() {
-    muted_ = !muted_;
+    settings_.inForce.muted = !settings_.inForce.muted;
     if (audio_) audio_->setLevel(soundLevel());
     showTitle();
+    remember(HostSetting::mute);
+}
+
+void WindowBackend::remember(HostSetting which) {
+    settings_.keep(which);
+    if (!settingsFile_) return;
+    if (auto problem = saveHostSettings(*settingsFile_, settings_.file))
+        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem->c_str());
+}
+
+Size WindowBackend::windowSize() const {
+    Size size;
+    if (window_) SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
+}
+
+void WindowBackend::saveSizeWhenSettled(bool now) {
+    if (!resizePending_ || (!now && clock_.nowMs() - resizedAtMs_ < kResizeSettleMs)) return;
+    resizePending_ = false;
+    if (!window_ || fullscreen_->isOn()) return;
+    const Size size = windowSize();
+    if (size.width == settings_.inForce.windowWidth && size.height == settings_.inForce.windowHeight) return;
+    settings_.inForce.windowWidth = size.width;
+    settings_.inForce.windowHeight = size.height;
+    remember(HostSetting::windowSize);
 }
 
 // A screenshot never disturbs the game: a failure is one line on stderr.
@@ -398,6 +476,7 @@ void WindowBackend::throwIfClosed() const {
 void WindowBackend::sleepUntil(double deadlineMs) {
     throwIfClosed();
     publish();
+    saveSizeWhenSettled();
     lastCallWasPoll_ = false;
     if (window_)
         sleepWithEvents(deadlineMs);
@@ -424,6 +503,7 @@ void WindowBackend::polled() {
     throwIfClosed();
     const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && keyEvents_.empty();
     if (spinning || clock_.nowMs() - waitedAtMs_ >= kBusyPictureMs) publish();
+    if (spinning) saveSizeWhenSettled();  // a key loop with nothing to do is idle
     if (window_) {
         if (spinning)
             waitForEvents(kSpinNapMs);
@@ -441,6 +521,7 @@ void WindowBackend::polled() {
 void WindowBackend::idle() {
     throwIfClosed();
     publish();
+    saveSizeWhenSettled();
     lastCallWasPoll_ = false;
     const double until = clock_.nowMs() + kIdleMs;
     if (!window_) {

@@ -3,7 +3,9 @@
 // resizable window titled after the program; Alt+Enter and F11 toggle
 // fullscreen, F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
 // closing the window ends the program with status 0. Gamepads give the game's keys
-// (gamepads.h).
+// (gamepads.h). What the player changes with the window's keys, and the window's
+// size once a resize has ended, is saved in the host's settings file when the
+// options name one.
 #pragma once
 
 #include <filesystem>
