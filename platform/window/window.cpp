@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "platform/message_text.h"
 #include "platform/output/picture.h"
 #include "platform/signal_watch.h"
 #include "platform/time_of_day.h"
@@ -60,6 +63,8 @@ constexpr int kAwayWaitMs = 100;
 // A resize has ended once no resize event came for this long; only then is the
 // window's size saved, rather than at every step of a drag.
 constexpr double kResizeSettleMs = 500.0;
+// How long the title says where a screenshot went.
+constexpr Uint64 kScreenshotNoteMs = 2000;
 
 bool isPointerEvent(Uint32 type) {
     switch (type) {
@@ -147,6 +152,7 @@ private:
     void holdWhileAway();
     void showTitle();
     void saveScreenshot();
+    void endScreenshotNote();
     void publish();
     void throwIfClosed() const;
     void shutDown();
@@ -155,6 +161,7 @@ private:
     const std::string programName_;  // the start of its messages and its screenshots' names
     const std::string programTitle_;
     const std::string windowClass_;
+    const std::string screenshotFolder_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -181,6 +188,8 @@ private:
     const std::optional<std::filesystem::path> settingsFile_;
     bool resizePending_ = false;
     double resizedAtMs_ = 0;  // when the last resize event came
+    std::string screenshotNote_;  // in the title until screenshotNoteEnd_
+    Uint64 screenshotNoteEnd_ = 0;
 
     bool lastCallWasPoll_ = false;
     double lastPollMs_ = 0;
@@ -190,6 +199,7 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
     : programName_(program.name),
       programTitle_(program.title),
       windowClass_(program.windowClass),
+      screenshotFolder_(options.screenshotFolder),
       options_(options),
       away_(options.pauseWhenAway),
       settings_{options.fileSettings, settingsInForce(options)},
@@ -338,6 +348,7 @@ void WindowBackend::pumpEvents() {
         }
     }
     if (fullscreen_) pointer_.update(SDL_GetTicks64(), fullscreen_->isOn());
+    endScreenshotNote();
     if (away_.away() && !closeRequested_) holdWhileAway();
 }
 
@@ -363,7 +374,7 @@ void WindowBackend::holdWhileAway() {
 
 void WindowBackend::showTitle() {
     if (!window_) return;
-    const TitleNotes notes{.paused = paused_, .muted = settings_.inForce.muted};
+    const TitleNotes notes{.paused = paused_, .muted = settings_.inForce.muted, .screenshot = screenshotNote_};
     SDL_SetWindowTitle(window_, windowTitle(programTitle_, notes).c_str());
 }
 
@@ -452,12 +463,34 @@ void WindowBackend::saveSizeWhenSettled(bool now) {
     remember(HostSetting::windowSize);
 }
 
-// A screenshot never disturbs the game: a failure is one line on stderr.
+// A screenshot never disturbs the game: the title says where it went, or that
+// it was not saved, for a moment; a failure is also one line on stderr.
 void WindowBackend::saveScreenshot() {
     if (!screen_) return;
     std::string error;
-    if (!platform::saveScreenshot(*screen_, ".", programName_, error))
-        std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), error.c_str());
+    std::error_code madeFolder;
+    if (screenshotFolder_ != ".") std::filesystem::create_directories(screenshotFolder_, madeFolder);
+    std::optional<std::string> path;
+    if (madeFolder)
+        error = screenshotFolder_ + ": " + madeFolder.message();
+    else
+        path = platform::saveScreenshot(*screen_, screenshotFolder_, programName_, error);
+    if (path) {
+        // In the current folder its name alone says where it is.
+        const std::string shown = screenshotFolder_ == "." ? path->substr(path->rfind('/') + 1) : *path;
+        screenshotNote_ = "saved " + escapedForMessage(shown);
+    } else {
+        std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), escapedForMessage(error).c_str());
+        screenshotNote_ = "screenshot not saved";
+    }
+    screenshotNoteEnd_ = SDL_GetTicks64() + kScreenshotNoteMs;
+    showTitle();
+}
+
+void WindowBackend::endScreenshotNote() {
+    if (screenshotNote_.empty() || SDL_GetTicks64() < screenshotNoteEnd_) return;
+    screenshotNote_.clear();
+    showTitle();
 }
 
 void WindowBackend::publish() {

@@ -1,11 +1,11 @@
 // The window backend: SDL2 video, keyboard and audio for a normal run of a program.
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
 // resizable window titled after the program; Alt+Enter and F11 toggle
-// fullscreen, F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
-// closing the window ends the program with status 0. Gamepads give the game's keys
-// (gamepads.h). What the player changes with the window's keys, and the window's
-// size once a resize has ended, is saved in the host's settings file when the
-// options name one.
+// fullscreen, F12 saves a screenshot (the title says where for a moment),
+// Ctrl+F10 mutes; closing the window ends the program with status 0. Gamepads
+// give the game's keys (gamepads.h). What the player changes with the window's
+// keys, and the window's size once a resize has ended, is saved in the host's
+// settings file when the options name one.
 #pragma once
 
 #include <filesystem>

@@ -156,6 +156,39 @@ TEST_F(WindowBackend, ScreenshotKeySavesTheScreenAndStaysWithTheWindow) {
     EXPECT_TRUE(fs::exists(directory / "tabletop-0001.png"));
 }
 
+TEST_F(WindowBackend, TheTitleSaysWhereAScreenshotWentForAMoment) {
+    struct Case {
+        const char* folder;  // as the command line gives it; "." is the current one
+        std::string expectedTitle;
+        fs::path expectedFile;
+    };
+    const Case cases[]{
+        {".", "Tabletop (saved tabletop-0001.png)", "tabletop-0001.png"},
+        {"shots/made", "Tabletop (saved shots/made/tabletop-0001.png)", "shots/made/tabletop-0001.png"},
+    };
+    for (const Case& c : cases) {
+        open({.accelerated = false, .screenshotFolder = c.folder});
+        pressAndRelease(SDL_SCANCODE_F12);
+        backend->polled();
+        EXPECT_EQ(title(), c.expectedTitle) << c.folder;
+        EXPECT_TRUE(fs::exists(directory / c.expectedFile)) << c.folder;
+        backend->finish(0);
+        backend.reset();
+    }
+}
+
+TEST_F(WindowBackend, AScreenshotThatCannotBeSavedIsOneLineAndANote) {
+    std::ofstream(directory / "a-file") << "";
+    open({.accelerated = false, .screenshotFolder = "a-file/shots"});
+    testing::internal::CaptureStderr();
+    pressAndRelease(SDL_SCANCODE_F12);
+    backend->polled();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(title(), "Tabletop (screenshot not saved)");
+    EXPECT_EQ(err.rfind("tabletop: screenshot not saved: a-file/shots: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
 TEST_F(WindowBackend, TheSettingsInForceAreTheWindowsAtStart) {
     const platform::HostSettings file{100, true, true, platform::DisplayMode::sharp, true, 640, 480};
     openKeeping(directory / "settings.toml", file,
