@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
@@ -26,11 +27,12 @@ void complain(std::string_view what) {
 
 // The help text, in two parts around the lines on the start folder.
 constexpr std::string_view kHelpBeforeStartFolder =
-    "Options:\n"
-    "  --no-pause        keep running while the window is in the background\n"
-    "  --volume PERCENT  sound level from 0 to 100 (100, the default, is full level)\n"
-    "  --mute            start muted\n"
-    "  -h, --help        show this help;  --version  show the version\n"
+    "Options (for this run only; the settings file keeps what changes in the window):\n"
+    "  --no-pause         keep running while the window is in the background\n"
+    "  --volume PERCENT   sound level from 0 to 100 (100, the default, is full level)\n"
+    "  --mute             start muted\n"
+    "  --screenshots DIR  save screenshots in DIR, made when missing\n"
+    "  -h, --help         show this help;  --version  show the version\n"
     "\n"
     "Main menu: Up and Down (or , and .) move, Enter or Space selects, Escape leaves.\n"
     "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
@@ -38,9 +40,18 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "Window: F11 or Alt+Enter fullscreen, F12 screenshot, Ctrl+F10 mute and unmute.\n"
     "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
+    "Settings file: read at start, rewritten whole (comments too) at a change in the window\n"
+    "  volume = 0 to 100                     the sound level (--volume)\n"
+    "  mute = true or false                  Ctrl+F10 (--mute)\n"
+    "  fullscreen = true or false            F11 or Alt+Enter\n"
+    "  display = \"sharp\", \"smooth\" or \"crt\"  how the picture is drawn\n"
+    "  pause_when_away = true or false       stand still in the background (--no-pause)\n"
+    "  window_width, window_height = pixels  the window's size after a resize (0: the default)\n"
+    "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
-    "  rally-NNNN.png   screenshots (F12)\n";
+    "  rally-NNNN.png   screenshots (F12), in the current folder or --screenshots DIR\n"
+    "  settings.toml    the settings file (where it is: below)\n";
 constexpr std::string_view kHelpAfterStartFolder =
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
@@ -58,7 +69,9 @@ std::string helpText() {
 }
 
 int run(int argc, char** argv) {
+    // The settings file first, so that the command line's options go over it.
     platform::WindowOptions windowOptions;
+    const std::vector<std::string> settingsProblems = platform::loadWindowSettings(rally::kProgramInfo, windowOptions);
     const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
         return platform::takeWindowOption(argument, next, windowOptions, error);
     };
@@ -66,12 +79,15 @@ int run(int argc, char** argv) {
     platform::ProgramInfo info = rally::kProgramInfo;
     info.summary = "A table-tennis game: climb the ladder of computer opponents, or play a friend.";
     info.help = help;
-    info.usage = "[--no-pause] [--volume PERCENT] [--mute] | -h | --help | --version";
+    info.usage = "[--no-pause] [--volume PERCENT] [--mute] [--screenshots DIR] | -h | --help | --version";
     if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment();
-        if (!backend) backend = platform::makeWindowBackend(info, windowOptions);
+        if (!backend) {
+            for (const std::string& problem : settingsProblems) complain(problem);
+            backend = platform::makeWindowBackend(info, windowOptions);
+        }
     } catch (const platform::BackendUnavailable& e) {
         complain(e.what());
         return 1;
