@@ -50,7 +50,7 @@ void showTips(platform::Platform& io) {
     case Verdict::store:
         break;
     }
-    replaceFile(kDelayFileName, delayFileContent(answer));
+    replaceDelayFile(kDelayFileName, delayFileContent(answer));
     gDelayFileWritten = true;
     io.endProgram();
 }

@@ -26,6 +26,22 @@ struct KeyEvent {
     double atMs = -1;
 };
 
+// What the program waits for from its players, for backends that offer more
+// than the keyboard in front of them: a phone's own keyboard while a typed
+// answer is wanted, a second player on another computer who types a name or
+// moves a paddle. The keys themselves still come as key events.
+enum class RemoteInput {
+    none,    // a second player elsewhere gives nothing
+    typing,  // ... types the answer the line input is reading
+    paddle,  // ... moves the second paddle
+};
+struct InputWanted {
+    bool typing = false;   // the line input is reading a typed answer
+    bool number = false;   // ... a number (with its signs, point and &H or &O forms)
+    RemoteInput remote = RemoteInput::none;
+    bool operator==(const InputWanted&) const = default;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -56,6 +72,9 @@ public:
     // A line for the event log ("tone 400 1", "screen text", ...); only the
     // headless backend keeps it.
     virtual void record(const std::string& event) { (void)event; }
+
+    // What the program now waits for; told whenever it changes.
+    virtual void inputWanted(const InputWanted& wanted) { (void)wanted; }
 
     // The program is about to end with `status`.
     virtual void finish(int status) { (void)status; }

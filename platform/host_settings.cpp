@@ -26,7 +26,7 @@ constexpr std::size_t kLongestFile = 64 * 1024;
 // Where a problem is: "FILE:LINE" when the line is known.
 std::string placeOf(std::string_view fileName, const toml::source_region& source) {
     std::string place = escapedForMessage(fileName);
-    if (source.begin.line > 0) place += ":" + std::to_string(source.begin.line);
+    if (source.begin.line > 0) place.append(":").append(std::to_string(source.begin.line));
     return place;
 }
 

@@ -9,7 +9,8 @@
 // so that the real pace of the game can be read from the game itself
 // (tools/measure.sh). The lines gather in a large buffer and reach the file
 // only when it is full and at the end of the run: writing them must not
-// disturb the timing they record.
+// disturb the timing they record. A log that runs out of room keeps the whole
+// lines that fitted, and nothing after them.
 #pragma once
 
 #include <cstdio>
@@ -23,7 +24,8 @@ namespace platform {
 class PaceLog {
 public:
     // Appends to `path`; nullptr, with the cause in `error`, when it cannot.
-    static std::unique_ptr<PaceLog> open(const std::string& path, std::string& error);
+    // What goes wrong later is said on standard error, naming `program`.
+    static std::unique_ptr<PaceLog> open(const std::string& path, const ProgramInfo& program, std::string& error);
     // From the program's variable; nullptr when it is unset or empty, or when
     // the file cannot be opened (which is said on standard error, naming the
     // program).
@@ -36,10 +38,15 @@ public:
     void add(double startMs, double askedMs, double returnedMs);
 
 private:
-    explicit PaceLog(std::FILE* file);
+    PaceLog(std::FILE* file, std::string programName);
+    void put(const char* line, std::size_t length);
+    void writeOut();
 
     std::FILE* file_;
+    std::string programName_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    int failure_ = 0;  // the errno of the write that came up short, after which none is tried
 };
 
 }  // namespace platform

@@ -89,6 +89,9 @@ public:
 
     // Line input: the prompt, "? ", echoed typing until Enter, then a new line.
     // A rejected answer prints "Redo from start" and asks again.
+    // What a second player on another computer may give from now on (the
+    // backend hears of it; keys still come as key events). See RemoteInputOpen.
+    void openRemoteInput(RemoteInput remote);
     std::string inputLine(std::string_view prompt);                 // a text answer
     void inputLine(std::string_view prompt, float& answer);         // a real
     void inputLine(std::string_view prompt, std::int32_t& answer);  // an integer
@@ -145,7 +148,8 @@ private:
 
     // Line input (prompt.cpp): the typed answer, until Enter.
     std::string readAnswer();
-    std::string askLine(std::string_view prompt);
+    void tellInputWanted(const InputWanted& wanted);
+    std::string askLine(std::string_view prompt, bool number);
     void redoFromStart();
 
     // Keyboard (keyboard.cpp holds the queue itself).
@@ -176,6 +180,20 @@ private:
     bool channelForOutput_ = false;
     PacingSchedule pacing_;
     std::unique_ptr<PaceLog> paceLog_;
+    InputWanted inputWanted_;
+};
+
+// A second player elsewhere may give `remote` while this lives, and nothing
+// once it ends, however the scope is left.
+class RemoteInputOpen {
+public:
+    RemoteInputOpen(Platform& io, RemoteInput remote) : io_(io) { io_.openRemoteInput(remote); }
+    ~RemoteInputOpen() { io_.openRemoteInput(RemoteInput::none); }
+    RemoteInputOpen(const RemoteInputOpen&) = delete;
+    RemoteInputOpen& operator=(const RemoteInputOpen&) = delete;
+
+private:
+    Platform& io_;
 };
 
 }  // namespace platform

@@ -40,9 +40,35 @@ std::string Platform::readAnswer() {
     }
 }
 
-std::string Platform::askLine(std::string_view prompt) {
+void Platform::tellInputWanted(const InputWanted& wanted) {
+    if (wanted == inputWanted_) return;
+    inputWanted_ = wanted;
+    backend_.inputWanted(wanted);
+}
+
+void Platform::openRemoteInput(RemoteInput remote) {
+    InputWanted wanted = inputWanted_;
+    wanted.remote = remote;
+    tellInputWanted(wanted);
+}
+
+// While the answer is typed the backend knows it is wanted (a phone shows its
+// keyboard), and it knows no more when the answer is in, however it ends.
+std::string Platform::askLine(std::string_view prompt, bool number) {
     printString(prompt);
     printString("? ");
+    InputWanted typing = inputWanted_;
+    typing.typing = true;
+    typing.number = number;
+    tellInputWanted(typing);
+    struct Done {
+        Platform& io;
+        ~Done() {
+            InputWanted wanted = io.inputWanted_;
+            wanted.typing = wanted.number = false;
+            io.tellInputWanted(wanted);
+        }
+    } done{*this};
     return readAnswer();
 }
 
@@ -50,14 +76,14 @@ void Platform::redoFromStart() { printString("Redo from start", true); }
 
 std::string Platform::inputLine(std::string_view prompt) {
     for (;;) {
-        if (auto answer = parseTextAnswer(askLine(prompt))) return *answer;
+        if (auto answer = parseTextAnswer(askLine(prompt, false))) return *answer;
         redoFromStart();
     }
 }
 
 void Platform::inputLine(std::string_view prompt, float& answer) {
     for (;;) {
-        if (auto value = parseRealAnswer(askLine(prompt))) {
+        if (auto value = parseRealAnswer(askLine(prompt, true))) {
             answer = *value;
             return;
         }
@@ -67,7 +93,7 @@ void Platform::inputLine(std::string_view prompt, float& answer) {
 
 void Platform::inputLine(std::string_view prompt, std::int32_t& answer) {
     for (;;) {
-        if (auto value = parseIntegerAnswer(askLine(prompt))) {
+        if (auto value = parseIntegerAnswer(askLine(prompt, true))) {
             answer = *value;
             return;
         }

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -36,14 +37,11 @@ EntryKind entryKind(const std::filesystem::path& path, int& error);
 // (a pipe or a device fails without blocking the open).
 std::FILE* openRegularFile(const std::string& name);
 
-// File descriptors for writing bytes, never through a link: a new file (none
-// of that name may be there), and a log that may replace a regular file of its
-// own. -1 with errno set when they cannot be opened.
-int openNewFile(const std::filesystem::path& path);
-int openLogFile(const std::filesystem::path& path);
-
-// Moves the file `from` over `to`, replacing it in one step; 0 or the errno.
-int renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+// A log at `path`, open for writing bytes from its start: a regular file of
+// that name, emptied, or a new one. Never opened through a link, and a pipe
+// there is never waited on; nullptr with errno set when it cannot be opened
+// (EINVAL when something other than a regular file holds the name).
+std::FILE* openLogFile(const std::filesystem::path& path);
 
 // A program with a window of its own (no console of its own on Windows) that
 // was started from a console writes its messages there; standard streams that
@@ -53,5 +51,24 @@ void reachParentConsole();
 // True when standard input and output both reach the user's terminal or
 // console (not a pipe, a file or the null device).
 bool standardStreamsAreTerminal();
+
+// This process's id, and whether the process `id` is still running (one that
+// is there but not ours to look at counts as running).
+long currentProcess();
+bool processIsAlive(long id);
+
+// The path that the C library's narrow file functions (fopen, open) take
+// `name` for: on Windows they read it in the ANSI code page.
+std::filesystem::path pathOfNarrowName(const std::string& name);
+
+// The size in bytes of the file open as `file`, and that file cut back to its
+// first `size` bytes; each 0 or the errno.
+int openFileSize(std::FILE* file, std::uintmax_t& size);
+int cutOpenFile(std::FILE* file, std::uintmax_t size);
+
+// A regular file opened for appending bytes, made when it is missing (a link
+// is followed); nullptr otherwise, with errno EINVAL for anything but a
+// regular file (a pipe or a device fails without waiting for its other end).
+std::FILE* openRegularFileToAppend(const std::string& name);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,21 +55,73 @@ std::FILE* openRegularFile(const std::string& name) {
     return file;
 }
 
-int openNewFile(const std::filesystem::path& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
-int openLogFile(const std::filesystem::path& path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-}
-
-int renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+// No O_TRUNC before the file is known to be a regular one.
+std::FILE* openLogFile(const std::filesystem::path& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+        int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 // The standard streams are always the starter's.
 void reachParentConsole() {}
 
 bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
+
+long currentProcess() { return getpid(); }
+
+bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }
+
+std::filesystem::path pathOfNarrowName(const std::string& name) { return name; }
+
+int openFileSize(std::FILE* file, std::uintmax_t& size) {
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0) return errno;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+int cutOpenFile(std::FILE* file, std::uintmax_t size) {
+    return ::ftruncate(::fileno(file), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+// Opened without blocking, since a pipe would wait for a reader: ENXIO is a
+// pipe without one, or a device without its hardware. Blocking again once it
+// is known to be a regular file, to be written like any other.
+std::FILE* openRegularFileToAppend(const std::string& name) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
+        return nullptr;
+    }
+    struct stat info {};
+    int flags = 0;
+    if (::fstat(fd, &info) != 0 || (flags = ::fcntl(fd, F_GETFL)) < 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (!file) ::close(fd);
+    return file;
+}
 
 }  // namespace platform

@@ -71,18 +71,24 @@ std::FILE* openRegularFile(const std::string& name) {
     return file;
 }
 
-int openNewFile(const std::filesystem::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-
-int openLogFile(const std::filesystem::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-
-int renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    DWORD cause = GetLastError();
-    return cause == ERROR_DISK_FULL || cause == ERROR_HANDLE_DISK_FULL ? ENOSPC : EACCES;
+// Emptied only once the file is known to be a regular one.
+std::FILE* openLogFile(const std::filesystem::path& path) {
+    int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG || _chsize(fd, 0) != 0) {
+        int error = (info.st_mode & _S_IFMT) == _S_IFREG ? errno : EINVAL;
+        _close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file) {
+        int error = errno;
+        _close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 void reachParentConsole() {
@@ -96,5 +102,55 @@ void reachParentConsole() {
 // isatty is true for NUL as well, so it is asked whether the handles are
 // consoles.
 bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
+
+long currentProcess() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool processIsAlive(long id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
+    DWORD status = 0;
+    bool running = GetExitCodeProcess(process, &status) && status == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+std::filesystem::path pathOfNarrowName(const std::string& name) {
+    if (name.empty()) return {};
+    int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
+    return wide;
+}
+
+int openFileSize(std::FILE* file, std::uintmax_t& size) {
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0) return errno;
+    size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+int cutOpenFile(std::FILE* file, std::uintmax_t size) { return _chsize_s(_fileno(file), static_cast<__int64>(size)); }
+
+// Opening does not wait on a pipe or a device on Windows; they are opened and
+// then refused. A folder is refused at the open, as a denial of access.
+std::FILE* openRegularFileToAppend(const std::string& name) {
+    int fd = _open(name.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        const int cause = errno;
+        const DWORD attributes = GetFileAttributesA(name.c_str());
+        const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        errno = cause == EACCES && folder ? EINVAL : cause;
+        return nullptr;
+    }
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "ab");
+    if (!file) _close(fd);
+    return file;
+}
 
 }  // namespace platform

@@ -29,6 +29,9 @@ def read_loops(path):
         for number, line in enumerate(log, 1):
             if line.startswith("#") or not line.strip():
                 continue
+            # The log holds whole lines only: one without its line feed was cut off.
+            if not line.endswith("\n"):
+                sys.exit(f"{path}:{number}: a cut-off pacing log line: {line}")
             try:
                 start, asked, returned = (float(field) for field in line.split())
             except ValueError:

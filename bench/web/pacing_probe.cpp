@@ -19,7 +19,7 @@ double timePacing(platform::Platform& io, bool moving) {
 }  // namespace
 
 int main() {
-    return platform::web::runInBrowser("PROBE", [](platform::Platform& io) {
+    return platform::web::runInBrowser({.name = "probe", .module = "PROBE"}, [](platform::Platform& io) {
         io.setGraphicsScreen();
         double still = timePacing(io, false);
         double moving = timePacing(io, true);

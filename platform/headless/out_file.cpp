@@ -1,17 +1,18 @@
 // Output files of a headless run (see out_file.h).
 #include "platform/headless/out_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/message_text.h"
+#include "platform/output/replace_file.h"
 #include "platform/system.h"
 
 namespace platform::headless {
 namespace {
+
+constexpr const char* kTakenByLink = "the name is taken by a link";
+constexpr const char* kTakenByOther = "the name is taken by something that is not a regular file";
 
 [[noreturn]] void failFor(const std::filesystem::path& path, const std::string& cause) {
     throw OutputFailure("cannot write " + escapedForMessage(path.string()) + ": " + cause);
@@ -26,9 +27,9 @@ void checkFree(const std::filesystem::path& path) {
         case EntryKind::regular:
             return;
         case EntryKind::link:
-            failFor(path, "the name is taken by a link");
+            failFor(path, kTakenByLink);
         case EntryKind::other:
-            failFor(path, "the name is taken by something that is not a regular file");
+            failFor(path, kTakenByOther);
         case EntryKind::unknown:
             failFor(path, std::strerror(error));
     }
@@ -39,56 +40,28 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove(path, ignored);
 }
 
-// 0 when all of `content` went to `fd`, else the error.
-int writeAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        ssize_t written = write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return written < 0 ? errno : ENOSPC;
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-std::filesystem::path temporaryFor(const std::filesystem::path& path) {
-    return path.parent_path() / ("." + path.filename().string() + "." + std::to_string(getpid()) + ".part");
-}
-
 }  // namespace
 
 void writeOutFile(const std::filesystem::path& path, std::string_view content) {
-    checkFree(path);
-    auto temporary = temporaryFor(path);
-    removeQuietly(temporary);  // ours, from an earlier run with the same process id
-    int fd = openNewFile(temporary);
-    if (fd < 0) failFor(path, std::strerror(errno));
-    int error = writeAll(fd, content);
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0) checkFree(path);
-    if (error == 0) error = renameOver(temporary, path);
-    if (error != 0) {
-        removeQuietly(temporary);
-        failFor(path, std::strerror(error));
+    // The rules for a program's own output: no link and nothing but a regular
+    // file under the name, and no need to outlast a power cut.
+    auto failure = replaceFile(path, content, ReplaceRules{});
+    if (!failure) return;
+    switch (failure->cause) {
+        case ReplaceFailure::Cause::takenByLink:
+            failFor(path, kTakenByLink);
+        case ReplaceFailure::Cause::takenByOther:
+            failFor(path, kTakenByOther);
+        case ReplaceFailure::Cause::diskFull:
+        case ReplaceFailure::Cause::refused:
+            failFor(path, std::strerror(failure->error));
     }
 }
 
 OutLog::OutLog(std::filesystem::path path) : path_(std::move(path)) {
     checkFree(path_);
-    // No O_TRUNC before the file is known to be a regular one of its own.
-    int fd = openLogFile(path_);
-    if (fd < 0) failFor(path_, std::strerror(errno));
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
-        int error = S_ISREG(info.st_mode) ? errno : EINVAL;
-        close(fd);
-        failFor(path_, std::strerror(error));
-    }
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-        int error = errno;
-        close(fd);
-        failFor(path_, std::strerror(error));
-    }
+    file_ = openLogFile(path_);
+    if (!file_) failFor(path_, std::strerror(errno));
 }
 
 OutLog::~OutLog() {

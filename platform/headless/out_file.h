@@ -17,9 +17,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Puts `content` in the file at `path`, whole: it is written under a temporary
-// name beside it and renamed over it once written. When that fails, neither
-// name is left holding anything.
+// Puts `content` in the file at `path`, whole (platform/output/replace_file.h):
+// a file that was there keeps its old content when that fails, and no
+// temporary is left. A link or anything but a regular file under the name is
+// refused.
 void writeOutFile(const std::filesystem::path& path, std::string_view content);
 
 // A log file of lines, each written out as it is added. A line that cannot be

@@ -1,25 +1,28 @@
-// The browser backend (see web.h). The C++ side keeps the screen, the keys and
-// the tone synthesiser; the page (page/vantro.js, as Module.web) keeps the clock,
-// the canvas, the event queue, the audio worklet and the storage. Every call
-// that may wait hands the page what changed, so the picture, the sound and the
-// stored file keep flowing however the program spends its time.
+// The browser backend (see web.h): the glue between the platform and the page.
+// The C++ side keeps the screen, the keys and the tone synthesiser, and its
+// pure parts (page_keys, page_picture, sound_feed, key_events) say what to hand
+// over; the page (page/host.js, as Module.web) keeps the clock, the canvas, the
+// event queue, the audio worklet and the storage. Every call that may wait
+// hands the page what changed, so the picture, the sound and the stored file
+// keep flowing however the program spends its time.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <memory>
-#include <string_view>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/key_table.h"
 #include "platform/output/picture.h"
 #include "platform/output/synth.h"
+#include "platform/run_to_end.h"
+#include "platform/wait_policy.h"
 #include "platform/web/key_events.h"
-#include "platform/web/pacing.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/page_picture.h"
+#include "platform/web/sound_feed.h"
 #include "platform/web/web.h"
 
 // clang-format off
@@ -55,6 +58,9 @@ EM_JS(double, web_seconds_since_midnight, (), {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds() + d.getMilliseconds() / 1000;
 });
 EM_JS(void, web_set_game_keys, (const char* names), { Module.web.setGameKeys(UTF8ToString(names)); });
+EM_JS(void, web_keep_file, (const char* folder, const char* name), {
+    Module.web.keepFile(UTF8ToString(folder), UTF8ToString(name));
+});
 EM_JS(void, web_keep_files, (), { Module.web.keepFiles(); });
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
 // clang-format on
@@ -69,77 +75,11 @@ namespace {
 constexpr double kHeldKeyIdleMs = 10.0;
 constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
-// polled() calls closer together than this, with nothing else between them,
-// are a key loop spinning.
-constexpr double kSpinGapMs = 1.0;
 // Work that neither sleeps nor waits for a key lets the page in this often.
 constexpr double kLongestBusyMs = 16.0;
-// Samples are made in blocks of this length.
-constexpr double kSoundBlockMs = 10.0;
-constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
-// The samples handed to the page run this far ahead of the clock, or of the end
-// of a sleep (no tone can be asked for while the program sleeps), so that the
-// worklet never runs dry between two of the program's calls.
-constexpr double kStreamAheadMs = 20.0;
-// Every tone sounds this long after the program asks for it: later than any
-// sample already handed over, so that it is always heard whole and on time.
-constexpr double kToneLeadMs = 30.0;
-static_assert(kStreamAheadMs + kSoundBlockMs <= kToneLeadMs);
-// A tone that came while the sound device was starting is played late by up
-// to this much; later than that, only what is left of it sounds.
-constexpr double kLongestLateToneMs = 250.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
-
-// One page event per line: "d" or "u", code, key, time, and "r" for a repeat.
-struct PageKey {
-    bool down = false;
-    std::string code, key;
-    double atMs = -1;
-    bool repeat = false;
-};
-
-std::vector<std::string_view> splitTabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) return fields;
-        start = tab + 1;
-    }
-}
-
-std::vector<PageKey> parsePageKeys(std::string_view text) {
-    std::vector<PageKey> keys;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        auto fields = splitTabs(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (fields.size() != 5) continue;
-        keys.push_back({fields[0] == "d", std::string(fields[1]), std::string(fields[2]),
-                        std::strtod(std::string(fields[3]).c_str(), nullptr), fields[4] == "r"});
-    }
-    return keys;
-}
-
-struct Rows {
-    int first = 0, count = 0;
-};
-
-// The rows of `now` that differ from `before`: all of them when the size did.
-Rows changedRows(const IndexedPicture& before, const IndexedPicture& now) {
-    if (before.width != now.width || before.height != now.height) return {0, now.height};
-    auto rowDiffers = [&](int y) {
-        auto start = static_cast<std::ptrdiff_t>(y) * now.width;
-        return !std::equal(now.indices.begin() + start, now.indices.begin() + start + now.width,
-                           before.indices.begin() + start);
-    };
-    int first = 0, last = now.height - 1;
-    while (first <= last && !rowDiffers(first)) ++first;
-    while (last >= first && !rowDiffers(last)) --last;
-    return {first, last - first + 1};
-}
 
 std::string gameKeyNames() {
     std::string names;
@@ -149,74 +89,67 @@ std::string gameKeyNames() {
 
 class WebBackend : public Backend {
 public:
-    WebBackend() {
+    // The program's data file is put in its folder before the program starts,
+    // and kept in the site's storage under the program's settings folder.
+    explicit WebBackend(const ProgramInfo& info) {
         current = this;
         web_set_game_keys(gameKeyNames().c_str());
+        if (!info.dataFile.empty())
+            web_keep_file(std::string(info.settingsFolder).c_str(), std::string(info.dataFile).c_str());
     }
     ~WebBackend() override { current = nullptr; }
 
     void attach(const Screen& screen) override { screen_ = &screen; }
     double nowMs() override { return web_now(); }
 
+    // The page's timers wake late by a varying amount, by whole milliseconds
+    // and more; the pacing loops that follow make that up (pacing_schedule.h).
     void sleepUntil(double deadlineMs) override {
-        double wakeMs = schedule_.begin(deadlineMs, web_now());
         waitingForKey_ = false;
-        serve(wakeMs);
-        if (web_now() < wakeMs || web_now() - lastYieldMs_ > kLongestBusyMs) {
+        serve(deadlineMs);
+        if (web_now() < deadlineMs || waits_.overdue(web_now())) {
             do {
-                web_sleep_until(wakeMs);
-                serve(wakeMs);
-            } while (web_now() < wakeMs);
+                web_sleep_until(deadlineMs);
+                serve(deadlineMs);
+            } while (web_now() < deadlineMs);
         }
-        lastCallWasPoll_ = false;
-        lastYieldMs_ = web_now();
-        schedule_.end(lastYieldMs_);
+        waits_.waited(web_now());
     }
 
-    // A key loop spinning (polls closer together than kSpinGapMs) naps until a
-    // key comes; any other run of polls still lets the page in now and then,
-    // or no key event could ever arrive.
+    // A key loop spinning naps until a key comes; any other run of polls still
+    // lets the page in now and then, or no key event could ever arrive.
     void polled() override {
         serve();
         double now = web_now();
-        bool spinning = lastCallWasPoll_ && now - lastPollMs_ < kSpinGapMs;
-        bool busy = now - lastYieldMs_ > kLongestBusyMs;
+        bool spinning = waits_.spinning(now);
+        bool busy = waits_.overdue(now);
         if (spinning) {
             waitingForKey_ = true;
             web_idle(idleMs());
         } else if (busy) {
             web_sleep_until(now);
         }
-        lastCallWasPoll_ = true;
-        lastPollMs_ = web_now();
-        if (spinning || busy) lastYieldMs_ = lastPollMs_;
+        waits_.polled(web_now(), spinning || busy);
     }
 
     void idle() override {
         waitingForKey_ = true;
         serve();
         web_idle(idleMs());
-        lastCallWasPoll_ = false;
-        lastYieldMs_ = web_now();
+        waits_.waited(web_now());
         serve();
     }
 
     std::vector<KeyEvent> takeKeyEvents() override {
         char* text = web_take_keys();
-        for (const PageKey& key : parsePageKeys(text)) {
-            if (key.down)
-                keys_.keyDown(key.code, key.key, key.repeat, key.atMs);
-            else
-                keys_.keyUp(key.code, key.atMs);
-        }
+        feedPageKeys(text, keys_);
         std::free(text);
         return keys_.takeEvents();
     }
 
     void sound(double startMs, double durationMs, double frequencyHz) override {
-        double soundsAtMs = startMs + kToneLeadMs;
+        double soundsAtMs = sound_.toneAsked(startMs, frequencyHz);
         synth_.addTone(soundsAtMs, durationMs, frequencyHz);
-        if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = soundsAtMs;
         web_tone_asked(soundsAtMs, durationMs, frequencyHz);
     }
 
@@ -229,28 +162,14 @@ public:
     }
 
     // The page's animation frame asks for the picture.
-    // Only the rows that changed since the last picture are converted and
-    // handed over: a match moves a ball and two paddles, and each row less is
-    // work the browser saves at every frame.
     void drawFrame() {
         if (!screen_) return;
-        IndexedPicture picture = screenPicture(*screen_);
-        Rows rows = changedRows(picture_, picture);
-        picture_ = std::move(picture);
-        if (rows.count == 0) return;
         const auto& palette = vgaPalette();
-        rgba_.resize(picture_.indices.size() * 4);
-        std::size_t first = static_cast<std::size_t>(rows.first * picture_.width);
-        std::size_t end = first + static_cast<std::size_t>(rows.count * picture_.width);
-        for (std::size_t i = first; i < end; ++i) {
-            const Rgb& c = palette[picture_.indices[i]];
-            rgba_[i * 4 + 0] = c.r;
-            rgba_[i * 4 + 1] = c.g;
-            rgba_[i * 4 + 2] = c.b;
-            rgba_[i * 4 + 3] = 255;
-        }
-        web_show_picture(rgba_.data(), picture_.indices.data(), picture_.width, picture_.height,
-                         picture_.paletteSize, &palette[0].r, rows.first, rows.count);
+        Rows rows = picture_.show(screenPicture(*screen_), palette);
+        if (rows.count == 0) return;
+        const IndexedPicture& shown = picture_.picture();
+        web_show_picture(picture_.rgba().data(), shown.indices.data(), shown.width, shown.height, shown.paletteSize,
+                         &palette[0].r, rows.first, rows.count);
     }
 
 private:
@@ -259,75 +178,55 @@ private:
         return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
     }
 
-    // Hands the page whatever has changed since the last call; the sound up to
-    // kStreamAheadMs past `busyUntilMs`, until when the program asks for nothing.
+    // Hands the page whatever has changed since the last call; the sound as
+    // far ahead as past `busyUntilMs`, until when the program asks for nothing.
     void serve(double busyUntilMs = 0) {
         if (screen_ && screen_->version != shownVersion_) {
             shownVersion_ = screen_->version;
             web_screen_changed(screen_->pixels.data(), screen_->cells.data());
         }
-        feedSound(std::max(busyUntilMs, web_now()) + kStreamAheadMs);
+        feedSound(busyUntilMs);
         web_keep_files();
     }
 
-    // The page may pause the sound device after a while of waiting for a key
-    // with nothing queued (a running one costs the browser processor time); it
-    // runs while the program is busy, so that a match's tones find it running.
-    void feedSound(double untilMs) {
-        bool needed = synth_.queuedTones() > 0 || !waitingForKey_;
+    void feedSound(double busyUntilMs) {
+        bool needed = SoundFeed::deviceNeeded(synth_.queuedTones() > 0, waitingForKey_);
         if (needed != soundNeeded_) web_sound_needed(needed);
         soundNeeded_ = needed;
-        streaming_ = web_sound_running();
-        if (!streaming_) return;
-        double now = web_now();
-        // A stream fallen behind (sound just started, a stall) goes on from now,
-        // or from a tone that came while the device was starting.
-        if (streamMs_ < now - kSoundBlockMs) {
-            bool recent = unheardFromMs_ >= now - kLongestLateToneMs;
-            streamMs_ = recent ? std::min(unheardFromMs_, now) : now;
-        }
-        unheardFromMs_ = -1;
-        if (streamMs_ >= untilMs) return;
-        auto blocks = static_cast<std::size_t>(std::ceil((untilMs - streamMs_) / kSoundBlockMs));
-        samples_.resize(blocks * kSoundBlock);
-        synth_.render(samples_.data(), samples_.size(), streamMs_);
-        web_sound_push(samples_.data(), static_cast<int>(samples_.size()), streamMs_);
-        streamMs_ += static_cast<double>(blocks) * kSoundBlockMs;
+        bool running = web_sound_running();
+        auto stretch = sound_.feed(web_now(), busyUntilMs, running);
+        if (!stretch) return;
+        samples_.resize(stretch->samples);
+        synth_.render(samples_.data(), samples_.size(), stretch->atMs);
+        web_sound_push(samples_.data(), static_cast<int>(samples_.size()), stretch->atMs);
     }
 
     const Screen* screen_ = nullptr;
     std::uint64_t shownVersion_ = ~std::uint64_t{0};
-    SleepSchedule schedule_;
     KeyEventTranslator keys_;
     ToneSynth synth_;
-    double streamMs_ = -1e300;
-    bool streaming_ = false;
+    SoundFeed sound_;
     bool soundNeeded_ = false;
     bool waitingForKey_ = false;
-    double unheardFromMs_ = -1;
     std::vector<float> samples_;
-    bool lastCallWasPoll_ = false;
-    double lastPollMs_ = 0;
-    double lastYieldMs_ = 0;
-    IndexedPicture picture_;
-    std::vector<std::uint8_t> rgba_;
+    WaitPolicy waits_{kLongestBusyMs};
+    PagePicture picture_;
 };
 
 }  // namespace
 
+// As the native programs run, but for the end: whatever ended the program, out
+// of memory included, the page is told, since nothing else would show it.
 int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program) {
-    WebBackend backend;
+    const std::string name(info.name);
+    WebBackend backend(info);
     Platform io(backend, std::string(info.module));
-    int status = 0;
+    int status = 1;
     try {
-        program(io);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        status = 1;
+        status = runToEnd(name.c_str(), backend, [&] { program(io); });
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", name.c_str());
     }
-    backend.finish(status);
     web_ended(status);
     return status;
 }

@@ -71,9 +71,14 @@ void MonotonicClock::sleepSoundly(double readingMs) const {
     sleepToMonotonic(target);
 }
 
-// Enough for all but the latest few of the recent wake-ups.
-double MonotonicClock::earlyWakeMs() const {
-    std::array<double, 64> sorted = recentLatenessMs_;
+void WakeLateness::add(double lateMs) {
+    recentMs_[next_] = lateMs;
+    next_ = (next_ + 1) % recentMs_.size();
+}
+
+// The 95th percentile: all but the latest three of 64.
+double WakeLateness::earlyWakeMs() const {
+    std::array<double, kRecent> sorted = recentMs_;
     const std::size_t highIndex = sorted.size() * 95 / 100;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(highIndex), sorted.end());
     return std::clamp(sorted[highIndex], 0.0, kMaxEarlyWakeMs);
@@ -81,11 +86,10 @@ double MonotonicClock::earlyWakeMs() const {
 
 void MonotonicClock::sleepUntil(double deadlineMs) {
     if (!(deadlineMs > nowMs())) return;  // also refuses NaN
-    const double wakeAt = deadlineMs - earlyWakeMs();
+    const double wakeAt = deadlineMs - lateness_.earlyWakeMs();
     if (wakeAt > nowMs()) {
         sleepSoundly(wakeAt);
-        recentLatenessMs_[nextLateness_] = nowMs() - wakeAt;
-        nextLateness_ = (nextLateness_ + 1) % recentLatenessMs_.size();
+        lateness_.add(nowMs() - wakeAt);
     }
     while (nowMs() < deadlineMs) {
     }

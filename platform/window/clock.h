@@ -16,6 +16,20 @@ namespace platform {
 // and waits out the rest awake, so that a run of 10 ms frames keeps its time.
 inline constexpr double kMaxEarlyWakeMs = 0.75;
 
+// The lateness of the recent wake-ups, and so how early the next sleep wakes:
+// enough for all but the latest few of them, never less than nothing nor more
+// than kMaxEarlyWakeMs. Pure: the clock tells it how late each wake-up came.
+class WakeLateness {
+public:
+    static constexpr std::size_t kRecent = 64;
+    void add(double lateMs);
+    double earlyWakeMs() const;
+
+private:
+    std::array<double, kRecent> recentMs_{};  // oldest overwritten first
+    std::size_t next_ = 0;
+};
+
 class MonotonicClock {
 public:
     MonotonicClock();
@@ -30,19 +44,15 @@ public:
     void standStill();
     void goOn();
 
-
 private:
     void sleepSoundly(double untilMs) const;
-    double earlyWakeMs() const;
 
     double sinceOriginMs() const;
 
     timespec origin_{};
     std::atomic<double> stoodStillMs_{0};  // all the time spent standing still
     std::atomic<double> stillAtMs_{-1};    // the reading while standing still
-    // The lateness of the last wake-ups, oldest overwritten first.
-    std::array<double, 64> recentLatenessMs_{};
-    std::size_t nextLateness_ = 0;
+    WakeLateness lateness_;
 };
 
 }  // namespace platform

@@ -23,7 +23,9 @@
 #include "platform/message_text.h"
 #include "platform/output/picture.h"
 #include "platform/signal_watch.h"
+#include "platform/system.h"
 #include "platform/time_of_day.h"
+#include "platform/wait_policy.h"
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
@@ -46,9 +48,7 @@ constexpr double kDefaultRefreshHz = 60.0;
 // sleepUntil waits for events up to this close to its deadline, then sleeps the
 // rest precisely (event waits only count whole milliseconds).
 constexpr double kPreciseTailMs = 5.0;
-// polled() calls closer together than this, with nothing else between them,
-// are a key loop spinning: each then naps until a key comes or this long passes.
-constexpr double kSpinGapMs = 1.0;
+// A key loop spinning (wait_policy.h) naps until a key comes or this long passes.
 constexpr int kSpinNapMs = 10;
 // idle() returns after this long without a key, so that a held key's repeat and
 // the picture keep going.
@@ -124,7 +124,7 @@ public:
     void sound(double startMs, double durationMs, double frequencyHz) override;
     double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
     void finish(int status) override {
-        (void)status;
+        XWindowWatch::ending(status);
         shutDown();
     }
 
@@ -167,7 +167,7 @@ private:
     const Screen* screen_ = nullptr;
     std::uint64_t publishedVersion_ = 0;
     bool published_ = false;
-    double waitedAtMs_ = 0;  // when the last wait (sleep, nap, idle) ended
+    WaitPolicy waits_{kBusyPictureMs};
     double pumpedAtMs_ = 0;  // when SDL's events were last pumped
 
     bool videoStarted_ = false;
@@ -190,9 +190,6 @@ private:
     double resizedAtMs_ = 0;  // when the last resize event came
     std::string screenshotNote_;  // in the title until screenshotNoteEnd_
     Uint64 screenshotNoteEnd_ = 0;
-
-    bool lastCallWasPoll_ = false;
-    double lastPollMs_ = 0;
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
@@ -260,7 +257,7 @@ void WindowBackend::openWindow() {
         throw BackendUnavailable("cannot open the window: " + cause);
     }
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
-    xWatch_ = std::make_unique<XWindowWatch>(window_);
+    xWatch_ = std::make_unique<XWindowWatch>(window_, programName_);
 
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};
@@ -286,6 +283,7 @@ void WindowBackend::shutDown() {
     presenter_.reset();  // its thread holds the renderer: first to go
     audio_.reset();
     pads_.reset();
+    if (xWatch_) xWatch_->beforeDestroy();
     if (window_) SDL_DestroyWindow(window_);
     if (xWatch_) xWatch_->settle();
     xWatch_.reset();
@@ -510,12 +508,11 @@ void WindowBackend::sleepUntil(double deadlineMs) {
     throwIfClosed();
     publish();
     saveSizeWhenSettled();
-    lastCallWasPoll_ = false;
     if (window_)
         sleepWithEvents(deadlineMs);
     else
         clock_.sleepUntil(deadlineMs);
-    waitedAtMs_ = clock_.nowMs();
+    waits_.waited(clock_.nowMs());
 }
 
 void WindowBackend::sleepWithEvents(double deadlineMs) {
@@ -534,8 +531,9 @@ void WindowBackend::sleepWithEvents(double deadlineMs) {
 
 void WindowBackend::polled() {
     throwIfClosed();
-    const bool spinning = lastCallWasPoll_ && clock_.nowMs() - lastPollMs_ < kSpinGapMs && keyEvents_.empty();
-    if (spinning || clock_.nowMs() - waitedAtMs_ >= kBusyPictureMs) publish();
+    const double now = clock_.nowMs();
+    const bool spinning = waits_.spinning(now, !keyEvents_.empty());
+    if (spinning || waits_.overdue(now)) publish();
     if (spinning) saveSizeWhenSettled();  // a key loop with nothing to do is idle
     if (window_) {
         if (spinning)
@@ -545,9 +543,7 @@ void WindowBackend::polled() {
     } else if (spinning) {
         clock_.nap(kSpinNapMs);
     }
-    if (spinning) waitedAtMs_ = clock_.nowMs();
-    lastCallWasPoll_ = true;
-    lastPollMs_ = clock_.nowMs();
+    waits_.polled(clock_.nowMs(), spinning);
     throwIfClosed();
 }
 
@@ -555,11 +551,10 @@ void WindowBackend::idle() {
     throwIfClosed();
     publish();
     saveSizeWhenSettled();
-    lastCallWasPoll_ = false;
     const double until = clock_.nowMs() + kIdleMs;
     if (!window_) {
         clock_.nap(kIdleMs);
-        waitedAtMs_ = clock_.nowMs();
+        waits_.waited(clock_.nowMs());
         return;
     }
     pumpEvents();
@@ -568,7 +563,7 @@ void WindowBackend::idle() {
         if (remaining < 1) break;
         waitForEvents(static_cast<int>(remaining));
     }
-    waitedAtMs_ = clock_.nowMs();
+    waits_.waited(clock_.nowMs());
     throwIfClosed();
 }
 

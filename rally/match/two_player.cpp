@@ -143,14 +143,28 @@ FrameEnd playTwoPlayerFrame(Game& game, TwoPlayerRally& rally) {
     return FrameEnd::playOn;
 }
 
-void playTwoPlayerMatch(Game& game, TwoPlayerRally& rally) {
+namespace {
+
+// Whether the match was played out (rather than left with Escape); a second
+// player elsewhere has the paddle meanwhile.
+bool playTwoPlayerPoints(Game& game, TwoPlayerRally& rally) {
+    platform::RemoteInputOpen paddle(game.io, platform::RemoteInput::paddle);
     for (;;) {
         serveTwoPlayer(game, rally);
-        if (rally.player1Points >= kPointsToWin) return showFirstPlayerWin(game);
-        if (rally.player2Points >= kPointsToWin) return showSecondPlayerWin(game, rally);
+        if (rally.player1Points >= kPointsToWin || rally.player2Points >= kPointsToWin) return true;
         drawTwoPlayerScoreLine(game, rally);
-        if (!playPoint(game, rally)) return;
+        if (!playPoint(game, rally)) return false;
     }
+}
+
+}  // namespace
+
+void playTwoPlayerMatch(Game& game, TwoPlayerRally& rally) {
+    if (!playTwoPlayerPoints(game, rally)) return;
+    if (rally.player1Points >= kPointsToWin)
+        showFirstPlayerWin(game);
+    else
+        showSecondPlayerWin(game, rally);
 }
 
 void showFirstPlayerWin(Game& game) {
@@ -178,7 +192,10 @@ void twoPlayerMatch(Game& game) {
     platform::Platform& io = game.io;
     TwoPlayerRally rally;
     io.clearScreen();
-    rally.secondPlayerName = io.inputLine("Player 2, what is your name");
+    {
+        platform::RemoteInputOpen typing(io, platform::RemoteInput::typing);
+        rally.secondPlayerName = io.inputLine("Player 2, what is your name");
+    }
     io.clearScreen();
     playTwoPlayerMatch(game, rally);
 }

@@ -13,6 +13,10 @@ namespace rally {
 // delay file, player entry and the main menu loop. Ends only by ProgramEnd.
 [[noreturn]] void runRally(Game& game);
 
+// The values start-up gives the session once the intro is over, before the
+// delay file is read; the rest of the session is left as it is.
+void setStartDefaults(SessionState& session);
+
 void enterPlayer(Game& game);
 [[noreturn]] void runMainMenu(Game& game);
 void lookUpOpponent(Game& game);

@@ -13,14 +13,6 @@ namespace {
 constexpr std::size_t kMaxNameLength = 20;
 constexpr const char* kDelayFileName = "delay.txt";
 
-void setDefaults(SessionState& session) {
-    session.paddleColour = 54;
-    session.backgroundColour = 120;
-    session.menuChoice = 1;
-    session.ballSpeed = 0;
-    session.delayCount = 400;
-}
-
 // Only the first number counts. On a failure the rest is skipped and the count
 // keeps its default; the caller's trap deals with the failure.
 void readDelayFile(Game& game) {
@@ -47,6 +39,14 @@ void greet(platform::Platform& io, const std::string& name) {
 
 }  // namespace
 
+void setStartDefaults(SessionState& session) {
+    session.paddleColour = 54;
+    session.backgroundColour = 120;
+    session.menuChoice = 1;
+    session.ballSpeed = 0;
+    session.delayCount = 400;
+}
+
 void enterPlayer(Game& game) {
     platform::Platform& io = game.io;
     io.setGraphicsScreen();
@@ -68,7 +68,7 @@ void runRally(Game& game) {
     } catch (const platform::PlatformFailure& failure) {
         game.io.reportFailure(failure);
     }
-    setDefaults(game.session);
+    setStartDefaults(game.session);
 
     // The trap catches one failure in the whole run, wherever it happens, and
     // starts the player entry again with the session as it stands.

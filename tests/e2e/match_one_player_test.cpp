@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "e2e/headless_run.h"
-#include "platform/screen.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -27,17 +27,7 @@ constexpr std::string_view kScript =
     "1 key Escape\n"
     "500 key Space\n";
 
-// Every letter pixel of `text`, drawn from column x on row y, shows `colour`.
-bool letteringIn(const e2e::IndexedPng& shot, std::string_view text, int x, int y, int colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b)
-                if ((glyph[r] >> b) & 1u && shot.pixel(x + 8 * static_cast<int>(i) + 7 - b, y + r) != colour)
-                    return false;
-    }
-    return true;
-}
+using testing_support::letteringIn;
 
 bool areaIs(const e2e::IndexedPng& shot, int x1, int y1, int x2, int y2, int colour) {
     for (int y = y1; y <= y2; ++y)

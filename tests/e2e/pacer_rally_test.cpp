@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/indexed_png.h"
-#include "platform/screen.h"
+#include "support/screen_text.h"
 
 extern char** environ;
 
@@ -69,26 +69,6 @@ int runHeadlessIn(const std::string& binary, const fs::path& work, const fs::pat
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// The printed character in the 8 x 8 cell at `row`, `column` (from 1) of a
-// graphics shot; '?' when the cell shows none.
-char cellCharacter(const e2e::IndexedPng& image, int row, int column) {
-    for (int code = 32; code < 127; ++code) {
-        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(code));
-        bool same = true;
-        for (int y = 0; y < 8 && same; ++y)
-            for (int x = 0; x < 8 && same; ++x)
-                same = ((glyph[y] >> (7 - x)) & 1u) == (image.pixel((column - 1) * 8 + x, (row - 1) * 8 + y) != 0);
-        if (same) return static_cast<char>(code);
-    }
-    return '?';
-}
-
-std::string shotText(const e2e::IndexedPng& image, int row, int column, int length) {
-    std::string text;
-    for (int k = 0; k < length; ++k) text += cellCharacter(image, row, column + k);
-    return text;
-}
-
 TEST(PacerAndRally, TheStoredDelayIsTheGamesDelay) {
     Folder root;
     ASSERT_FALSE(root.path.empty());
@@ -106,7 +86,7 @@ TEST(PacerAndRally, TheStoredDelayIsTheGamesDelay) {
     auto menu = e2e::readIndexedPng(root.path / "rally" / "menu.png");
     ASSERT_TRUE(menu);
     // 150.5 is read to the even neighbour, 150.
-    EXPECT_EQ(shotText(*menu, 20, 1, 11), "Delay: 150 ");
+    EXPECT_EQ(testing_support::cellText(*menu, 20, 1, 11), "Delay: 150 ");
     EXPECT_EQ(readFile(work / "delay.txt"), "150.5\r\n") << "the game only reads the file";
 }
 

@@ -6,29 +6,11 @@
 #include <string>
 
 #include "e2e/headless_run.h"
-#include "platform/screen.h"
+#include "support/screen_text.h"
 
 namespace {
 
-// Printed text read back from the 8 x 8 cells of a graphics shot (row and
-// column from 1); '?' for a cell that shows no printable character.
-std::string shotText(const e2e::IndexedPng& image, int row, int column, int length) {
-    std::string text;
-    for (int c = column; c < column + length; ++c) {
-        char found = '?';
-        for (int code = 32; code < 127 && found == '?'; ++code) {
-            const auto& rows = platform::glyph8x8(static_cast<unsigned char>(code));
-            bool same = true;
-            for (int r = 0; r < 8 && same; ++r)
-                for (int b = 0; b < 8 && same; ++b)
-                    same = ((rows[r] >> b) & 1u) ==
-                           (image.pixel((c - 1) * 8 + 7 - b, (row - 1) * 8 + r) != 0);
-            if (same) found = static_cast<char>(code);
-        }
-        text += found;
-    }
-    return text;
-}
+using testing_support::cellText;
 
 // Past the intro: the name, the greeting's key, and time for the title wipe.
 const std::string kToTheMenu =
@@ -59,8 +41,8 @@ TEST(SettingsFlow, ANewDelayShowsInThePanelAndLeavesTheDelayFileAlone) {
     auto before = run.pngShot("before");
     auto after = run.pngShot("after");
     ASSERT_TRUE(before && after) << run.describe();
-    EXPECT_EQ(shotText(*before, 20, 1, 11), "Delay: 250 ");
-    EXPECT_EQ(shotText(*after, 20, 1, 11), "Delay: 500 ");
+    EXPECT_EQ(cellText(*before, 20, 1, 11), "Delay: 250 ");
+    EXPECT_EQ(cellText(*after, 20, 1, 11), "Delay: 500 ");
 }
 
 TEST(SettingsFlow, TheFinalOpponentsPasswordShowsInThePanel) {
@@ -73,9 +55,9 @@ TEST(SettingsFlow, TheFinalOpponentsPasswordShowsInThePanel) {
     ASSERT_EQ(run.status, 0) << run.describe();
     auto after = run.pngShot("after");
     ASSERT_TRUE(after) << run.describe();
-    EXPECT_EQ(shotText(*after, 21, 1, 22), "Wins this session: 24 ");
-    EXPECT_EQ(shotText(*after, 22, 1, 24), "Next Opponent: VantroMan");
-    EXPECT_EQ(shotText(*after, 23, 1, 31), "Opponent's Password:No Password");
+    EXPECT_EQ(cellText(*after, 21, 1, 22), "Wins this session: 24 ");
+    EXPECT_EQ(cellText(*after, 22, 1, 24), "Next Opponent: VantroMan");
+    EXPECT_EQ(cellText(*after, 23, 1, 31), "Opponent's Password:No Password");
 }
 
 }  // namespace

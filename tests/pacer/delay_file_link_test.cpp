@@ -15,7 +15,7 @@
 
 namespace {
 
-using pacer::replaceFile;
+using pacer::replaceDelayFile;
 using pacer_test::ScratchFolder;
 namespace fs = std::filesystem;
 
@@ -30,7 +30,7 @@ mode_t currentUmask() {
 
 std::string failureOf(const std::string& path) {
     try {
-        replaceFile(path, kNew);
+        replaceDelayFile(path, kNew);
     } catch (const platform::PlatformFailure& failure) {
         return failure.what();
     }
@@ -129,7 +129,7 @@ TEST(DelayFileLeftovers, TemporariesOfEndedRunsGoOthersStay) {
     for (const auto& name : stale) folder.write(name, "1");
     for (const auto& name : kept) folder.write(name, "1");
 
-    replaceFile(folder / "delay.txt", kNew);
+    replaceDelayFile(folder / "delay.txt", kNew);
     EXPECT_EQ(folder.read("delay.txt"), kNew);
     for (const auto& name : stale) EXPECT_FALSE(folder.has(name)) << name;
     for (const auto& name : kept) EXPECT_TRUE(folder.has(name)) << name;

@@ -19,13 +19,13 @@
 namespace {
 
 using pacer::delayFileContent;
-using pacer::replaceFile;
+using pacer::replaceDelayFile;
 using pacer_test::ScratchFolder;
 using testing_support::inChild;
 
 const std::string kOld = "1000\r\n";
 
-// The message replaceFile failed with, "" when it did not fail.
+// The message replaceDelayFile failed with, "" when it did not fail.
 std::string failureOf(const std::function<void()>& work) {
     try {
         work();
@@ -51,7 +51,7 @@ TEST(DelayFile, ContentIsTheWrittenNumberThenCrLf) {
 
 TEST(DelayFile, AMissingFileIsCreatedWithTheUsualPermissions) {
     ScratchFolder folder;
-    replaceFile(folder / "delay.txt", "250\r\n");
+    replaceDelayFile(folder / "delay.txt", "250\r\n");
     EXPECT_EQ(folder.read("delay.txt"), "250\r\n");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"delay.txt"});
     EXPECT_EQ(folder.mode("delay.txt"), 0666 & ~currentUmask());
@@ -61,7 +61,7 @@ TEST(DelayFile, TheOldContentGoesWholeAndItsPermissionsStay) {
     ScratchFolder folder;
     folder.write("delay.txt", "32000\r\n");
     chmod((folder / "delay.txt").c_str(), 0640);
-    replaceFile(folder / "delay.txt", "250\r\n");
+    replaceDelayFile(folder / "delay.txt", "250\r\n");
     EXPECT_EQ(folder.read("delay.txt"), "250\r\n");
     EXPECT_EQ(folder.mode("delay.txt"), 0640u);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"delay.txt"});
@@ -71,7 +71,7 @@ TEST(DelayFile, AFileWithoutWritePermissionIsNotReplacedEvenBySuperuser) {
     ScratchFolder folder;
     folder.write("delay.txt", kOld);
     chmod((folder / "delay.txt").c_str(), 0444);
-    EXPECT_EQ(failureOf([&] { replaceFile(folder / "delay.txt", "250\r\n"); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { replaceDelayFile(folder / "delay.txt", "250\r\n"); }), "Path/File access error");
     EXPECT_EQ(folder.read("delay.txt"), kOld);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"delay.txt"});
 }
@@ -79,7 +79,7 @@ TEST(DelayFile, AFileWithoutWritePermissionIsNotReplacedEvenBySuperuser) {
 TEST(DelayFile, AFolderInTheWayIsNotReplaced) {
     ScratchFolder folder;
     std::filesystem::create_directory(folder / "delay.txt");
-    EXPECT_EQ(failureOf([&] { replaceFile(folder / "delay.txt", "250\r\n"); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { replaceDelayFile(folder / "delay.txt", "250\r\n"); }), "Path/File access error");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "delay.txt"));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"delay.txt"});
 }
@@ -92,7 +92,8 @@ TEST(DelayFile, AWriteThatFailsLeavesTheOldFileAndNoTemporary) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{3, 3};
         setrlimit(RLIMIT_FSIZE, &limit);
-        return failureOf([&] { replaceFile(folder / "delay.txt", "250\r\n"); }) == "Path/File access error" ? 0 : 1;
+        std::string failure = failureOf([&] { replaceDelayFile(folder / "delay.txt", "250\r\n"); });
+        return failure == "Path/File access error" ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(folder.read("delay.txt"), kOld);
@@ -108,7 +109,7 @@ TEST(DelayFile, AFullDiskLeavesTheOldFileAndNoTemporary) {
             mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=4k") != 0)
             return kCannotMount;
         folder.write("delay.txt", kOld);
-        if (failureOf([&] { replaceFile(folder / "delay.txt", "250\r\n"); }) != "Disk full") return 1;
+        if (failureOf([&] { replaceDelayFile(folder / "delay.txt", "250\r\n"); }) != "Disk full") return 1;
         if (folder.read("delay.txt") != kOld) return 2;
         if (folder.names() != std::vector<std::string>{"delay.txt"}) return 3;
         return 0;

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "pacer/delay_file.h"
-#include "pacer/temporary_file_windows.h"
+#include "platform/output/replace_file_windows.h"
 #include "platform/platform.h"
 #include "support/portable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pacer::replaceFile;
+using pacer::replaceDelayFile;
 
 const std::string kOld = "1000\r\n";
 const std::string kNew = "250\r\n";
@@ -62,7 +62,7 @@ protected:
     }
     std::string failureOf(const std::string& name) const {
         try {
-            replaceFile(path(name), kNew);
+            replaceDelayFile(path(name), kNew);
         } catch (const platform::PlatformFailure& failure) {
             return failure.what();
         }
@@ -74,9 +74,9 @@ protected:
 
 TEST_F(WindowsDelayFile, AnOldFileIsReplacedWithNothingLeftBeside) {
     write("delay.txt", kOld);
-    replaceFile(path("delay.txt"), kNew);
+    replaceDelayFile(path("delay.txt"), kNew);
     EXPECT_EQ(read("delay.txt"), kNew);
-    replaceFile(path("delay.txt"), "150.5\r\n");
+    replaceDelayFile(path("delay.txt"), "150.5\r\n");
     EXPECT_EQ(read("delay.txt"), "150.5\r\n");
     EXPECT_EQ(names(), std::vector<std::string>{"delay.txt"});
 }
@@ -92,11 +92,11 @@ TEST_F(WindowsDelayFile, AReadOnlyFileAndAFolderAreRefusedAndKept) {
 }
 
 TEST_F(WindowsDelayFile, ATemporaryNotKeptIsGoneWithItsHandle) {
-    auto temporary = pacer::createTemporary(folder.wstring(), L"delay.txt");
-    ASSERT_NE(temporary.handle, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(temporary.handle, kNew.data(), static_cast<DWORD>(kNew.size()), &written, nullptr);
-    CloseHandle(temporary.handle);
+    {
+        platform::replace_parts::WindowsTemporary temporary(folder / "delay.txt");
+        temporary.write(kNew);
+        EXPECT_EQ(names().size(), 1u);
+    }
     EXPECT_TRUE(names().empty());
 }
 
@@ -106,7 +106,7 @@ TEST_F(WindowsDelayFile, TheTemporariesOfEndedRunsAreRemoved) {
     write(ended, "1");
     write(own, "2");
     write(".delay.txt.new-notours", "3");
-    replaceFile(path("delay.txt"), kNew);
+    replaceDelayFile(path("delay.txt"), kNew);
     EXPECT_EQ(names(), (std::vector<std::string>{own, ".delay.txt.new-notours", "delay.txt"}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(WindowsDelayFile, ALinkStaysAndTheFileBehindItGetsTheContent) {
     const std::wstring link = (folder / "delay.txt").wstring();
     if (!CreateSymbolicLinkW(link.c_str(), (folder / "real.txt").wstring().c_str(), kUnprivilegedLink) || !isLink(link))
         GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
-    replaceFile(path("delay.txt"), kNew);
+    replaceDelayFile(path("delay.txt"), kNew);
     EXPECT_TRUE(isLink(link));
     EXPECT_EQ(read("real.txt"), kNew);
     EXPECT_EQ(names(), (std::vector<std::string>{"delay.txt", "real.txt"}));

@@ -1,5 +1,6 @@
-// What pacer shows: the question and the ten tips, on the headless text screen
-// and as the plain lines of `echo 250 | pacer`.
+// What pacer shows: the question and the ten tips on the headless text screen,
+// and the same screen as the plain lines of `echo 250 | pacer`.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,22 +50,32 @@ TEST(PacerScreen, TheQuestionOnRowOneAndTheTipsOnRowsTwoToEleven) {
     EXPECT_EQ(run.logEvents().back(), "exit 0");
 }
 
+// The question's screen as plain lines: the headless screen's rows before the
+// answer, trailing blanks cut, the blank rows (which never changed) left out.
+std::string questionScreenAsLines() {
+    auto run = e2e::runHeadless(PACER_BINARY, "10 shot asked\n10 key Enter\n");
+    EXPECT_EQ(run.status, 0) << run.describe();
+    std::string lines;
+    for (const auto& row : run.textShot("asked"))
+        if (std::string line = trimmed(row); !line.empty()) lines += line + "\n";
+    return lines;
+}
+
 TEST(PacerScreen, PlainLinesAreTheScreensRowsWithoutTheTypedAnswer) {
+    const std::string screen = questionScreenAsLines();
+    ASSERT_GT(std::count(screen.begin(), screen.end(), '\n'), 1) << "the question and its tips: " << screen;
     pacer_test::ScratchFolder folder;
     auto run = pacer_test::runWithPipe(folder.path(), "250\n");
     ASSERT_EQ(run.status, 0) << run.errors;
-    std::string expected = kQuestion + "?\n";
-    for (const auto& tip : kTips) expected += trimmed(tip) + "\n";
-    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.output, screen);
     EXPECT_EQ(folder.read("delay.txt"), "250\r\n");
 }
 
 TEST(PacerScreen, PlainLinesShowARefusalAndTheQuestionAskedAgain) {
+    const std::string screen = questionScreenAsLines();
     pacer_test::ScratchFolder folder;
     auto run = pacer_test::runWithPipe(folder.path(), "abc\r\n99\r\n");
     ASSERT_EQ(run.status, 0) << run.errors;
-    std::string screen = kQuestion + "?\n";
-    for (const auto& tip : kTips) screen += trimmed(tip) + "\n";
     // The answer is followed by a new line: "Redo from start" and the new
     // question overwrite rows 2 and 3.
     EXPECT_EQ(run.output, screen + "Redo from start\n" + kQuestion + "?\nDelay lower than 100!\n");

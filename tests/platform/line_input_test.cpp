@@ -34,6 +34,32 @@ TEST_F(LineInput, EchoesThePromptAndTheTypingThenEndsTheLine) {
     EXPECT_EQ(io.cursorColumn(), 1);
 }
 
+// The backend hears that a typed answer is wanted (a phone then shows its
+// keyboard) while the line input reads one, and of what kind, and that it is
+// no longer once the answer is in, a refused answer asked for again included.
+TEST_F(LineInput, TellsTheBackendWhileATypedAnswerIsWanted) {
+    using platform::InputWanted;
+    using platform::RemoteInput;
+    type("Bob");
+    io.inputLine("Name");
+    type("x");
+    type("12.5");
+    float real = 0;
+    io.inputLine("Delay", real);
+    const std::vector<InputWanted> expected{{true, false}, {}, {true, true}, {}, {true, true}, {}};
+    EXPECT_EQ(backend.wanted, expected);
+
+    backend.wanted.clear();
+    type("Ann");
+    {
+        platform::RemoteInputOpen typing(io, RemoteInput::typing);
+        io.inputLine("Player 2, what is your name");
+    }
+    const std::vector<InputWanted> remote{
+        {false, false, RemoteInput::typing}, {true, false, RemoteInput::typing}, {false, false, RemoteInput::typing}, {}};
+    EXPECT_EQ(backend.wanted, remote);
+}
+
 TEST_F(LineInput, BackspaceErasesTheLastCharacterAlsoOnScreen) {
     backend.text("Bobx");
     backend.key(kBackspace);

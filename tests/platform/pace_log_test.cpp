@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 using testing_support::readWholeFile;
 using testing_support::splitLines;
 
+constexpr platform::ProgramInfo kProgram{.name = "tabletop", .module = "TABLETOP"};
+
 class PaceLogTest : public platform_testing::PlatformTest {
 protected:
     void SetUp() override {
@@ -27,7 +29,7 @@ protected:
 
     std::unique_ptr<platform::PaceLog> open() {
         std::string error;
-        auto log = platform::PaceLog::open(path.string(), error);
+        auto log = platform::PaceLog::open(path.string(), kProgram, error);
         EXPECT_TRUE(log) << error;
         return log;
     }
@@ -83,7 +85,6 @@ TEST_F(PaceLogTest, NumbersOfAnySizeAreWrittenWhole) {
 // Each program's variable starts with its module, so that one program's log
 // is never taken for another's.
 TEST_F(PaceLogTest, KeptWhereTheProgramsOwnVariableNamesAFile) {
-    constexpr platform::ProgramInfo kProgram{.name = "tabletop", .module = "TABLETOP"};
     testing_support::setEnvironment("RALLY_PACE_LOG", path.string());
     testing_support::unsetEnvironment("TABLETOP_PACE_LOG");
     EXPECT_FALSE(platform::PaceLog::fromEnvironment(kProgram));
@@ -96,14 +97,47 @@ TEST_F(PaceLogTest, KeptWhereTheProgramsOwnVariableNamesAFile) {
 
 TEST_F(PaceLogTest, AFileThatCannotBeOpenedIsNamedWithTheCause) {
     std::string error;
-    EXPECT_FALSE(platform::PaceLog::open((path / "no-such-folder" / "pace.log").string(), error));
+    EXPECT_FALSE(platform::PaceLog::open((path / "no-such-folder" / "pace.log").string(), kProgram, error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
+// A pipe, a device or a folder would never be the file the report reads, and
+// opening a pipe for writing waits for a reader: each is refused at once.
+struct NotARegularFile {
+    const char* what;
+    // Makes the thing, at `path` or where the system has it, and names it.
+    fs::path (*plant)(const fs::path& path);
+};
+
+const NotARegularFile kNotRegularFiles[] = {
+    {"a folder",
+     [](const fs::path& path) {
+         fs::create_directory(path);
+         return path;
+     }},
+#ifdef _WIN32
+    {"a device", [](const fs::path&) { return fs::path("NUL"); }},
+#else
+    {"a device", [](const fs::path&) { return fs::path("/dev/null"); }},
+#endif
+};
+
+TEST_F(PaceLogTest, ANameThatIsNotARegularFileIsRefused) {
+    for (const auto& c : kNotRegularFiles) {
+        SCOPED_TRACE(c.what);
+        const fs::path name = c.plant(path);
+        std::string error;
+        EXPECT_FALSE(platform::PaceLog::open(name.string(), kProgram, error));
+        EXPECT_EQ(error, "cannot open " + name.string() + ": not a regular file");
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+}
+
 TEST_F(PaceLogTest, ControlsInThePathAreShownEscaped) {
     std::string error;
-    EXPECT_FALSE(platform::PaceLog::open((path / "no-such\x1b[31m\n" / "pace.log").string(), error));
+    EXPECT_FALSE(platform::PaceLog::open((path / "no-such\x1b[31m\n" / "pace.log").string(), kProgram, error));
     const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
     EXPECT_NE(error.find("no-such\\x1b[31m\\n" + separator + "pace.log: "), std::string::npos) << error;
 }

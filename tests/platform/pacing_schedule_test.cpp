@@ -1,7 +1,9 @@
 // Runs of pacing loops over a backend whose sleeps return late now and then,
-// as a real system's do.
+// as a real system's do, or whose timer cannot wake sooner than a step after a
+// sleep began, as a browser's chained timers cannot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -10,12 +12,14 @@
 
 namespace {
 
-// Each sleep returns as late as the next value given, then on time.
+// Each sleep returns as late as the next value given, then on time; one that
+// sleeps at all lasts at least `timerStepMs`.
 class LateBackend : public testing_support::FakeBackend {
 public:
     std::deque<double> lateMs;
+    double timerStepMs = 0;
     void sleepUntil(double deadlineMs) override {
-        FakeBackend::sleepUntil(deadlineMs);
+        if (deadlineMs > now) now = std::max(deadlineMs, now + timerStepMs);
         if (lateMs.empty()) return;
         now += lateMs.front();
         lateMs.pop_front();
@@ -59,6 +63,7 @@ TEST_F(PacingRun, ALateReturnIsMadeUpByTheLoopsThatFollow) {
         {{3}, {400, 400}, 2, {13, 7}},            // the work between is not made up
         {{4}, {100, 100, 100}, 0, {6.5, 0, 1}},  // more than one loop: carried on
         {{25}, {400, 400, 400}, 0, {35, 0, 10}},  // at most 10 ms is made up
+        {{990}, {400, 400, 400}, 0, {1000, 0, 10}},  // a stall: no more of it
         {{0, 3, 0}, {400, 400, 400}, 0.5, {10, 13, 7}},
     };
     for (const Case& c : cases) {
@@ -84,12 +89,46 @@ TEST_F(PacingRun, AnEarlyReturnIsGivenBackSoTheRunKeepsItsTimeline) {
 }
 
 TEST_F(PacingRun, AWhileSpentElsewhereEndsTheRun) {
-    backend.lateMs = {3};
-    lengths({400});
-    expectLengths(lengths({400}, 60), {10});  // a key wait, say
-    backend.lateMs = {3};
-    lengths({400});
-    expectLengths(lengths({400}, 40), {7});
+    struct Case {
+        double elsewhereMs;
+        double lengthMs;
+    };
+    const Case cases[] = {
+        {60, 10},  // a key wait, say: afresh
+        {40, 7},   // still the run
+        {7, 7},
+        {0, 7},
+    };
+    for (const Case& c : cases) {
+        backend.now += 1000;  // a run of its own
+        backend.lateMs = {3};
+        lengths({400});
+        expectLengths(lengths({400}, c.elsewhereMs), {c.lengthMs});
+    }
+}
+
+// A run of short pacing loops keeps its average pace over a timer that wakes
+// no sooner than a step after each sleep began: the loops after a long sleep
+// end that much sooner, some at once.
+TEST_F(PacingRun, ARunKeepsItsPaceUnderAClampedTimer) {
+    struct Case {
+        double count;
+        int loops;
+        double timerStepMs;
+        double withinMs;
+    };
+    const Case cases[] = {
+        {100, 400, 4.0, 5},    // the title wipe at delay 400: 400 pauses of 2.5 ms, chained timers
+        {400, 100, 10.7, 11},  // frames of 10 ms on a coarse timer
+        {400, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        backend.now += 1000;  // a run of its own
+        backend.timerStepMs = c.timerStepMs;
+        const double start = backend.now;
+        for (int i = 0; i < c.loops; ++i) io.pacingLoop(c.count);
+        EXPECT_NEAR(backend.now - start, 1000.0, c.withinMs + 1e-9) << c.timerStepMs << " ms steps";
+    }
 }
 
 TEST_F(PacingRun, LoopsOfNoIterationsNeitherOweNorPay) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform_fixture.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -136,20 +137,12 @@ TEST_P(Wrapping, BelowTheLastRowTheScreenScrolls) {
         EXPECT_EQ(textRow(24), "C" + std::string(78, ' ') + "D");
         EXPECT_EQ(textRow(25), "E");
     } else {
-        auto cellHas = [&](int row, int column, char c) {
-            const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(c));
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x)
-                    if ((pixel((column - 1) * 8 + x, (row - 1) * 8 + y) == 15) != bool(glyph[y] & (0x80 >> x)))
-                        return false;
-            return true;
-        };
-        EXPECT_TRUE(cellHas(22, 1, 'A'));
-        EXPECT_TRUE(cellHas(23, 1, 'B'));
-        EXPECT_TRUE(cellHas(24, 1, 'C'));
-        EXPECT_TRUE(cellHas(24, 40, 'D'));
-        EXPECT_TRUE(cellHas(25, 1, 'E'));
-        EXPECT_TRUE(cellHas(25, 2, ' '));
+        EXPECT_TRUE(testing_support::printedAt(screen(), 22, 1, "A", 15));
+        EXPECT_TRUE(testing_support::printedAt(screen(), 23, 1, "B", 15));
+        EXPECT_TRUE(testing_support::printedAt(screen(), 24, 1, "C", 15));
+        EXPECT_TRUE(testing_support::printedAt(screen(), 24, 40, "D", 15));
+        EXPECT_TRUE(testing_support::printedAt(screen(), 25, 1, "E", 15));
+        EXPECT_TRUE(testing_support::printedAt(screen(), 25, 2, " ", 15));
     }
 }
 

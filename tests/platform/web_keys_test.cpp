@@ -1,14 +1,17 @@
 // The browser's key translation: KeyboardEvent code and key to the game's key
-// events, with the same codes as the window.
+// events, with the same codes as the window; and the page's lines of key events
+// read into them.
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
 #include "platform/web/key_events.h"
+#include "platform/web/page_keys.h"
 
 namespace {
 
 using platform::web::gameKeyCode;
 using platform::web::KeyEventTranslator;
+using platform::web::PageKey;
 namespace keys = platform::keys;
 
 std::string ch(char c) { return std::string(1, c); }
@@ -86,6 +89,56 @@ TEST(WebKeys, RepeatsUnknownKeysAndStrayReleasesGiveNothing) {
     auto events = translator.takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].code, keys::extended(72));
+}
+
+struct PageKeysCase {
+    const char* what;
+    const char* text;
+    std::vector<PageKey> expected;
+};
+
+TEST(WebKeys, ThePagesLinesAreReadFieldByField) {
+    const PageKeysCase cases[] = {
+        {"nothing", "", {}},
+        {"a press", "d\tKeyA\ta\t12.5\t-", {{true, "KeyA", "a", 12.5, false}}},
+        {"a release with no character", "u\tArrowUp\t\t3\t-", {{false, "ArrowUp", "", 3, false}}},
+        {"a repeat", "d\tKeyA\ta\t7\tr", {{true, "KeyA", "a", 7, true}}},
+        {"lines in order, a final newline",
+         "d\tSpace\t \t1\t-\nu\tSpace\t\t2.25\t-\n",
+         {{true, "Space", " ", 1, false}, {false, "Space", "", 2.25, false}}},
+        // A tab typed is a field of its own: the line no longer has five.
+        {"a line of four or six fields is skipped",
+         "d\tTab\t\t1\nd\tKeyB\tb\t2\t-\nd\tTab\t\t\t3\t-",
+         {{true, "KeyB", "b", 2, false}}},
+        {"an empty line between", "d\tKeyA\ta\t1\t-\n\nu\tKeyA\t\t2\t-",
+         {{true, "KeyA", "a", 1, false}, {false, "KeyA", "", 2, false}}},
+    };
+    for (const PageKeysCase& c : cases) {
+        auto keys = platform::web::parsePageKeys(c.text);
+        ASSERT_EQ(keys.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].down, c.expected[i].down) << c.what << " " << i;
+            EXPECT_EQ(keys[i].code, c.expected[i].code) << c.what << " " << i;
+            EXPECT_EQ(keys[i].key, c.expected[i].key) << c.what << " " << i;
+            EXPECT_EQ(keys[i].atMs, c.expected[i].atMs) << c.what << " " << i;
+            EXPECT_EQ(keys[i].repeat, c.expected[i].repeat) << c.what << " " << i;
+        }
+    }
+}
+
+TEST(WebKeys, ThePagesLinesBecomeTheGamesEvents) {
+    KeyEventTranslator translator;
+    platform::web::feedPageKeys("d\tArrowUp\t\t5\t-\nd\tArrowUp\t\t6\tr\nd\tShiftLeft\t\t7\t-\n"
+                                "u\tArrowUp\t\t9.5\t-",
+                                translator);
+    auto events = translator.takeEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].pressed);
+    EXPECT_EQ(events[0].code, keys::extended(72));
+    EXPECT_EQ(events[0].atMs, 5);
+    EXPECT_FALSE(events[1].pressed);
+    EXPECT_EQ(events[1].atMs, 9.5);
+    EXPECT_FALSE(translator.anyHeld());
 }
 
 }  // namespace

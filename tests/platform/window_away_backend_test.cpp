@@ -179,7 +179,9 @@ TEST_F(WindowBackendAway, VolumeAndMuteSetTheLevelAndTheToneRunsTheSame) {
         {50, false, 32768 / 32, 32768 / 8},
         {100, true, -1, 0},
     };
-    const fs::path recording = fs::temp_directory_path() / "rally-window-away-test-sound.raw";
+    // A name of this run's own: test runs side by side must not record into one file.
+    const fs::path recording =
+        fs::temp_directory_path() / ("rally-window-away-test-sound-" + std::to_string(getpid()) + ".raw");
     for (const Case& c : cases) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);

@@ -1,5 +1,7 @@
 // The computer paddle: its cycle per level and the rows a move fills.
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "rally/match/computer_paddle.h"
 #include "rally/match_support.h"
@@ -56,28 +58,43 @@ protected:
     int moveCycle = 0;  // the next frame of level 0 moves
 };
 
-TEST_F(ComputerPaddleTest, UpwardMoveDrawsBeyondTheLimitThenClamps) {
-    step(12, 2, 5);
-    EXPECT_EQ(paddleTop, 10);
-    EXPECT_TRUE(areaIs(screen(), 309, 7, 319, 57, kOpponent));
-    EXPECT_TRUE(areaIs(screen(), 309, 58, 319, 62, kBackground));
-    EXPECT_TRUE(areaIs(screen(), 308, 10, 308, 62, kBackground));
+// A moving frame draws the paddle at its new place first and clamps the top to
+// the court's limits (10 to 150) only afterwards.
+struct MoveCase {
+    const char* name;
+    int top, direction, ballStep;
+    int topAfter;
+    struct Area {
+        int x1, y1, x2, y2;
+        bool paddle;  // the opponent's colour, else the background
+    };
+    std::vector<Area> areas;
+};
+void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+
+class ComputerPaddleMove : public ComputerPaddleTest, public testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ComputerPaddleMove, FillsTheRowsOfTheNewPlaceAndClampsAfterwards) {
+    const MoveCase& c = GetParam();
+    step(c.top, c.direction, c.ballStep);
+    EXPECT_EQ(paddleTop, c.topAfter);
+    for (const auto& area : c.areas)
+        EXPECT_TRUE(areaIs(screen(), area.x1, area.y1, area.x2, area.y2, area.paddle ? kOpponent : kBackground))
+            << "(" << area.x1 << ", " << area.y1 << ") to (" << area.x2 << ", " << area.y2 << ")";
 }
 
-TEST_F(ComputerPaddleTest, DownwardMoveFillsOnlyTheRowsLeft) {
-    step(80, 1, 3);
-    EXPECT_EQ(paddleTop, 83);
-    EXPECT_TRUE(areaIs(screen(), 309, 80, 319, 82, kBackground));
-    EXPECT_TRUE(areaIs(screen(), 309, 83, 319, 133, kOpponent));
-    EXPECT_TRUE(areaIs(screen(), 309, 134, 319, 140, kBackground));
-}
-
-TEST_F(ComputerPaddleTest, DownwardMovePastTheBottomIsClampedAfterDrawing) {
-    step(148, 3, 5);
-    EXPECT_EQ(paddleTop, 150);
-    EXPECT_TRUE(areaIs(screen(), 309, 148, 319, 152, kBackground));
-    EXPECT_TRUE(areaIs(screen(), 309, 153, 319, 199, kOpponent));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ComputerPaddleMove,
+    testing::Values(
+        // Drawn from row 7, above the limit, then clamped to 10.
+        MoveCase{"UpwardBeyondTheLimit", 12, 2, 5, 10,
+                 {{309, 7, 319, 57, true}, {309, 58, 319, 62, false}, {308, 10, 308, 62, false}}},
+        // Only the rows the paddle moved over change.
+        MoveCase{"DownwardFillsOnlyTheRowsLeft", 80, 1, 3, 83,
+                 {{309, 80, 319, 82, false}, {309, 83, 319, 133, true}, {309, 134, 319, 140, false}}},
+        // Drawn down to the bottom of the screen, then clamped to 150.
+        MoveCase{"DownwardPastTheBottom", 148, 3, 5, 150, {{309, 148, 319, 152, false}, {309, 153, 319, 199, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComputerPaddleTest, RestingFrameLeavesPaddleAndScreen) {
     moveCycle = 1;  // level 0 rests on the next frame

@@ -77,7 +77,7 @@ TEST_F(OnePlayerTest, ServePromptsOverTheScreenAndWaitsForAKey) {
     backend.keyAt(500, "x");
     rally::serveOnePlayer(game, rally);
     EXPECT_GE(backend.now, 500);
-    EXPECT_TRUE(letteringAt(screen(), "Press any key", 109, 100, 15));
+    EXPECT_TRUE(letteringIn(screen(), "Press any key", 109, 100, 15));
     EXPECT_EQ(screen().pixel(108, 100), 33);
     EXPECT_EQ(screen().pixel(213, 104), 33);
     EXPECT_EQ(rally.bounceTone, 300);
@@ -289,7 +289,7 @@ protected:
 TEST_F(LostMatchTest, TenthPointBringsThePromptOverTheOldCourt) {
     servesWithPaddleAtTheTop(10);
     EXPECT_THROW(rally::onePlayerMatch(game), KeysRanOut);
-    EXPECT_TRUE(letteringAt(screen(), "Press any key", 109, 100, 15));
+    EXPECT_TRUE(letteringIn(screen(), "Press any key", 109, 100, 15));
     EXPECT_TRUE(printedAt(screen(), 1, 15, " 0 Ann", 54));
     EXPECT_TRUE(printedAt(screen(), 1, 27, "      Bryn 9 ", kOpponent));
     EXPECT_TRUE(areaIs(screen(), 200, 20, 300, 90, kBackground));

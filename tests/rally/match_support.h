@@ -1,6 +1,6 @@
-// What the match tests share: a game on the in-process backend with the
-// start-up options and a level-0 opponent, and ways to read back what a match
-// drew and played - filled areas, the ball's disc, printed cells, tones.
+// What the match tests share: the game fixture with a level-0 opponent, and ways
+// to read back what a match drew and played - filled areas, the ball's disc,
+// printed cells, tones.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "rally/shell/session.h"
+#include "rally/shell/shell.h"
 #include "support/fake_backend.h"
+#include "support/game_fixture.h"
+#include "support/screen_text.h"
 
 namespace match_test {
 
@@ -25,30 +27,14 @@ inline const std::string kEnter(1, platform::keys::kEnter);
 inline constexpr int kBackground = 120;
 inline constexpr int kBallColour = 14;
 
-class MatchTest : public testing::Test {
+// The game fixture with a player, "Ann", and the opponent the ladder gives
+// level 0.
+class MatchTest : public testing_support::GameTest {
 protected:
     MatchTest() {
-        rally::SessionState& s = game.session;
-        s.playerName = "Ann";
-        s.level = 0;
-        s.opponentName = "      Bryn";
-        s.opponentPassword = "FLANT";
-        s.opponentColour = 6;
-        s.paddleColour = 54;
-        s.ballSpeed = 0;
-        s.serveMode = 0;
-        s.paddleSpeed = 0;
-        s.backgroundColour = kBackground;
-        s.delayCount = 400;
-        s.menuChoice = 1;
-        io.setGraphicsScreen();
+        session().playerName = "Ann";
+        rally::lookUpOpponent(game);
     }
-    rally::SessionState& session() { return game.session; }
-    const platform::Screen& screen() const { return io.screen(); }
-
-    testing_support::FakeBackend backend;
-    platform::Platform io{backend, "RALLY"};
-    rally::Game game{{}, io};
 };
 
 // Every pixel of the rectangle (corners included) is `colour`.
@@ -92,40 +78,8 @@ inline std::optional<Point> ballCentre(const platform::Screen& screen) {
     return Point{(extent->left + extent->right) / 2, (extent->top + extent->bottom) / 2};
 }
 
-// `text` printed from (row, column), counting from 1: each cell holds its
-// character's font bits in `colour` and 0 everywhere else.
-inline testing::AssertionResult printedAt(const platform::Screen& screen, int row, int column,
-                                          std::string_view text, int colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
-        const int left = (column - 1 + static_cast<int>(i)) * 8, top = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b) {
-                const int expected = (glyph[r] >> b) & 1u ? colour : 0;
-                const int x = left + 7 - b, y = top + r;
-                if (screen.pixel(x, y) != expected)
-                    return testing::AssertionFailure()
-                           << "\"" << text << "\" at row " << row << ", column " << column << ": pixel (" << x
-                           << ", " << y << ") is " << int(screen.pixel(x, y)) << ", not " << expected;
-            }
-    }
-    return testing::AssertionSuccess();
-}
-
-// The letter pixels of bitmap lettering drawn at (x, y) are all `colour`.
-inline testing::AssertionResult letteringAt(const platform::Screen& screen, std::string_view text, int x,
-                                            int y, int colour) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto& glyph = platform::glyph8x8(static_cast<unsigned char>(text[i]));
-        const int left = x + 8 * static_cast<int>(i);
-        for (int r = 0; r < 8; ++r)
-            for (int b = 0; b < 8; ++b)
-                if ((glyph[r] >> b) & 1u && screen.pixel(left + 7 - b, y + r) != colour)
-                    return testing::AssertionFailure() << "\"" << text << "\": pixel (" << left + 7 - b << ", "
-                                                       << y + r << ") is not " << colour;
-    }
-    return testing::AssertionSuccess();
-}
+using testing_support::letteringIn;
+using testing_support::printedAt;
 
 // The frequencies of the playTone calls, in order.
 inline std::vector<double> toneFrequencies(const testing_support::FakeBackend& backend) {

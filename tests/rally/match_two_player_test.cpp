@@ -130,6 +130,25 @@ TEST_F(TwoPlayerTest, EscapeLeavesAtOnce) {
     EXPECT_EQ(rally.ball.x, 200);
 }
 
+// A second player on another computer types the name, then has the paddle
+// while the points are played, and nothing once the match is left.
+TEST_F(TwoPlayerTest, TellsThePlatformWhatASecondPlayerElsewhereMayGive) {
+    using platform::InputWanted;
+    using platform::RemoteInput;
+    backend.text("Bo");
+    backend.enter();
+    backend.key(" ");
+    backend.key(kEscape);
+    rally::twoPlayerMatch(game);
+    const std::vector<InputWanted> expected{{false, false, RemoteInput::typing},
+                                            {true, false, RemoteInput::typing},
+                                            {false, false, RemoteInput::typing},
+                                            {},
+                                            {false, false, RemoteInput::paddle},
+                                            {}};
+    EXPECT_EQ(backend.wanted, expected);
+}
+
 TEST_F(TwoPlayerTest, FirstPlayersWinWritesOverRowOne) {
     rally::TwoPlayerRally rally;
     rally.secondPlayerName = "Bo";

@@ -12,12 +12,12 @@
 namespace {
 
 using shell_testing::cellText;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 class Champion : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        rig_ = new Rig;
+        rig_ = new GameRig;
         rig_->io.setGraphicsScreen();
         rig_->io.setTextColour(52);  // as the match's winner line leaves it
         rig_->game.session.playerName = "Abcdefghijklmnopqrst";
@@ -32,18 +32,18 @@ protected:
     static void TearDownTestSuite() { delete rig_; }
     static const platform::Screen& picture() { return *picture_; }
 
-    static Rig* rig_;
+    static GameRig* rig_;
     static std::optional<platform::Screen> picture_;
     static float levelDuringFanfare_;
 };
-Rig* Champion::rig_ = nullptr;
+GameRig* Champion::rig_ = nullptr;
 std::optional<platform::Screen> Champion::picture_;
 float Champion::levelDuringFanfare_ = -1;
 
 // The pixels a drawing makes on a black screen.
 template <typename Draw>
 std::vector<std::pair<int, int>> pixelsOf(Draw draw) {
-    Rig scratch;
+    GameRig scratch;
     scratch.io.setGraphicsScreen();
     draw(scratch.io);
     std::vector<std::pair<int, int>> pixels;
@@ -75,8 +75,8 @@ TEST_F(Champion, FanGoesThroughAllColoursAndWrapsToBlackAtLine256) {
 TEST_F(Champion, CongratulatesInTheColourInForce) {
     EXPECT_EQ(cellText(picture(), 1, 1, 36), "Congratulations,Abcdefghijklmnopqrst");
     EXPECT_EQ(cellText(picture(), 2, 1, 23), "You are the champion...");
-    EXPECT_TRUE(shell_testing::cellsHaveColour(picture(), 1, 1, 36, 52));
-    EXPECT_TRUE(shell_testing::cellsHaveColour(picture(), 2, 1, 23, 52));
+    EXPECT_TRUE(shell_testing::inkIn(picture(), 1, 1, 36, 52));
+    EXPECT_TRUE(shell_testing::inkIn(picture(), 2, 1, 23, 52));
 }
 
 TEST_F(Champion, TrophyHasBaseStrutsStemAndTheLowerHalfOfTheDiscAsItsCup) {
@@ -103,7 +103,7 @@ TEST_F(Champion, TrophyHasBaseStrutsStemAndTheLowerHalfOfTheDiscAsItsCup) {
     // Around the disc everything is as the fan, the base, the struts, the stem
     // and the black line made it: the black took no other pixel, not even the
     // fan's own yellow ray through the disc's neighbourhood.
-    Rig reference;
+    GameRig reference;
     reference.io.setGraphicsScreen();
     for (int x = 1; x <= 320; ++x) reference.io.drawLine(0, 0, x, 199, x % 256);
     reference.io.fillBox(100, 150, 220, 170, 14);
@@ -149,7 +149,7 @@ TEST_F(Champion, PlaysTheFanfareOnTheVirtualClock) {
 }
 
 TEST(ChampionAboveTheLastLevel, AlsoSendsThePlayerBackToZero) {
-    Rig rig;
+    GameRig rig;
     rig.io.setGraphicsScreen();
     rig.game.session.level = 31;
     rig.backend.keyAt(100, "k");

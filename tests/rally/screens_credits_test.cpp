@@ -10,11 +10,11 @@
 
 namespace {
 
-using shell_testing::bitmapTextAt;
-using shell_testing::Rig;
+using shell_testing::bitmapText;
+using shell_testing::GameRig;
 
 struct CreditsRun {
-    Rig rig;
+    GameRig rig;
     std::optional<platform::Screen> picture;
     std::optional<int> status;
     explicit CreditsRun(const std::string& key) {
@@ -48,7 +48,7 @@ TEST(Credits, ShowsTheCentredCreditsOverTheStripes) {
                              Line{120, "Programming/Graphics:", 32}, Line{128, "done by Velmond Toras", 32},
                              Line{136, "for Vantro Software", 32}}) {
         int length = static_cast<int>(line.text.size());
-        EXPECT_EQ(bitmapTextAt(*run.picture, 161 - 4 * length, line.y, length, line.colour), line.text);
+        EXPECT_EQ(bitmapText(*run.picture, 161 - 4 * length, line.y, length, line.colour), line.text);
     }
 }
 

@@ -1,7 +1,8 @@
-// The help pages: four pages of text on the same grey fans, one key each.
+// The help pages: four pages of white lettering on the same grey fans, one key
+// each.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 
 namespace {
 
-using shell_testing::bitmapTextAt;
-using shell_testing::Rig;
+using shell_testing::bitmapText;
+using shell_testing::GameRig;
 
 struct Line {
     int y;
@@ -20,47 +21,33 @@ struct Line {
 };
 using Page = std::vector<Line>;
 
-const std::vector<Page> kPages = {
-    {{0, "Help Contents"}, {8, "I.   Gameplay"}, {16, "II.  Options"}, {24, "III. Other"},
-     {188, "Any key to continue"}},
-    {{0, "I. Gameplay"},
-     {8, "Gameplay is controlled in one player"},
-     {16, "mode using the up and down arrows."},
-     {24, "In two player mode, the second"},
-     {32, "player uses Keypad 8 and Keypad 2"},
-     {40, "with NumLock on."},
-     {56, "Passwords: Passwords are only"},
-     {64, "activated if you use ALL CAPS and"},
-     {72, "type the right code word. Quill &"},
-     {80, "VantroMan don't have passwords."},
-     {96, "The wins this session is like a"},
-     {104, "level counter. If you use a pass-"},
-     {112, "word, you can jump to another level."},
-     {120, "During the game you can press P to"},
-     {128, "pause the game."},
-     {136, "At any screen, you can press Esc"},
-     {144, "to jump back to the previous"},
-     {152, "screen. On the main screen, this"},
-     {160, "is a quick way of exiting."},
-     {188, "Any key to continue"}},
-    {{0, "II. Options"},
-     {8, "You can change your paddle"},
-     {16, "color, the ball server, the"},
-     {24, "ball speed, the background"},
-     {32, "color, and your paddle speed"},
-     {40, "through the options menu."}},
-    {{0, "Need more help?"},
-     {16, "http://www.vantro.example"},
-     {24, "              /games/pong/"},
-     {48, "Or email us at:"},
-     {56, "help@vantro.example"}},
+// The pages by number (from 0). The second, which docs/screens/help.png shows
+// whole, is pinned there (scripts/check-screens.sh) and held here only to the
+// rules every page keeps.
+const std::map<std::size_t, Page> kPinnedPages = {
+    {0,
+     {{0, "Help Contents"}, {8, "I.   Gameplay"}, {16, "II.  Options"}, {24, "III. Other"},
+      {188, "Any key to continue"}}},
+    {2,
+     {{0, "II. Options"},
+      {8, "You can change your paddle"},
+      {16, "color, the ball server, the"},
+      {24, "ball speed, the background"},
+      {32, "color, and your paddle speed"},
+      {40, "through the options menu."}}},
+    {3,
+     {{0, "Need more help?"},
+      {16, "http://www.vantro.example"},
+      {24, "              /games/pong/"},
+      {48, "Or email us at:"},
+      {56, "help@vantro.example"}}},
 };
 
 const std::vector<std::string> kKeys = {"a", std::string(1, platform::keys::kEscape),
                                         platform::keys::extended(platform::keys::kScanUp), "b"};
 
 struct HelpRun {
-    Rig rig;
+    GameRig rig;
     std::vector<platform::Screen> pages;
     explicit HelpRun(std::size_t keys) {
         rig.io.setGraphicsScreen();
@@ -71,22 +58,54 @@ struct HelpRun {
     }
 };
 
-TEST(HelpPages, ShowEveryLineOfEveryPageAndNothingElseInWhite) {
+// Where a page's lines sit: on the text rows from the top down to y = 176, and
+// on the key line's row at y = 188.
+std::vector<int> lineRows() {
+    std::vector<int> rows;
+    for (int y = 0; y <= 176; y += 8) rows.push_back(y);
+    rows.push_back(188);
+    return rows;
+}
+
+// The white lettering on each of those rows, 40 characters from x = 0.
+std::map<int, std::string> whiteLines(const platform::Screen& screen) {
+    std::map<int, std::string> lines;
+    for (int y : lineRows()) lines[y] = bitmapText(screen, 0, y, 40, 15);
+    return lines;
+}
+
+TEST(HelpPages, AreWhiteLetteringOnTheirRowsEachPageItsOwn) {
     HelpRun run(4);
     rally::helpPages(run.rig.game);
     ASSERT_EQ(run.pages.size(), 4u);
+    std::set<std::map<int, std::string>> seen;
     for (std::size_t n = 0; n < 4; ++n) {
         const auto& screen = run.pages[n];
-        std::set<int> textRows;
-        for (const Line& line : kPages[n]) {
-            std::string padded = line.text + std::string(40 - line.text.size(), ' ');
-            EXPECT_EQ(bitmapTextAt(screen, 0, line.y, 40, 15), padded) << "page " << n << ", y " << line.y;
-            for (int r = 0; r < 8; ++r) textRows.insert(line.y + r);
+        const auto lines = whiteLines(screen);
+        bool anyText = false;
+        for (const auto& [y, line] : lines) {
+            EXPECT_EQ(line.find(testing_support::kNoCharacter), std::string::npos)
+                << "page " << n << ", y " << y << ": \"" << line << "\" is not lettering alone";
+            anyText = anyText || line != std::string(40, ' ');
         }
-        for (int y = 0; y < 200; ++y) {
-            if (textRows.count(y)) continue;
+        EXPECT_TRUE(anyText) << "page " << n;
+        EXPECT_TRUE(seen.insert(lines).second) << "page " << n << " repeats an earlier one";
+        // White only in the rows' lettering: none between the last text row and
+        // the key line, nor below it.
+        for (int y : {184, 185, 186, 187, 196, 197, 198, 199})
             for (int x = 0; x < 320; ++x) ASSERT_NE(screen.pixel(x, y), 15) << "page " << n << " (" << x << ", " << y << ")";
-        }
+    }
+}
+
+TEST(HelpPages, ShowTheLinesOfTheirPage) {
+    HelpRun run(4);
+    rally::helpPages(run.rig.game);
+    ASSERT_EQ(run.pages.size(), 4u);
+    for (const auto& [n, page] : kPinnedPages) {
+        std::map<int, std::string> expected;
+        for (int y : lineRows()) expected[y] = std::string(40, ' ');
+        for (const Line& line : page) expected[line.y] = line.text + std::string(40 - line.text.size(), ' ');
+        EXPECT_EQ(whiteLines(run.pages[n]), expected) << "page " << n;
     }
 }
 

@@ -11,7 +11,7 @@
 namespace {
 
 using shell_testing::cellAt;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 struct Letter {
     int step;
@@ -29,15 +29,15 @@ const Letter kLetters[] = {
 class Intro : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        rig_ = new Rig;
+        rig_ = new GameRig;
         rig_->backend.keyAt(1000, "x");
         rig_->backend.keyAt(6000, "y");
         rally::startupIntro(rig_->game);
     }
     static void TearDownTestSuite() { delete rig_; }
-    static Rig* rig_;
+    static GameRig* rig_;
 };
-Rig* Intro::rig_ = nullptr;
+GameRig* Intro::rig_ = nullptr;
 
 TEST_F(Intro, PlaysOneSilentTickPerStepAndTheLetterTonesInOrder) {
     std::vector<double> expected;
@@ -74,7 +74,7 @@ TEST_F(Intro, LeavesEveryCharacterInItsCellAndColour) {
         EXPECT_EQ(shown.colour, l.colour) << "cell " << cell;
     }
     // Row 11 got no character: its corners still show the fans.
-    EXPECT_EQ(cellAt(screen, 11, 11).character, '\x01');
+    EXPECT_EQ(cellAt(screen, 11, 11).character, testing_support::kNoCharacter);
     EXPECT_NE(screen.pixel(87, 80), 0);
     EXPECT_NE(screen.pixel(80, 87), 0);
     EXPECT_EQ(rig_->io.textColour(), 31);

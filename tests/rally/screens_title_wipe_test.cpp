@@ -8,12 +8,12 @@
 
 namespace {
 
-using shell_testing::bitmapTextAt;
-using shell_testing::Rig;
+using shell_testing::bitmapText;
+using shell_testing::GameRig;
 
 constexpr int kOldPicture = 9;
 
-struct WipeRig : Rig {
+struct WipeRig : GameRig {
     explicit WipeRig(std::int32_t delay) {
         game.session.delayCount = delay;
         io.setGraphicsScreen();
@@ -49,9 +49,9 @@ TEST(TitleWipe, RedCurtainThenBlackCurtainThenTheTitle) {
     expectRows(*halfRed, 97, 40, kOldPicture);
     // The first title still shows in the part the black curtain has not reached.
     expectRows(*halfBlack, 97, 0, 40, 15);
-    EXPECT_EQ(bitmapTextAt(*halfBlack, 109, 108, 13, 15), "Vantro Sports");
+    EXPECT_EQ(bitmapText(*halfBlack, 109, 108, 13, 15), "Vantro Sports");
     expectRows(rig.screen(), 200, 0, 0, 15);
-    EXPECT_EQ(bitmapTextAt(rig.screen(), 109, 108, 13, 15), "Vantro Sports");
+    EXPECT_EQ(bitmapText(rig.screen(), 109, 108, 13, 15), "Vantro Sports");
     EXPECT_NEAR(rig.backend.now, 1000, 0.01);
     EXPECT_EQ(rig.io.textColour(), 4);
     EXPECT_EQ(rig.io.cursorRow(), 5);

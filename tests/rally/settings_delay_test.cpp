@@ -9,7 +9,7 @@
 
 namespace {
 
-using settings_test::GameTest;
+using testing_support::GameTest;
 using settings_test::padded;
 using settings_test::textRow;
 
@@ -18,7 +18,6 @@ constexpr const char* kTooHigh = "Delay higher than 32000!";
 
 class DelayScreen : public GameTest {
 protected:
-    DelayScreen() { session().delayCount = 400; }
     void answer(const std::string& text) {
         backend.text(text);
         backend.enter();
@@ -140,7 +139,7 @@ TEST_F(DelayScreen, ThePanelShowsTheNewCount) {
     answer("250");
     keys({settings_test::kEscape});
     EXPECT_THROW(rally::runMainMenu(game), testing_support::KeysRanOut);
-    EXPECT_EQ(settings_test::graphicsText(screen(), 20, 1, 11), "Delay: 250 ");
+    EXPECT_EQ(settings_test::cellText(screen(), 20, 1, 11), "Delay: 250 ");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using settings_test::kEscape;
 using settings_test::kSpace;
 using settings_test::kUp;
 
-class SettingsInAMatch : public settings_test::GameTest {
+class SettingsInAMatch : public testing_support::GameTest {
 protected:
     SettingsInAMatch() {
         session().playerName = "Ann";
@@ -39,7 +39,7 @@ TEST_F(SettingsInAMatch, HotPinkShowsInThePlayersPoints) {
     ASSERT_EQ(session().paddleColour, 13);
     playBriefly();
     // " 0 " from column 15 of the score line: the digit is the only ink.
-    EXPECT_EQ(settings_test::graphicsText(screen(), 1, 15, 3), " 0 ");
+    EXPECT_EQ(settings_test::cellText(screen(), 1, 15, 3), " 0 ");
     EXPECT_TRUE(settings_test::inkIn(screen(), 1, 15, 3, 13));
 }
 

@@ -54,7 +54,7 @@ testing::AssertionResult samePixels(const platform::Screen& actual, const platfo
     return testing::AssertionSuccess();
 }
 
-class OptionsMenu : public settings_test::GameTest {
+class OptionsMenu : public testing_support::GameTest {
 protected:
     // The item whose letters are yellow while all others are grey; 0 for none,
     // -1 when the lettering is neither.

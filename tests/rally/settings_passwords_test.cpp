@@ -8,23 +8,8 @@
 
 namespace {
 
-using settings_test::GameTest;
-using settings_test::graphicsText;
-
-struct PasswordCase {
-    const char* password;
-    float level;
-};
-
-// Written out here rather than taken from the game's constants, so that a slip
-// in those shows.
-const PasswordCase kPasswords[] = {
-    {"FLANT", 0},  {"QUORM", -1}, {"ZEBKO", 1},  {"HUTRA", 2},  {"MIRXO", 3},
-    {"TOPGE", 4},  {"KRIMS", 5},  {"YALNO", 6},  {"BISCU", 7},  {"NEVRA", 8},
-    {"GORTH", 9},  {"WUMPA", 10}, {"CLOVE", 11}, {"SMARG", 12}, {"FRIDO", 13},
-    {"THELM", 14}, {"OBRIK", 15}, {"PRUNE", 16}, {"VELDT", 17}, {"HOSKA", 18},
-    {"JEMBO", 19}, {"RAXEL", 20}, {"CUVIN", 21}, {"DORTA", 22}, {"QUILBE", 24},
-};
+using testing_support::GameTest;
+using settings_test::cellText;
 
 class PasswordEntry : public GameTest {
 protected:
@@ -38,31 +23,42 @@ protected:
     }
 };
 
-TEST_F(PasswordEntry, EveryPasswordLeadsToItsLevelWithoutAKeyWait) {
-    for (const auto& [password, level] : kPasswords) {
+// The passwords are the ladder's, which its own test pins: each one the ladder
+// shows leads back to its level. The final opponent's, which it never shows,
+// is pinned below.
+TEST_F(PasswordEntry, EveryPasswordTheLadderShowsLeadsToItsLevelWithoutAKeyWait) {
+    int levelsWithAPassword = 0;
+    for (int level = -1; level <= 24; ++level) {
+        session().level = static_cast<float>(level);
+        rally::lookUpOpponent(game);
+        const std::string password = session().opponentPassword;
+        if (password == "No Password") continue;
         SCOPED_TRACE(password);
+        ++levelsWithAPassword;
         session().level = 23;
         type(password);
         // No key follows the entry: a key wait would run out of keys and throw.
         ASSERT_NO_THROW(rally::passwordEntry(game));
         EXPECT_EQ(session().level, level);
-        EXPECT_EQ(graphicsText(screen(), 4, 1, 19), std::string(19, ' '));
+        EXPECT_EQ(cellText(screen(), 4, 1, 19), std::string(19, ' '));
     }
+    EXPECT_EQ(levelsWithAPassword, 24) << "levels -1 to 22";
 }
 
 TEST_F(PasswordEntry, ShowsAdviceAndThePromptInTheColourInForce) {
     type("FLANT");
     rally::passwordEntry(game);
-    EXPECT_EQ(graphicsText(screen(), 1, 1, 28), "Passwords are CASE SENSITIVE");
-    EXPECT_EQ(graphicsText(screen(), 2, 1, 33), "Passwords need to be in uppercase");
-    EXPECT_EQ(graphicsText(screen(), 3, 1, 16), "Password? FLANT ");
+    EXPECT_EQ(cellText(screen(), 1, 1, 28), "Passwords are CASE SENSITIVE");
+    EXPECT_EQ(cellText(screen(), 2, 1, 33), "Passwords need to be in uppercase");
+    EXPECT_EQ(cellText(screen(), 3, 1, 16), "Password? FLANT ");
     for (int row = 1; row <= 3; ++row) EXPECT_TRUE(settings_test::inkIn(screen(), row, 1, 16, 4));
     EXPECT_EQ(io.textColour(), 4);
 }
 
 TEST_F(PasswordEntry, AnythingElseIsRefusedAndOneKeyReturns) {
-    const char* kWrong[] = {"flant", "Flant", "quilbe", "FLAN", "FLANTS", "QUILB", "VANTRO",
-                            "",      "FL ANT"};
+    // "No Password" is what the ladder shows where there is none.
+    const char* kWrong[] = {"flant", "Flant",  "quilbe", "FLAN",       "FLANTS",
+                            "QUILB", "VANTRO", "",       "FL ANT", "No Password"};
     for (const char* entry : kWrong) {
         SCOPED_TRACE(entry);
         session().level = 7;
@@ -71,7 +67,7 @@ TEST_F(PasswordEntry, AnythingElseIsRefusedAndOneKeyReturns) {
         backend.key("y");  // must still be waiting afterwards
         rally::passwordEntry(game);
         EXPECT_EQ(session().level, 7);
-        EXPECT_EQ(graphicsText(screen(), 4, 1, 19), "Incorrect Password!");
+        EXPECT_EQ(cellText(screen(), 4, 1, 19), "Incorrect Password!");
         EXPECT_EQ(nextKey(), "y");
     }
 }
@@ -79,7 +75,7 @@ TEST_F(PasswordEntry, AnythingElseIsRefusedAndOneKeyReturns) {
 TEST_F(PasswordEntry, TheRefusalWaitsForItsKey) {
     type("NOPE");
     EXPECT_THROW(rally::passwordEntry(game), testing_support::KeysRanOut);
-    EXPECT_EQ(graphicsText(screen(), 4, 1, 19), "Incorrect Password!");
+    EXPECT_EQ(cellText(screen(), 4, 1, 19), "Incorrect Password!");
 }
 
 TEST_F(PasswordEntry, TheFinalOpponentsPasswordShowsTheFinalOpponent) {
@@ -102,9 +98,9 @@ TEST_F(PasswordEntry, ThroughTheMainMenuThePanelNamesTheFinalOpponent) {
     type("QUILBE");
     // The menu comes back and polls until the keys run out.
     EXPECT_THROW(rally::runMainMenu(game), testing_support::KeysRanOut);
-    EXPECT_EQ(graphicsText(screen(), 21, 1, 22), "Wins this session: 24 ");
-    EXPECT_EQ(graphicsText(screen(), 22, 1, 24), "Next Opponent: VantroMan");
-    EXPECT_EQ(graphicsText(screen(), 23, 1, 31), "Opponent's Password:No Password");
+    EXPECT_EQ(cellText(screen(), 21, 1, 22), "Wins this session: 24 ");
+    EXPECT_EQ(cellText(screen(), 22, 1, 24), "Next Opponent: VantroMan");
+    EXPECT_EQ(cellText(screen(), 23, 1, 31), "Opponent's Password:No Password");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ float storedValue(const rally::SessionState& session, int item) {
     }
 }
 
-class OptionPicker : public settings_test::GameTest {
+class OptionPicker : public testing_support::GameTest {
 protected:
     OptionPicker() { untouchAll(); }
     void untouchAll() {
@@ -134,7 +134,7 @@ TEST_F(OptionPicker, DrawsTheHeadingAndTheChoicesWithTheHighlight) {
     }
 }
 
-class PickerThroughTheMenu : public settings_test::GameTest {
+class PickerThroughTheMenu : public testing_support::GameTest {
 protected:
     void visit(std::initializer_list<std::string> codes) {
         keys(codes);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 constexpr int kBackground = 9;
 constexpr int kInk = 3;
@@ -48,7 +48,7 @@ class BitmapTextPlacement : public testing::TestWithParam<Placement> {};
 
 TEST_P(BitmapTextPlacement, PlotsExactlyTheLetterPixels) {
     const Placement& c = GetParam();
-    Rig rig;
+    GameRig rig;
     rig.io.setGraphicsScreen();
     rig.io.fillBox(0, 0, 319, 199, kBackground);
     rally::drawBitmapText(rig.game, c.text, c.x, c.y, kInk);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BitmapText, RedrawingInAnotherColourChangesOnlyTheLetters) {
-    Rig rig;
+    GameRig rig;
     rig.io.setGraphicsScreen();
     for (int y = 0; y < 40; ++y) rig.io.drawLine(0, y, 319, y, 100 + y);
     rally::drawBitmapText(rig.game, "One Player", 0, 8, 7);
@@ -97,7 +97,7 @@ TEST(BitmapText, RedrawingInAnotherColourChangesOnlyTheLetters) {
 }
 
 TEST(BitmapText, CharactersWithoutAGlyphDrawNothingButKeepTheirCell) {
-    Rig rig;
+    GameRig rig;
     rig.io.setGraphicsScreen();
     rig.io.fillBox(0, 0, 319, 199, kBackground);
     rally::drawBitmapText(rig.game, std::string("A\xC4" "B", 3), 0, 0, kInk);

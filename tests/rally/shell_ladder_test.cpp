@@ -11,7 +11,7 @@
 
 namespace {
 
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 struct Rung {
     float level;
@@ -38,7 +38,7 @@ const Rung kFixedRungs[] = {
 
 TEST(Ladder, EveryFixedRungGivesItsNamePasswordAndColour) {
     for (const Rung& rung : kFixedRungs) {
-        Rig rig;
+        GameRig rig;
         rig.game.session.level = rung.level;
         rally::lookUpOpponent(rig.game);
         EXPECT_EQ(rig.game.session.opponentName, rung.name) << "level " << rung.level;
@@ -49,7 +49,7 @@ TEST(Ladder, EveryFixedRungGivesItsNamePasswordAndColour) {
 }
 
 TEST(Ladder, HiddenOpponentTakesTheBackgroundColourOfTheMoment) {
-    Rig rig;
+    GameRig rig;
     rig.game.session.level = -1;
     for (float background : {120.0f, 0.0f, 140.0f}) {
         rig.game.session.backgroundColour = background;
@@ -61,8 +61,8 @@ TEST(Ladder, HiddenOpponentTakesTheBackgroundColourOfTheMoment) {
 }
 
 TEST(Ladder, FinalOpponentDrawsOneRandomColourPerLookup) {
-    Rig rig;
-    Rig twin;  // the same random sequence, read directly
+    GameRig rig;
+    GameRig twin;  // the same random sequence, read directly
     rig.game.session.level = 24;
     std::set<float> seen;
     for (int i = 0; i < 200; ++i) {
@@ -81,8 +81,8 @@ TEST(Ladder, FinalOpponentDrawsOneRandomColourPerLookup) {
 
 TEST(Ladder, LevelsWithoutARowChangeNothingAndDrawNoRandomNumber) {
     for (float level : {25.0f, 26.0f, -2.0f, 0.5f, 23.999f}) {
-        Rig rig;
-        Rig twin;
+        GameRig rig;
+        GameRig twin;
         rig.game.session.opponentName = " VantroMan";
         rig.game.session.opponentPassword = "No Password";
         rig.game.session.opponentColour = 77;

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "rally/screens/screens.h"
 #include "rally/shell/shell.h"
 #include "shell_support.h"
 
 namespace {
 
-using shell_testing::bitmapTextAt;
+using shell_testing::bitmapText;
 using shell_testing::cellText;
-using shell_testing::Rig;
+using shell_testing::GameRig;
 
 const std::vector<std::string> kItemTexts = {"One Player", "Two Player", "Change Name", "Enter Password",
                                              "Options",    "Help",       "Demo",        "Exit"};
@@ -26,11 +27,11 @@ std::string up() { return platform::keys::extended(platform::keys::kScanUp); }
 std::string down() { return platform::keys::extended(platform::keys::kScanDown); }
 
 void expectMenu(const platform::Screen& screen, int highlighted) {
-    EXPECT_EQ(bitmapTextAt(screen, 0, 0, 18, 15), "Vantro sports ponG");
+    EXPECT_EQ(bitmapText(screen, 0, 0, 18, 15), "Vantro sports ponG");
     for (int n = 1; n <= 8; ++n) {
         const std::string& text = kItemTexts[n - 1];
         int colour = n == highlighted ? 14 : 7;
-        EXPECT_EQ(bitmapTextAt(screen, 0, 8 * n, static_cast<int>(text.size()), colour), text)
+        EXPECT_EQ(bitmapText(screen, 0, 8 * n, static_cast<int>(text.size()), colour), text)
             << "item " << n << " in colour " << colour;
     }
 }
@@ -43,21 +44,24 @@ struct Panel {
 // fan on row 20 and on the top pixel row of row 21, black below.
 void expectPanel(const platform::Screen& screen, const Panel& panel, bool onFan = true) {
     auto row = [&](int r, const std::string& text) { return cellText(screen, r, 1, static_cast<int>(text.size()) + 1); };
-    const std::string beside = onFan ? "\x01" : " ";
+    const std::string beside(1, onFan ? testing_support::kNoCharacter : ' ');
     EXPECT_EQ(row(20, panel.delay), panel.delay + beside);
     EXPECT_EQ(row(21, panel.wins), panel.wins + beside);
     EXPECT_EQ(row(22, panel.opponent), panel.opponent + " ");
     EXPECT_EQ(row(23, panel.password), panel.password + " ");
-    for (int r = 20; r <= 23; ++r) EXPECT_TRUE(shell_testing::cellsHaveColour(screen, r, 1, 26, 12)) << r;
+    int r = 20;
+    for (const std::string* text : {&panel.delay, &panel.wins, &panel.opponent, &panel.password}) {
+        EXPECT_TRUE(shell_testing::inkIn(screen, r, 1, static_cast<int>(text->size()), 12)) << r;
+        ++r;
+    }
 }
 
 // A menu rig at level 0 with the start-up defaults, ending with Escape and a key
 // for the credits after the given keys.
-struct MenuRig : Rig {
+struct MenuRig : GameRig {
     double nextKeyMs = 100;
     MenuRig() {
         io.setGraphicsScreen();
-        setStartDefaults();
         game.session.playerName = "Ann";
     }
     void press(const std::string& key) {
@@ -91,7 +95,7 @@ TEST(MainMenu, FirstPictureShowsTheMenuThePanelAndTheFan) {
 
     // The fan as its rule says: line k from the top-left corner, colour
     // 145 + (k mod 111), first to the right edge, then to the bottom edge.
-    Rig reference;
+    GameRig reference;
     reference.io.setGraphicsScreen();
     for (int k = 0; k < 520; ++k) {
         int colour = 145 + k % 111;
@@ -188,7 +192,7 @@ TEST(MainMenu, AMoveRedrawsTheMenuButNotTheFan) {
 
 TEST(MainMenu, EveryMoveLooksTheFinalOpponentUpAgain) {
     MenuRig rig;
-    Rig twin;
+    GameRig twin;
     rig.game.session.level = 24;
     std::vector<float> colours;
     for (int i = 0; i < 6; ++i) {
@@ -226,7 +230,7 @@ TEST(MainMenu, EscapeAndExitShowTheCreditsAndEndAfterOneKey) {
         rig.game.session.menuChoice = c.start;
         for (const auto& key : c.keys) rig.press(key);
         std::string credit;
-        rig.check([&] { credit = bitmapTextAt(rig.screen(), 105, 24, 14, 0); });
+        rig.check([&] { credit = bitmapText(rig.screen(), 105, 24, 14, 0); });
         rig.press("q");
         double keyAt = rig.nextKeyMs - 100;
         EXPECT_EQ(rig.runToEnd(rally::runMainMenu), 0);
@@ -236,17 +240,26 @@ TEST(MainMenu, EscapeAndExitShowTheCreditsAndEndAfterOneKey) {
 }
 
 TEST(MainMenu, BlankAndEnterOpenHelpAndTheSameItemComesBack) {
+    // The help's first page, as the help draws it on a rig of its own.
+    GameRig help;
+    help.io.setGraphicsScreen();
+    std::optional<platform::Screen> firstPage;
+    help.backend.at(50, [&] { firstPage = help.screen(); });
+    help.backend.keyAt(100, "a");
+    EXPECT_THROW(rally::helpPages(help.game), testing_support::KeysRanOut);
+    ASSERT_TRUE(firstPage);
     for (const std::string& select : {enter(), blank()}) {
         MenuRig rig;
         rig.game.session.menuChoice = 6;
         rig.press(select);
-        std::string page;
-        rig.check([&] { page = bitmapTextAt(rig.screen(), 0, 0, 13, 15); });
+        std::optional<platform::Screen> page;
+        rig.check([&] { page = rig.screen(); });
         for (const char* key : {"1", "2", "3", "4"}) rig.press(key);
         std::optional<platform::Screen> back;
         rig.check([&] { back = rig.screen(); });
         EXPECT_EQ(rig.runAndLeave(), 0);
-        EXPECT_EQ(page, "Help Contents");
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->pixels == firstPage->pixels) << "the help's first page";
         ASSERT_TRUE(back);
         expectMenu(*back, 6);
         EXPECT_EQ(back->pixel(319, 100), 145 + 100);  // the fan drawn anew
@@ -268,11 +281,11 @@ TEST(MainMenu, TwoPlayerAndDemoStartTheirOwnScreens) {
         rig.game.session.menuChoice = c.choice;
         rig.press(enter());
         std::string line;
-        bool inColour = false;
+        testing::AssertionResult inColour = testing::AssertionFailure() << "not looked at";
         rig.check([&] {
             const int length = static_cast<int>(c.firstLine.size());
             line = cellText(rig.screen(), 1, 1, length);
-            inColour = shell_testing::cellsHaveColour(rig.screen(), 1, 1, length, c.colour);
+            inColour = shell_testing::inkIn(rig.screen(), 1, 1, length, c.colour);
         });
         for (const auto& key : c.keysBack) rig.press(key);
         std::optional<platform::Screen> back;

@@ -11,7 +11,8 @@
 
 namespace {
 
-using shell_testing::Rig;
+using shell_testing::GameRig;
+using testing_support::Seed;
 using shell_testing::ScratchDirectory;
 using shell_testing::typeLine;
 
@@ -26,14 +27,14 @@ void writeDelayFile(const std::string& content) {
     std::ofstream("delay.txt", std::ios::binary) << content;
 }
 
-void scheduleStartAndExit(Rig& rig, const std::string& name) {
+void scheduleStartAndExit(GameRig& rig, const std::string& name) {
     typeLine(rig.backend, kNameAt, name);
     rig.backend.keyAt(kGreetingKeyAt, "g");
     rig.backend.keyAt(kEscapeAt, std::string(1, platform::keys::kEscape));
     rig.backend.keyAt(kCreditsKeyAt, "q");
 }
 
-void failAt(Rig& rig, double ms) {
+void failAt(GameRig& rig, double ms) {
     rig.backend.at(ms, [] { throw platform::PlatformFailure(platform::kOverflow); });
 }
 
@@ -52,7 +53,7 @@ TEST_P(DelayFile, SetsTheCountThePanelShows) {
     const DelayFileCase& c = GetParam();
     ScratchDirectory scratch;
     if (c.content) writeDelayFile(*c.content);
-    Rig rig;
+    GameRig rig{Seed::blank};
     scheduleStartAndExit(rig, "Ann");
     // The printed row, then the fan in the next cell.
     const int length = static_cast<int>(std::string(c.panelRow).size());
@@ -61,7 +62,7 @@ TEST_P(DelayFile, SetsTheCountThePanelShows) {
 
     EXPECT_EQ(rig.runToEnd(rally::runRally), 0);
     EXPECT_EQ(rig.game.session.delayCount, c.expected);
-    EXPECT_EQ(panel, std::string(c.panelRow) + "\x01");
+    EXPECT_EQ(panel, c.panelRow + std::string(1, testing_support::kNoCharacter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +82,7 @@ TEST(FailureTrap, IsUsedUpByAnUnreadableDelayFile) {
                                                std::optional<std::string>{"99999999999\r\n"}}) {
         ScratchDirectory scratch;
         if (content) writeDelayFile(*content);
-        Rig rig;
+        GameRig rig{Seed::blank};
         typeLine(rig.backend, kNameAt, "Ann");
         rig.backend.keyAt(kGreetingKeyAt, "g");
         std::string prompt;
@@ -101,7 +102,7 @@ TEST(FailureTrap, IsUsedUpByAnUnreadableDelayFile) {
 TEST(FailureTrap, RestartsThePlayerEntryOnceWithTheSessionKept) {
     ScratchDirectory scratch;
     writeDelayFile("250\r\n");
-    Rig rig;
+    GameRig rig{Seed::blank};
     auto& s = rig.game.session;
     typeLine(rig.backend, kNameAt, "Ann");
     rig.backend.keyAt(kGreetingKeyAt, "g");
@@ -133,7 +134,7 @@ TEST(FailureTrap, RestartsThePlayerEntryOnceWithTheSessionKept) {
 TEST(FailureTrap, DoesNotCatchAFailureDuringTheIntro) {
     ScratchDirectory scratch;
     writeDelayFile("250\r\n");
-    Rig rig;
+    GameRig rig{Seed::blank};
     failAt(rig, 5000);
     std::string report;
     rig.backend.at(5500, [&] { report = shell_testing::gridText(rig.screen()); });
@@ -146,7 +147,7 @@ TEST(FailureTrap, DoesNotCatchAFailureDuringTheIntro) {
 
 TEST(StartUp, SetsTheDefaultsAfterTheIntro) {
     ScratchDirectory scratch;
-    Rig rig;
+    GameRig rig{Seed::blank};
     scheduleStartAndExit(rig, "Ann");
     std::optional<rally::SessionState> duringIntro;
     rig.backend.at(5000, [&] { duringIntro = rig.game.session; });
@@ -171,7 +172,7 @@ TEST(StartUp, SetsTheDefaultsAfterTheIntro) {
 
 TEST(StartUp, KeysTypedDuringTheIntroWaitForTheNamePrompt) {
     ScratchDirectory scratch;
-    Rig rig;
+    GameRig rig{Seed::blank};
     rig.backend.textAt(3000, "Kim");
     rig.backend.keyAt(4000, std::string(1, platform::keys::kEnter));
     rig.backend.keyAt(kGreetingKeyAt, "g");
@@ -186,7 +187,7 @@ TEST(StartUp, KeysTypedDuringTheIntroWaitForTheNamePrompt) {
 
 constexpr double kGreetingShownAt = 500;
 
-std::string enterName(Rig& rig, const std::vector<std::string>& lines) {
+std::string enterName(GameRig& rig, const std::vector<std::string>& lines) {
     double at = 10;
     for (const auto& line : lines) {
         typeLine(rig.backend, at, line);
@@ -200,8 +201,7 @@ std::string enterName(Rig& rig, const std::vector<std::string>& lines) {
 }
 
 TEST(EnterPlayer, AsksAgainUntilANameIsGiven) {
-    Rig rig;
-    rig.setStartDefaults();
+    GameRig rig;
     std::string grid = enterName(rig, {"", "", "", "Bo"});
     auto row = [&](int r) { return grid.substr((r - 1) * 40, 40); };
     for (int r : {1, 3, 5}) {
@@ -219,8 +219,7 @@ TEST(EnterPlayer, KeepsAtMostTwentyCharacters) {
     };
     for (const Case& c : {Case{"Abcdefghijklmnopqrstuvwxy", "Abcdefghijklmnopqrst"},
                           Case{"Abcdefghijklmnopqrst", "Abcdefghijklmnopqrst"}, Case{"X", "X"}}) {
-        Rig rig;
-        rig.setStartDefaults();
+        GameRig rig;
         std::string grid = enterName(rig, {c.typed});
         EXPECT_EQ(rig.game.session.playerName, c.kept);
         EXPECT_NE(grid.find("Welcome to vantroPong, " + c.kept + ". "), std::string::npos) << grid;
@@ -228,18 +227,17 @@ TEST(EnterPlayer, KeepsAtMostTwentyCharacters) {
 }
 
 TEST(EnterPlayer, ClearsTheScreenResetsTheLevelAndEndsWithTheWipe) {
-    Rig rig;
-    rig.setStartDefaults();
+    GameRig rig;
     rig.game.session.level = 7;
-    rig.game.session.delayCount = 400;
     rig.io.setGraphicsScreen();
     rig.io.fillBox(0, 0, 319, 199, 99);
     std::string grid = enterName(rig, {"Ann"});
     EXPECT_EQ(grid.substr(0, 22), "What is your name? Ann");
     EXPECT_EQ(rig.game.session.level, 0);
-    // The wipe takes 1 s at delay 400 and leaves only its title on black.
+    // The wipe takes 1 s at the start-up delay, 400, and leaves only its title
+    // on black.
     EXPECT_NEAR(rig.backend.now, kGreetingShownAt + 10 + 1000, 1.0);
-    EXPECT_EQ(shell_testing::bitmapTextAt(rig.screen(), 109, 108, 13, 15), "Vantro Sports");
+    EXPECT_EQ(shell_testing::bitmapText(rig.screen(), 109, 108, 13, 15), "Vantro Sports");
     EXPECT_EQ(rig.screen().pixel(5, 5), 0);
     EXPECT_EQ(rig.screen().pixel(300, 190), 0);
 }

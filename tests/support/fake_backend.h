@@ -1,10 +1,12 @@
 // An in-process backend for unit tests: a virtual clock that moves only through
-// the platform (as in the headless mode), keys scheduled at virtual times, and a
-// record of every sound and event. When a test's keys have run out and the code
-// under test waits for one, it throws KeysRanOut so a test never hangs.
+// the platform (as in the headless mode), keys scheduled at virtual times,
+// actions run once the clock has reached their time, and a record of every
+// sound and event. When a test's keys have run out and the code under test
+// waits for one, it throws KeysRanOut so a test never hangs.
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -42,6 +44,10 @@ public:
     // Pressing and holding a key (for the repeat), released later.
     void pressAt(double atMs, std::string code, int id) { holds_.push_back({atMs, true, std::move(code), id}); }
     void releaseAt(double atMs, int id) { holds_.push_back({atMs, false, "", id}); }
+    // Runs `action` (a look at the screen, a mark on it, a thrown failure) once
+    // the clock has reached `atMs`. Drawing takes no time, so an action sees
+    // the picture as it stood at its time.
+    void at(double atMs, std::function<void()> action) { actions_.emplace(atMs, std::move(action)); }
     // Polls without a key for this long make idle() / polled() give up.
     double giveUpAfterMs = 10000;
     double clockSecondsSinceMidnight = 12 * 3600;
@@ -49,23 +55,28 @@ public:
     // --- What a test reads ----------------------------------------------------
     std::vector<SoundCall> sounds;
     std::vector<std::pair<double, std::string>> events;  // (time, "tone 400 1")
+    std::vector<platform::InputWanted> wanted;           // each change, in order
     const platform::Screen* screen = nullptr;
     double now = 0;
 
     // --- The backend ------------------------------------------------------------
     void attach(const platform::Screen& s) override { screen = &s; }
+    void inputWanted(const platform::InputWanted& w) override { wanted.push_back(w); }
     double nowMs() override { return now; }
     void sleepUntil(double deadlineMs) override {
         if (deadlineMs > now) now = deadlineMs;
+        runDueActions();
     }
     void polled() override {
         now += 0.05;
+        runDueActions();
         if (now - lastKeyMs_ > giveUpAfterMs && nothingLeft()) throw KeysRanOut();
     }
     void idle() override {
         double next = nextEventMs();
         if (next < 0) throw KeysRanOut();
         if (next > now) now = next;
+        runDueActions();
     }
     std::vector<platform::KeyEvent> takeKeyEvents() override {
         std::vector<platform::KeyEvent> out;
@@ -105,6 +116,13 @@ private:
         return last;
     }
     bool nothingLeft() const { return scheduled_.empty() && holds_.empty(); }
+    void runDueActions() {
+        while (!actions_.empty() && actions_.begin()->first <= now) {
+            auto action = std::move(actions_.begin()->second);
+            actions_.erase(actions_.begin());
+            action();
+        }
+    }
     double nextEventMs() const {
         double next = -1;
         if (!scheduled_.empty()) next = scheduled_.begin()->first;
@@ -114,6 +132,7 @@ private:
     }
     std::multimap<double, std::string> scheduled_;
     std::vector<Hold> holds_;
+    std::multimap<double, std::function<void()>> actions_;
     double lastKeyMs_ = 0;
 };
 

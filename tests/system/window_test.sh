@@ -14,8 +14,12 @@
 #      on (and, through ALSA without a sound card, says so in one line);
 #   6. --mute, then Ctrl+F10: silent until the key, sound after it;
 #   7. SIGTERM and SIGINT: status 128 + the signal;
-#   8. the window destroyed by another program: status 0, as a close;
-#   9. the settings file: what it holds is in force at start, Ctrl+F10 saves
+#   8. the window destroyed by another program: status 0, as a close; also
+#      with a window manager's state on it, which SDL once took for the window
+#      shown again and waited for it to go;
+#   9. the connection to the display cut by another program (xkill): status 0,
+#      one line of the game's own, the pacing log's buffer written.
+#  10. the settings file: what it holds is in force at start, Ctrl+F10 saves
 #      the mute beside the file's own volume when --volume was given, a run
 #      with --mute that changes nothing leaves the file's bytes as they were,
 #      and a broken file is one line on standard error and the defaults.
@@ -237,7 +241,36 @@ for moment in intro menu; do
   fi
 done
 
-# 9. The settings file.
+# 8 (also). A window manager keeps its state of the window (_NET_WM_STATE)
+# on it. The server deletes that too when the window goes, and SDL, reading the
+# deleted state, took the window for shown again and, hiding it at the end,
+# waited for an unmap that never came. Whether it waited hung on memory it
+# never filled in, about one run in two, so the case is run a few times.
+for run in 1 2 3 4 5 6 7 8; do
+  start_rally || break
+  xprop -id "$window" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_FOCUSED
+  xdotool windowclose "$window"
+  wait_for_end "$pid" 5
+  if [ "$status" != 0 ] || [ -s "$work/err.txt" ]; then
+    fail "the window destroyed under a window manager's state (run $run) ended with status $status: $(cat "$work/err.txt")"
+    break
+  fi
+done
+
+# 9. Another program cuts the game's connection to the display (what xkill
+#    does): the game's own line rather than Xlib's, status 0, and what it had
+#    buffered for its files still written.
+if RALLY_PACE_LOG="$work/pace.log" start_rally; then
+  xdotool windowkill "$window"
+  wait_for_end "$pid" 5
+  [ "$status" = 0 ] || fail "the connection cut from outside ended with status $status, not 0"
+  [ "$(cat "$work/err.txt")" = "rally: the window was closed from outside" ] ||
+    fail "the connection cut from outside printed: $(cat "$work/err.txt")"
+  # (Its first line waits in the log's buffer until the end of the run.)
+  grep -q '^# pacing log' "$work/pace.log" 2>/dev/null || fail "the connection cut from outside lost the pacing log's buffer"
+fi
+
+# 10. The settings file.
 # What it holds is in force at start: fullscreen and the volume of the intro's
 # tones (while nothing else loads the machine, so that the tones keep their
 # time), then no pause while away.

@@ -1,0 +1,26 @@
+// The page's own controls, which the program never sees: fullscreen (F11,
+// Alt+Enter or the button), a screenshot (F12), and the panel that says the
+// program has ended, with its button to start it again.
+export class PageControls {
+  constructor(picture, program) {
+    this.picture = picture;
+    this.program = program;
+    document.getElementById('fullscreen').addEventListener('click', () => this.picture.toggleFullscreen());
+    document.getElementById('again').addEventListener('click', () => location.reload());
+  }
+
+  // Whether `e` is one of the page's keys; a press acts on it.
+  pageKey(e, down) {
+    const fullscreen = e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'));
+    if (!fullscreen && e.code !== 'F12') return false;
+    if (down && !e.repeat) fullscreen ? this.picture.toggleFullscreen() : this.picture.saveScreenshot(this.program);
+    return true;
+  }
+
+  showEnded(status) {
+    const panel = document.getElementById('ended');
+    panel.querySelector('.why').textContent =
+      status === 0 ? 'The program has ended.' : 'The program has ended (status ' + status + ').';
+    panel.hidden = false;
+  }
+}

@@ -1,0 +1,134 @@
+// The page's side of the browser backend, which platform/web/web_backend.cpp
+// reaches as Module.web: the calls the program makes, each handed to the part
+// of the page that answers it (clock.js, keys.js, picture.js, sound.js,
+// storage.js, controls.js), and the page's events handed on to them. With
+// "?test" in the address it also keeps what the tests look at
+// (window.vantroTest).
+import { delay, ProgramClock } from './clock.js';
+import { PageControls } from './controls.js';
+import { KeyQueue } from './keys.js';
+import { Picture } from './picture.js';
+import { Sound } from './sound.js';
+import { StoredFile } from './storage.js';
+
+export class Host {
+  constructor(program, testing) {
+    this.clock = new ProgramClock();
+    this.keys = new KeyQueue(this.clock);
+    this.picture = new Picture();
+    this.sound = new Sound(this.clock, testing);
+    this.controls = new PageControls(this.picture, program);
+    this.store = null;
+    this.frameAsked = false;
+    this.over = false;
+    this.test = testing ? { frames: [], changes: [], tones: [], firstPictureMs: null, clock: this.clock, host: this } : null;
+    if (this.test) {
+      window.vantroTest = this.test;
+      this.test.screenText = () => {
+        const { memory, cells } = this.test.screen;
+        const rows = [];
+        for (let r = 0; r < 25; ++r) {
+          let row = '';
+          for (let c = 0; c < 80; ++c) row += String.fromCharCode(memory[cells + (r * 80 + c) * 2]);
+          rows.push(row);
+        }
+        return rows.join('\n');
+      };
+    }
+    this.listen();
+    this.sound.showHint();
+  }
+
+  // --- Called by the program ------------------------------------------------
+  now() { return this.clock.now(); }
+
+  // Lets the page in at least once, even when `wakeMs` has passed. Returns
+  // early when the sound device starts, so that the program can hand it the
+  // tones it asked for before this sleep while they are still ahead.
+  async sleepUntil(wakeMs) {
+    for (;;) {
+      if (!this.clock.running()) await this.clock.whenRunning();
+      // Whole milliseconds: a timer asked for a fraction of one may fire at
+      // once, and the page would spin on it to the deadline. What this adds to
+      // a sleep, the program's next pacing loop makes up.
+      const started = await Promise.race([delay(Math.ceil(wakeMs - this.clock.now())).then(() => false),
+                                          this.sound.whenStarted()]);
+      this.sound.stopWaiting();
+      if (started || (this.clock.running() && this.clock.now() >= wakeMs)) return;
+    }
+  }
+
+  async idle(longestMs) {
+    if (!this.clock.running()) await this.clock.whenRunning();
+    await this.keys.next(longestMs);
+  }
+
+  takeKeys() { return this.keys.take(); }
+  setGameKeys(names) { this.keys.setGameKeys(names); }
+
+  // The program's one file `name`, kept between runs under a storage key of
+  // the program's settings `folder`.
+  keepFile(folder, name) {
+    this.store = new StoredFile(name, folder + ':' + name);
+    this.store.load(Module.FS);
+  }
+  keepFiles() { if (this.store) this.store.keep(Module.FS); }
+
+  // `memory` holds the screen's pixels at `pixels` and its text cells
+  // (character, colour) at `cells`.
+  screenChanged(memory, pixels, cells) {
+    if (this.test) {
+      this.test.screen = { memory, pixels, cells };
+      this.test.changes.push({ ms: performance.now(), top: memory[pixels], bottom: memory[pixels + 199 * 320] });
+    }
+    if (this.frameAsked) return;
+    this.frameAsked = true;
+    requestAnimationFrame(() => {
+      this.frameAsked = false;
+      Module._web_draw_frame();
+    });
+  }
+
+  showPicture(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount) {
+    this.picture.show(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount);
+    if (this.test) {
+      if (this.test.firstPictureMs === null) this.test.firstPictureMs = performance.now();
+      this.test.frames.push(performance.now());
+    }
+  }
+
+  soundRunning() { return this.sound.running(); }
+  soundNeeded(needed) { this.sound.setNeeded(needed); }
+  soundPush(samples, atMs) { this.sound.push(samples, atMs); }
+  toneAsked(startMs, durationMs, hz) { if (this.test) this.test.tones.push({ startMs, durationMs, hz }); }
+
+  ended(status) {
+    this.over = true;
+    this.controls.showEnded(status);
+  }
+
+  // For the tests (sound.js).
+  keptSamples() { return this.sound.keptSamples(); }
+
+  // --- The page ---------------------------------------------------------------
+  listen() {
+    window.addEventListener('keydown', (e) => this.onKey(e, true));
+    window.addEventListener('keyup', (e) => this.onKey(e, false));
+    window.addEventListener('pointerdown', () => this.sound.heardFirst());
+    window.addEventListener('blur', () => this.keys.releaseAll());
+    document.addEventListener('visibilitychange', () => (document.hidden ? this.sound.standStill() : this.sound.wake()));
+    window.addEventListener('resize', () => this.picture.fit());
+    document.addEventListener('fullscreenchange', () => this.picture.fit());
+    this.picture.fit();
+  }
+
+  onKey(e, down) {
+    this.sound.heardFirst();
+    if (down) this.sound.wake();
+    if (this.controls.pageKey(e, down)) { e.preventDefault(); return; }
+    if (e.ctrlKey || e.metaKey) return;
+    if (this.keys.isGameKey(e)) e.preventDefault();
+    if (this.over) return;
+    this.keys.add(e, down);
+  }
+}

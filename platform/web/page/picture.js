@@ -1,0 +1,78 @@
+// The program's picture on the page: the rows the program hands over go onto a
+// canvas of the picture's own size (#screen, hidden), which is drawn enlarged
+// into the visible one (#view), as large as the stage allows at 4:3.
+import { indexedPng } from './png.js';
+
+// The whole-number enlargement of the two-step scaling: at least the final
+// size on each axis, so that the browser's smooth step only shrinks.
+function sharpIntermediate(source, target) {
+  return Math.max(source, source * Math.ceil(target / source));
+}
+
+export class Picture {
+  constructor() {
+    this.screen = document.getElementById('screen');
+    this.view = document.getElementById('view');
+    this.stage = document.getElementById('stage');
+    this.image = null;
+    this.shown = null;
+  }
+
+  // The picture's rows from `firstRow` on changed; the rest is as before.
+  show(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount) {
+    this.shown = { indices, width, height, paletteSize, palette };
+    if (!this.image || this.image.width !== width || this.image.height !== height) {
+      this.image = new ImageData(width, height);
+      this.screen.width = width;
+      this.screen.height = height;
+      this.fit();
+    }
+    const from = firstRow * width * 4;
+    this.image.data.set(rgba.subarray(from, from + rowCount * width * 4), from);
+    this.screen.getContext('2d').putImageData(this.image, 0, 0, 0, firstRow, width, rowCount);
+    this.drawView(firstRow, rowCount);
+  }
+
+  fit() {
+    const width = this.stage.clientWidth;
+    const height = this.stage.clientHeight;
+    const boxWidth = Math.floor(Math.min(width, (height * 4) / 3));
+    const boxHeight = Math.floor((boxWidth * 3) / 4);
+    if (boxWidth <= 0 || boxHeight <= 0) return;
+    this.view.style.width = boxWidth + 'px';
+    this.view.style.height = boxHeight + 'px';
+    const scale = window.devicePixelRatio || 1;
+    this.view.width = sharpIntermediate(this.screen.width, boxWidth * scale);
+    this.view.height = sharpIntermediate(this.screen.height, boxHeight * scale);
+    this.drawView();
+  }
+
+  // The whole-number enlargement of rows [firstRow, firstRow + rowCount).
+  drawView(firstRow = 0, rowCount = this.screen.height) {
+    const context = this.view.getContext('2d');
+    context.imageSmoothingEnabled = false;
+    const across = this.view.width / this.screen.width;
+    const down = this.view.height / this.screen.height;
+    context.drawImage(this.screen, 0, firstRow, this.screen.width, rowCount,
+                      0, firstRow * down, this.screen.width * across, rowCount * down);
+  }
+
+  toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (this.stage.requestFullscreen) this.stage.requestFullscreen().catch(() => {});
+  }
+
+  // Saved as a download named after `program`, numbered from 1 on.
+  saveScreenshot(program) {
+    if (!this.shown) return;
+    const { indices, width, height, paletteSize, palette } = this.shown;
+    indexedPng(indices, width, height, palette.subarray(0, paletteSize * 3)).then((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      this.shotCount = (this.shotCount || 0) + 1;
+      link.download = program + '-' + String(this.shotCount).padStart(4, '0') + '.png';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    });
+  }
+}
