@@ -2,14 +2,9 @@
 #include "platform/host_settings.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <system_error>
 
 #include "platform/message_text.h"
-#include "platform/system.h"
 
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
@@ -20,8 +15,6 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, 3> kModeNames{"sharp", "smooth", "crt"};
-// A file longer than this is no settings file of ours, and is not read on.
-constexpr std::size_t kLongestFile = 64 * 1024;
 
 // Where a problem is: "FILE:LINE" when the line is known.
 std::string placeOf(std::string_view fileName, const toml::source_region& source) {
@@ -90,26 +83,6 @@ private:
 
 std::string flagText(bool value) { return value ? "true" : "false"; }
 
-// The file's bytes, or the reason they cannot be had.
-std::optional<std::string> fileContent(const std::filesystem::path& path, std::string& problem) {
-    std::FILE* in = openFile(path, "rb");
-    if (!in) {
-        problem = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string content;
-    char block[4096];
-    std::size_t got = 0;
-    while (content.size() <= kLongestFile && (got = std::fread(block, 1, sizeof block, in)) > 0)
-        content.append(block, got);
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    std::fclose(in);
-    if (!failed && content.size() <= kLongestFile) return content;
-    problem = failed ? std::strerror(error) : "longer than a settings file can be";
-    return std::nullopt;
-}
-
 }  // namespace
 
 void RunSettings::keep(HostSetting which) {
@@ -124,11 +97,6 @@ void RunSettings::keep(HostSetting which) {
             file.windowHeight = inForce.windowHeight;
             break;
     }
-}
-
-std::string pathForMessage(const std::filesystem::path& path) {
-    const std::u8string name = path.u8string();
-    return escapedForMessage(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
 }
 
 std::string_view displayModeName(DisplayMode mode) { return kModeNames[static_cast<std::size_t>(mode)]; }
@@ -165,37 +133,6 @@ HostSettingsRead readHostSettings(std::string_view text, std::string_view fileNa
     reader.whole("window_height", s.windowHeight, 0, kLargestWindowSide, side);
     reader.unknownKeys({"volume", "mute", "fullscreen", "display", "pause_when_away", "window_width", "window_height"});
     return read;
-}
-
-HostSettingsRead loadHostSettings(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return {};
-    std::string problem;
-    std::optional<std::string> content;
-    if (error)
-        problem = error.message();
-    else if (status.type() != std::filesystem::file_type::regular)
-        problem = "not a regular file";  // a pipe would hold the start up
-    else
-        content = fileContent(path, problem);
-    if (!content) {
-        HostSettingsRead read;
-        read.problems.push_back(pathForMessage(path) + ": cannot be read (" + problem + "); the defaults stand");
-        return read;
-    }
-    const std::u8string name = path.u8string();
-    return readHostSettings(*content, std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
-}
-
-std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings) {
-    std::error_code error;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-    int failure = 0;
-    if (!error) failure = replaceSettingsFile(path, hostSettingsText(settings));
-    if (!error && failure == 0) return std::nullopt;
-    const std::string why = error ? error.message() : std::strerror(failure);
-    return "settings not saved: " + pathForMessage(error ? path.parent_path() : path) + ": " + why;
 }
 
 std::string hostSettingsText(const HostSettings& s) {

@@ -1,7 +1,9 @@
-// The host's own settings, kept between runs in a small TOML file beside the
-// program (never the game's: those last for one run): how loud, muted or not,
-// fullscreen or not, how the picture is drawn, whether the game stops while
-// the player is away, and the window's size.
+// The host's own settings, kept between runs in a small TOML file in the
+// player's configuration folder (never the game's: those last for one run):
+// how loud, muted or not, fullscreen or not, how the picture is drawn, whether
+// the game stops while the player is away, and the window's size. This is the
+// file's model and place; the window reads and saves the file itself
+// (platform/window/settings_file.h).
 //
 // Reading never fails: a file that does not parse is ignored whole, and a bad
 // value keeps its default; each is one line for standard error. Saving writes
@@ -76,21 +78,5 @@ std::string hostSettingsText(const HostSettings& settings);
 // appDataFolder, on Windows; nothing when neither the variable nor a home
 // folder is set.
 std::optional<std::filesystem::path> hostSettingsPath(const ProgramInfo& program);
-
-// The file at `path`: the defaults, without a word, when it is missing; the
-// defaults and one line when it cannot be read.
-HostSettingsRead loadHostSettings(const std::filesystem::path& path);
-
-// Writes the whole file for `settings` at `path` in place of what was there, in
-// one step, making its folder when missing. Nothing, or the line for standard
-// error that says why it was not saved.
-std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings);
-
-// How a path is named in these lines (UTF-8 on every system).
-std::string pathForMessage(const std::filesystem::path& path);
-
-// Replaces the file at `path` with `content` in one step (host_settings_posix.cpp,
-// host_settings_windows.cpp); 0, or the errno of what failed.
-int replaceSettingsFile(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace platform

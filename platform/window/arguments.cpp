@@ -5,6 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/window/settings_file.h"
+
 namespace platform {
 
 namespace {

@@ -37,6 +37,7 @@
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/settings_file.h"
 #include "platform/window/title.h"
 #include "platform/window/x_window_watch.h"
 
