@@ -1,7 +1,24 @@
 // The one file a program keeps between runs, kept whole in the site's storage
-// under one key, byte for byte. The program finds it in the folder it starts
-// in, which the page makes in its file system.
+// under one key as text, which the program reads and writes as its UTF-8
+// bytes, as the desktop reads and writes the file. The program finds it in
+// the folder it starts in, which the page makes in its file system.
 const kFolder = '/play';
+
+// The site's storage, or null where it is refused (a private window, a
+// blocked site).
+function siteStorage(key) {
+  try {
+    const storage = window.localStorage;
+    storage.setItem(key + ':probe', '1');
+    storage.removeItem(key + ':probe');
+    return storage;
+  } catch (e) {
+    return null;
+  }
+}
+
+const utf8 = new TextEncoder();
+const fromUtf8 = new TextDecoder();
 
 export class StoredFile {
   // `name`: the file's name in the folder; `key`: its storage key.
@@ -9,13 +26,7 @@ export class StoredFile {
     this.name = name;
     this.key = key;
     this.path = kFolder + '/' + name;
-    try {
-      this.storage = window.localStorage;
-      this.storage.setItem(key + ':probe', '1');
-      this.storage.removeItem(key + ':probe');
-    } catch (e) {
-      this.storage = null;
-    }
+    this.storage = siteStorage(key);
     this.node = null;
     this.stamp = 0;
   }
@@ -32,7 +43,7 @@ export class StoredFile {
       return;
     }
     const text = this.storage.getItem(this.key);
-    if (text !== null) FS.writeFile(this.name, Uint8Array.from(text, (c) => c.charCodeAt(0) & 255));
+    if (text !== null) FS.writeFile(this.name, utf8.encode(text));
     this.remember(FS);
   }
 
@@ -51,14 +62,8 @@ export class StoredFile {
     const node = this.current(FS);
     if (node === this.node && (!node || node.timestamp === this.stamp)) return;
     try {
-      if (node) {
-        const bytes = FS.readFile(this.path);
-        let text = '';
-        for (const b of bytes) text += String.fromCharCode(b);
-        this.storage.setItem(this.key, text);
-      } else {
-        this.storage.removeItem(this.key);
-      }
+      if (node) this.storage.setItem(this.key, fromUtf8.decode(FS.readFile(this.path)));
+      else this.storage.removeItem(this.key);
     } catch (e) {
       console.error(this.name + ' could not be stored: ' + e);
     }
