@@ -1,6 +1,9 @@
 // The page's own controls, which the program never sees: fullscreen (F11,
-// Alt+Enter or the button), a screenshot (F12), and the panel that says the
-// program has ended, with its button to start it again.
+// Alt+Enter or the button), a screenshot (F12) with a note for a moment on what
+// it was saved as, and the panel that says the program has ended, with its
+// button to start it again.
+const kNoteMs = 2000;
+
 export class PageControls {
   constructor(picture, program) {
     this.picture = picture;
@@ -13,8 +16,19 @@ export class PageControls {
   pageKey(e, down) {
     const fullscreen = e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'));
     if (!fullscreen && e.code !== 'F12') return false;
-    if (down && !e.repeat) fullscreen ? this.picture.toggleFullscreen() : this.picture.saveScreenshot(this.program);
+    if (down && !e.repeat) {
+      if (fullscreen) this.picture.toggleFullscreen();
+      else this.picture.saveScreenshot(this.program).then((name) => name && this.showNote('saved ' + name));
+    }
     return true;
+  }
+
+  showNote(text) {
+    const note = document.getElementById('note');
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(this.noteTimer);
+    this.noteTimer = setTimeout(() => (note.hidden = true), kNoteMs);
   }
 
   showEnded(status) {
