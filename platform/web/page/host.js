@@ -9,7 +9,7 @@ import { PageControls } from './controls.js';
 import { KeyQueue } from './keys.js';
 import { Picture } from './picture.js';
 import { Sound } from './sound.js';
-import { StoredFile } from './storage.js';
+import { StoredFile, storedText, storeText } from './storage.js';
 
 export class Host {
   constructor(program, testing) {
@@ -73,6 +73,9 @@ export class Host {
     this.store.load(Module.FS);
   }
   keepFiles() { if (this.store) this.store.keep(Module.FS); }
+  // Text the program keeps under `key` (its host settings), as UTF-8 bytes.
+  storedText(key) { return storedText(key); }
+  storeText(key, bytes) { return storeText(key, bytes); }
 
   // `memory` holds the screen's pixels at `pixels` and its text cells
   // (character, colour) at `cells`.
@@ -118,7 +121,10 @@ export class Host {
     window.addEventListener('blur', () => this.keys.releaseAll());
     document.addEventListener('visibilitychange', () => (document.hidden ? this.sound.standStill() : this.sound.wake()));
     window.addEventListener('resize', () => this.picture.fit());
-    document.addEventListener('fullscreenchange', () => this.picture.fit());
+    document.addEventListener('fullscreenchange', () => {
+      this.picture.fit();
+      if (Module._web_fullscreen_changed) Module._web_fullscreen_changed(document.fullscreenElement ? 1 : 0);
+    });
     this.picture.fit();
   }
 

@@ -1,7 +1,8 @@
-// The one file a program keeps between runs, kept whole in the site's storage
-// under one key as text, which the program reads and writes as its UTF-8
-// bytes, as the desktop reads and writes the file. The program finds it in
-// the folder it starts in, which the page makes in its file system.
+// What a program keeps between runs in the site's storage, each under one key
+// as text, which the program reads and writes as its UTF-8 bytes, as the
+// desktop reads and writes a file: the one file it keeps, which it finds in
+// the folder it starts in (the page makes it in its file system), and text it
+// asks for by key (the host's settings).
 const kFolder = '/play';
 
 // The site's storage, or null where it is refused (a private window, a
@@ -68,5 +69,24 @@ export class StoredFile {
       console.error(this.name + ' could not be stored: ' + e);
     }
     this.remember(FS);
+  }
+}
+
+// The text under `key` as UTF-8 bytes; null when there is none, or no storage.
+export function storedText(key) {
+  const storage = siteStorage(key);
+  const text = storage ? storage.getItem(key) : null;
+  return text === null ? null : utf8.encode(text);
+}
+
+// Stores `bytes` (UTF-8) under `key`; false when the site's storage refuses.
+export function storeText(key, bytes) {
+  const storage = siteStorage(key);
+  if (!storage) return false;
+  try {
+    storage.setItem(key, fromUtf8.decode(bytes));
+    return true;
+  } catch (e) {
+    return false;
   }
 }
