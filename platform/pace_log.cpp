@@ -1,6 +1,7 @@
 // The pacing log (see pace_log.h).
 #include "platform/pace_log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 constexpr std::size_t kLongestNumber = 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + 3;
 constexpr std::size_t kLongestLine = 3 * kLongestNumber + 2 + 2;  // two spaces; the line feed and NUL
 constexpr char kHeading[] = "# pacing log: start_ms asked_ms returned_ms\n";
+
+// The log of the run, if one is kept: a run keeps one at most.
+std::atomic<PaceLog*> gOpenLog{nullptr};
 
 std::string variableOf(const ProgramInfo& program) { return std::string(program.module) + "_PACE_LOG"; }
 
@@ -56,9 +60,16 @@ PaceLog::PaceLog(std::FILE* file, std::string programName)
     : file_(file), programName_(std::move(programName)), buffer_(new char[kBufferBytes]) {
     std::setvbuf(file_, nullptr, _IONBF, 0);
     put(kHeading, sizeof kHeading - 1);
+    gOpenLog = this;
+}
+
+void PaceLog::writeOutBeforeAbruptEnd() {
+    if (PaceLog* log = gOpenLog.exchange(nullptr)) log->writeOut();
 }
 
 PaceLog::~PaceLog() {
+    PaceLog* self = this;
+    gOpenLog.compare_exchange_strong(self, nullptr);
     writeOut();
     if (std::fclose(file_) != 0 && failure_ == 0) failure_ = errno;
     if (failure_ != 0)

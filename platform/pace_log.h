@@ -37,6 +37,11 @@ public:
 
     void add(double startMs, double askedMs, double returnedMs);
 
+    // Writes out what the open log holds, for a program that must end at once
+    // without winding down (its display connection cut): the log's destructor
+    // would not run.
+    static void writeOutBeforeAbruptEnd();
+
 private:
     PaceLog(std::FILE* file, std::string programName);
     void put(const char* line, std::size_t length);

@@ -5,6 +5,7 @@
 # New inputs go to a scratch folder; the corpus in the repository is not touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 seconds="${FUZZ_SECONDS:-25}"
 # Options of single targets: inputs longer than a parser's limit, so that the
 # paths past it are reached (the delay file's 4096 bytes, a script line's
@@ -14,6 +15,12 @@ declare -A options=(
   [script]="-max_len=70000"
   [command_line]="-close_fd_mask=3"
 )
+source tests/system/needs.sh
+needs clang=clang clang++=clang || exit 1
+# Without its runtime clang still compiles, and only the link says what is missing.
+runtime="libclang_rt.fuzzer-$(uname -m).a"
+[ -f "$(clang -print-file-name="$runtime")" ] ||
+  { echo "FAIL: clang's libFuzzer runtime ($runtime) is missing: install the Debian package libclang-rt-14-dev"; exit 1; }
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scratch="$(mktemp -d)"

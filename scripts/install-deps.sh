@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that are missing: with "play", only what
 # building and running the two programs need; with "package", also what making
-# the Debian package needs; without an argument, also what the tests, the
-# fuzzers, the package checks and the Windows build and its tests under Wine
-# need.
+# the Debian package needs; with "windows", what the Windows cross-build needs,
+# and with "windows-test" also its tests under Wine; without an argument,
+# everything the tests, the fuzzers, the package checks and the Windows build
+# and its tests need.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev
 )
-[ "${1:-}" = play ] || packages+=(dpkg-dev)
-if [ -z "${1:-}" ]; then
+mode="${1:-}"
+[ "$mode" = play ] || packages+=(dpkg-dev)
+# CPack's Debian generator looks at the programs with file(1).
+[ "$mode" = package ] && packages+=(file)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest debian-archive-keyring)
+windows_test=(wine wine64 tmux xvfb xauth xdotool python3)
+[ "$mode" = windows ] && packages+=("${windows[@]}")
+[ "$mode" = windows-test ] && packages+=("${windows[@]}" "${windows_test[@]}")
+if [ -z "$mode" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 git
     clang libclang-rt-14-dev
     xvfb xauth xdotool libxtst-dev x11-utils
-    lintian appstream desktop-file-utils debootstrap
-    g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest
-    wine wine64 debian-archive-keyring tmux
+    lintian appstream desktop-file-utils debootstrap man-db file
+    "${windows[@]}" "${windows_test[@]}"
   )
 fi
 

@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-serve}"
+source scripts/jobs.sh
 
 scripts/install-web-deps.sh "$([ "$mode" = test ] && echo test || true)"
 export NODE_PATH=/usr/share/nodejs
@@ -29,4 +30,4 @@ if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; the
   cmake --build --preset default --target rally pacer
 fi
 cd tests/web
-node --test
+node --test ${JOBS:+--test-concurrency="$JOBS"}

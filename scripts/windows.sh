@@ -5,11 +5,13 @@
 # libraries from their Debian source packages and kept in build/windows-deps/;
 # GoogleTest likewise from the googletest package, for the Windows tests.
 # With "test" as argument: then runs the Windows tests under Wine
-# (tests/windows/run.sh).
+# (tests/windows/run.sh). JOBS=N limits the builds and the tests to N jobs at
+# once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
-scripts/install-deps.sh
+source scripts/jobs.sh
+scripts/install-deps.sh "$([ "${1:-}" = test ] && echo windows-test || echo windows)"
 
 # The versions of bookworm, whose source packages the build is known with.
 sdl_version="2.26.5+dfsg-1"
@@ -18,7 +20,7 @@ deps="$root/build/windows-deps"
 prefix="$deps/prefix"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 zlib=(-DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include)
-jobs="$(nproc)"
+jobs="$(jobs_or "$(nproc)")"
 
 # The Debian mirror the machine already uses for bookworm.
 debian_mirror() {
@@ -64,8 +66,11 @@ build_libraries() {
   rm -rf "$deps"
   mkdir -p "$deps"
   fetch_sources
+  # SDL2, the longest, builds beside the other two, unless JOBS limits the
+  # jobs: then one after another, so that no more than JOBS run at once.
   cross_build "$deps"/src/libsdl2-*/ "$deps/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
   local sdl=$!
+  [ -z "${JOBS:-}" ] || wait $sdl
   cross_build "$deps"/src/libpng1.6-*/ "$deps/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
               -DPNG_EXECUTABLES=OFF "${zlib[@]}"
   cross_build /usr/src/googletest "$deps/googletest" -Dgtest_disable_pthreads=OFF
@@ -91,5 +96,10 @@ build_programs() {
 build_libraries
 build_programs
 if [ "${1:-}" = test ]; then
+  # The tests compare the Windows programs with the native ones.
+  if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; then
+    cmake --preset default >/dev/null
+    cmake --build --preset default --target rally pacer
+  fi
   tests/windows/run.sh "$root/build/windows-cross"
 fi

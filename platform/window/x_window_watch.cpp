@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/pace_log.h"
+
 namespace platform {
 namespace {
 
@@ -50,6 +52,7 @@ int onXError(Display* display, XErrorEvent* error) {
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     const int ending = gEndingStatus.load();
     if (ending < 0) std::fputs(gCutLine, stderr);
+    PaceLog::writeOutBeforeAbruptEnd();
     std::fflush(nullptr);
     std::_Exit(ending < 0 ? 0 : ending);
 }

@@ -4,6 +4,8 @@
 # programs run.
 # Usage: install_test.sh BUILD_DIR
 set -eu
+. "$(dirname "$0")/needs.sh"
+needs man=man-db || exit 1
 build="$1"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
@@ -23,5 +25,6 @@ grep -q '^Exec=vantropong pacer$' "$prefix/share/applications/vantropong-pacer.d
 folder="$(mktemp -d)"
 (cd "$folder" && echo 250 | "$prefix/bin/pacer" >/dev/null && [ "$(od -An -tu1 delay.txt | tr -s ' ')" = " 50 53 48 13 10" ])
 rm -rf "$folder"
-if command -v man >/dev/null; then man -l "$prefix/share/man/man6/rally.6.gz" 2>/dev/null | grep -q HEADLESS_SCRIPT; fi
+man -l "$prefix/share/man/man6/rally.6.gz" 2>/dev/null | grep -q HEADLESS_SCRIPT ||
+  { echo "the installed rally(6) does not read as a man page"; exit 1; }
 echo "install test passed"

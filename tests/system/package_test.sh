@@ -11,6 +11,9 @@
 # Usage: package_test.sh SOURCE_DIR VERSION
 set -u
 . "$(dirname "$0")/menu_delay.sh"
+. "$(dirname "$0")/needs.sh"
+needs dpkg-deb=dpkg readelf=binutils lintian=lintian appstreamcli=appstream \
+      desktop-file-validate=desktop-file-utils || exit 1
 source="$(realpath "$1")"
 version="$2"
 failures=0
@@ -83,6 +86,7 @@ mirror="$(grep -hoE '(URIs:|^deb) +[a-z]+://[^ ]+/debian/?( |$)' /etc/apt/source
 mirror="${mirror:-http://deb.debian.org/debian}"
 mkdir -p "$root"
 if [ ! -f "$cache" ]; then
+  needs debootstrap=debootstrap || exit 1
   echo "making the clean root from $mirror (once; kept in $cache)"
   debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -20 "$work/debootstrap.log"; echo "FAIL: debootstrap"; exit 1; }

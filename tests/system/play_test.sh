@@ -7,6 +7,8 @@
 # Usage: play_test.sh SOURCE_DIR
 set -u
 . "$(dirname "$0")/menu_delay.sh"
+. "$(dirname "$0")/needs.sh"
+needs git=git || exit 1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -36,8 +38,13 @@ why="$(menu_shows_delay "$work/out/menu.png" "$built/rally/rally" 250 "$work/ref
 delay_file_holds "$work/other/delay.txt" 300 || fail "play.sh pacer stored no 300 in the folder it was called from"
 for program in rally pacer; do
   argument=$([ "$program" = pacer ] && echo pacer)
-  shown="$(cd "$work/other" && "$clone/scripts/play.sh" $argument --version 2>/dev/null | tail -1)"
-  [[ "$shown" == "$program (VantroPong 3.2) "* ]] || fail "play.sh $argument --version printed '$shown'"
+  # Warm, the build prints nothing: the version line is all there is, on
+  # standard output and on standard error alike.
+  (cd "$work/other" && "$clone/scripts/play.sh" $argument --version >"$work/out.txt" 2>"$work/err.txt")
+  shown="$(cat "$work/out.txt")"
+  [[ "$shown" == "$program (VantroPong 3.2) "* ]] && [ "$(wc -l <"$work/out.txt")" = 1 ] ||
+    fail "play.sh $argument --version printed '$shown'"
+  [ ! -s "$work/err.txt" ] || fail "play.sh $argument --version said on standard error: $(cat "$work/err.txt")"
 done
 
 [ -z "$(git -C "$clone" status --porcelain)" ] || fail "the clone gained files: $(git -C "$clone" status --porcelain)"

@@ -29,6 +29,8 @@
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/needs.sh"
+needs Xvfb=xvfb xdotool=xdotool xprop=x11-utils || exit 1
 rally="$1"
 probe="$2"
 sound_probe="$3"

@@ -3,7 +3,7 @@
 # (build/wine):
 #   1. the portable GoogleTest cases, through ctest with Wine as the emulator;
 #   2. the key scripts of docs/screens/ headless: the pictures byte for byte as
-#      committed, and the same event logs as the native game's (when built);
+#      committed, and the same event logs as the native game's;
 #   3. pacer.exe with piped answers: the stored bytes, the refusals, a
 #      read-only file, the same output as the native pacer's;
 #   4. what --help says of the files: the folder a double click starts the
@@ -18,6 +18,7 @@
 set -u
 cd "$(dirname "$0")/../.."
 root="$PWD"
+source scripts/jobs.sh
 cross="$(realpath "$1")"
 rally_exe="$cross/rally/rally.exe"
 pacer_exe="$cross/pacer/pacer.exe"
@@ -30,18 +31,25 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 part_failures=0
 begin_part() { part_failures=$failures; }
 pass() { [ $failures -eq $part_failures ] && echo "ok: $*"; begin_part; }
+# Without the native programs the comparisons with them cannot run: a failure,
+# so that their absence never passes unseen.
+for native in "$native_rally" "$native_pacer"; do
+  [ -x "$native" ] || fail "$native is not built (cmake --build --preset default --target rally pacer), so nothing is compared with it"
+done
 
 source tests/windows/wine_env.sh
 source tests/system/xvfb.sh
-start_wine "$root/build/wine" "$work/home"
+source tests/system/needs.sh
+needs wine=wine wineserver=wine64 tmux=tmux Xvfb=xvfb xdotool=xdotool || exit 1
 xvfb=""
 trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+start_wine "$root/build/wine" "$work/home" || { echo "FAIL: Wine could not make its prefix ready"; exit 1; }
 
 # 1. GoogleTest under Wine.
 begin_part
 # A case is run again once if it fails: now and then Wine fails to start a
 # program at all (no output, under a second), which says nothing of the case.
-if (cd "$cross" && ctest --output-on-failure -j 8 --repeat until-pass:2 >"$work/ctest.txt" 2>&1); then
+if (cd "$cross" && ctest --output-on-failure -j "$(jobs_or 8)" --repeat until-pass:2 >"$work/ctest.txt" 2>&1); then
   pass "$(grep -E 'tests passed' "$work/ctest.txt")"
 else
   cat "$work/ctest.txt"; fail "GoogleTest cases under Wine"
@@ -173,6 +181,20 @@ wait_until 10 test -s "$work/console/status" || fail "console: Ctrl+C did not en
 [ "$(od -An -c "$work/console/delay.txt")" = "$(printf '125\r\n' | od -An -c)" ] || fail "console: Ctrl+C changed delay.txt"
 console kill-server 2>/dev/null
 pass "console"
+
+# 7. The zip's text files have Windows's line ends, every line of them.
+begin_part
+zip_file="$(ls "$cross"/VantroPong-*-win64.zip 2>/dev/null | head -1)"
+for text in README.txt LICENSE.txt; do
+  python3 - "$zip_file" "$text" <<'CHECK' || fail "zip: $text lacks CR LF line ends"
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    name = next(n for n in z.namelist() if n.endswith("/" + sys.argv[2]))
+    data = z.read(name)
+sys.exit(0 if data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") else 1)
+CHECK
+done
+pass "zip text files"
 
 [ $failures -eq 0 ] && echo "Windows tests under Wine: all passed" || echo "Windows tests under Wine: $failures failed"
 exit $((failures > 0))
