@@ -14,6 +14,8 @@ function(add_program name library description)
     target_link_options(${name} PRIVATE ${RALLY_WEB_PROGRAM_OPTIONS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RALLY_WEB_DIR})
     program_page(${arg_PAGE} ${name} "${arg_TITLE}" "${arg_LINK}" "${arg_KEYS}")
+    # The offline cache lists and hashes the program's files too.
+    add_dependencies(web_offline ${name})
     return()
   endif()
   set(start_folder start_folder_posix.cpp start_folder_windows.cpp)

@@ -18,3 +18,6 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web_number ${CMAKE_BINARY_DIR}/test
 add_executable(web_pacing_probe EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/web/pacing_probe.cpp)
 target_link_libraries(web_pacing_probe PRIVATE platform_web)
 target_link_options(web_pacing_probe PRIVATE ${RALLY_WEB_PROGRAM_OPTIONS})
+
+# The guide's page is rendered by Debian's cmark-gfm, with its table extension.
+find_program(RALLY_CMARK_GFM cmark-gfm REQUIRED)

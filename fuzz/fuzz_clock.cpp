@@ -1,6 +1,7 @@
 // Fuzzes the reading of HEADLESS_CLOCK and of the whole headless setup that
 // takes it: a time of day must lie within the day, and any other value must
-// give a one-line message of printable characters.
+// give a one-line message that shows the value as every message shows outside
+// text: nothing in it that a terminal could take as a control.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz/private_folder.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/message_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string value(reinterpret_cast<const char*>(data), size);
@@ -22,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (value.find('\0') != std::string::npos) return 0;  // no environment value holds one
     auto setup = platform::headless::loadSetup(script.c_str(), nullptr, value.c_str());
     if (auto* problem = std::get_if<std::string>(&setup)) {
-        for (char c : *problem)
-            if (c < 32 || c > 126) __builtin_trap();
+        if (platform::escapedForMessage(*problem) != *problem) __builtin_trap();
     }
     return 0;
 }

@@ -65,7 +65,7 @@ int run(int argc, char** argv) {
     if (auto status = platform::handleCommandLine(argc, argv, info)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
-        backend = platform::makeHeadlessBackendFromEnvironment();
+        backend = platform::makeHeadlessBackendFromEnvironment(info);
         if (!backend) {
             backend = platform::standardStreamsAreTerminal() ? platform::makeTerminalBackend()
                                              : platform::makePlainLinesBackend();

@@ -7,6 +7,13 @@
 
 namespace platform {
 
+// A square picture: `side` x `side` pixels of four bytes (red, green, blue,
+// alpha), row by row. None when `rgba` is null.
+struct ProgramIcon {
+    int side = 0;
+    const unsigned char* rgba = nullptr;
+};
+
 struct ProgramInfo {
     std::string_view name = "";     // "rally": the prefix of its messages and of its screenshots' names
     std::string_view summary = "";  // one line
@@ -24,6 +31,7 @@ struct ProgramInfo {
     std::string_view dataFile = "";        // "delay.txt": the one file it keeps between runs
     std::string_view settingsFolder = "";  // "vantropong": the folder of the host's settings
     std::string_view appDataFolder = "";   // "VantroPong": that folder on Windows, in %APPDATA%
+    ProgramIcon icon = {};                 // its window's icon, where the system takes one from the program
 };
 
 }  // namespace platform

@@ -31,22 +31,26 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "  --no-pause         keep running while the window is in the background\n"
     "  --volume PERCENT   sound level from 0 to 100 (100, the default, is full level)\n"
     "  --mute             start muted\n"
+    "  --display MODE     sharp (the default), smooth, or crt with scanlines\n"
+    "  --fullscreen       start fullscreen;  --window  start in a window (the default)\n"
+    "  --scale N          a window of N x 320 by N x 240 pixels\n"
     "  --screenshots DIR  save screenshots in DIR, made when missing\n"
     "  -h, --help         show this help;  --version  show the version\n"
     "\n"
     "Main menu: Up and Down (or , and .) move, Enter or Space selects, Escape leaves.\n"
     "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
     "Two players: the second player uses Keypad 8 and Keypad 2 with NumLock on.\n"
-    "Window: F11 or Alt+Enter fullscreen, F12 screenshot, Ctrl+F10 mute and unmute.\n"
+    "Window: F11 or Alt+Enter fullscreen, F9 next display mode, F12 screenshot,\n"
+    "        Ctrl+F10 mute and unmute.\n"
     "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
     "Settings file: read at start, rewritten whole (comments too) at a change in the window\n"
     "  volume = 0 to 100                     the sound level (--volume)\n"
     "  mute = true or false                  Ctrl+F10 (--mute)\n"
-    "  fullscreen = true or false            F11 or Alt+Enter\n"
-    "  display = \"sharp\", \"smooth\" or \"crt\"  how the picture is drawn\n"
+    "  fullscreen = true or false            F11 or Alt+Enter (--fullscreen, --window)\n"
+    "  display = \"sharp\", \"smooth\" or \"crt\"  how the picture is drawn (--display)\n"
     "  pause_when_away = true or false       stand still in the background (--no-pause)\n"
-    "  window_width, window_height = pixels  the window's size after a resize (0: the default)\n"
+    "  window_width, window_height = pixels  the window's size after a resize (--scale)\n"
     "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
@@ -79,11 +83,13 @@ int run(int argc, char** argv) {
     platform::ProgramInfo info = rally::kProgramInfo;
     info.summary = "A table-tennis game: climb the ladder of computer opponents, or play a friend.";
     info.help = help;
-    info.usage = "[--no-pause] [--volume PERCENT] [--mute] [--screenshots DIR] | -h | --help | --version";
+    info.usage =
+        "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
+        "             [--fullscreen | --window] [--scale N] [--screenshots DIR] | -h | --help | --version";
     if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
-        backend = platform::makeHeadlessBackendFromEnvironment();
+        backend = platform::makeHeadlessBackendFromEnvironment(info);
         if (!backend) {
             for (const std::string& problem : settingsProblems) complain(problem);
             backend = platform::makeWindowBackend(info, windowOptions);

@@ -6,6 +6,13 @@
 
 namespace rally {
 
+// The icon of the desktop entries, at the size window managers mostly show.
+inline constexpr unsigned char kIconPixels[] = {
+#include "rally/icon_pixels.inc"
+};
+inline constexpr int kIconSide = 64;
+static_assert(sizeof kIconPixels == kIconSide * kIconSide * 4);
+
 inline constexpr platform::ProgramInfo kProgramInfo{
     .name = "rally",
     .version = "VantroPong 3.2",
@@ -15,6 +22,7 @@ inline constexpr platform::ProgramInfo kProgramInfo{
     .dataFile = "delay.txt",
     .settingsFolder = "vantropong",
     .appDataFolder = "VantroPong",
+    .icon = {kIconSide, kIconPixels},
 };
 
 }  // namespace rally

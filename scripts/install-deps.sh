@@ -24,7 +24,7 @@ if [ -z "$mode" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 git
     clang libclang-rt-14-dev
-    xvfb xauth xdotool libxtst-dev x11-utils
+    xvfb xauth xdotool libxtst-dev x11-utils libgl1-mesa-dri
     lintian appstream desktop-file-utils debootstrap man-db file
     "${windows[@]}" "${windows_test[@]}"
   )

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs, when missing: emscripten and Python's
-# web server; with "test" also Debian's Chromium and the browser tests' npm
-# packages (puppeteer-core, which never downloads a browser of its own). Node and
-# npm come from Debian only where there are none yet.
+# Installs what the browser build needs, when missing: emscripten, cmark-gfm
+# (the guide's page) and Python's web server; with "test" also Debian's
+# Chromium and the browser tests' npm packages (puppeteer-core, which never
+# downloads a browser of its own). Node and npm come from Debian only where
+# there are none yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten python3 libtomlplusplus-dev)
+packages=(emscripten cmark-gfm python3 libtomlplusplus-dev)
 [ "${1:-}" = test ] && packages+=(chromium)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

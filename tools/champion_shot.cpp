@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/headless/headless.h"
+#include "rally/program_info.h"
 #include "rally/screens/screens.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr int kWonMatchTextColour = 52;
 }
 
 int main() {
-    auto backend = platform::makeHeadlessBackendFromEnvironment();
+    auto backend = platform::makeHeadlessBackendFromEnvironment(rally::kProgramInfo);
     if (!backend) {
         std::fprintf(stderr, "champion_shot: set HEADLESS_SCRIPT to a key script with a shot\n");
         return 2;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's icon (a yellow ball between two paddles on the green court,
-with the walls and the net) at every size the desktop asks for: data/icons/NxN.png
-for 16, 32, 48, 64, 128 and 256 pixels, and data/icons/vantropong.svg. The shapes
+with the walls and the net) at every size the desktop and the browser ask for: data/icons/NxN.png
+for 16, 32, 48, 64, 128 and 256 pixels (the desktop's), 192 and 512 (an installed
+web app's), and data/icons/vantropong.svg. The shapes
 are laid out on a 64-unit grid; each PNG pixel is the average of 4 x 4 samples, so
 small sizes stay smooth. Run by hand when the icon changes; the files are committed."""
 import os
@@ -9,7 +10,7 @@ import struct
 import zlib
 
 GRID = 64
-SIZES = (16, 32, 48, 64, 128, 256)
+SIZES = (16, 32, 48, 64, 128, 256, 192, 512)
 SAMPLES = 4
 GREEN = (0x20, 0x41, 0x20)   # palette 120, the court
 WHITE = (0xFF, 0xFF, 0xFF)

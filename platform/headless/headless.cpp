@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/headless/ending_signals.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/system.h"
 
 namespace platform {
 
-std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment() {
+std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment(const ProgramInfo& program) {
     const char* script = std::getenv("HEADLESS_SCRIPT");
     if (!script) return nullptr;
     auto setup = headless::loadSetup(script, std::getenv("HEADLESS_OUT"), std::getenv("HEADLESS_CLOCK"));
@@ -19,8 +21,11 @@ std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment() {
         std::exit(2);
     }
     auto& ready = std::get<headless::Setup>(setup);
+    if (!program.dataFile.empty()) ready.settings.keptFile = pathOfNarrowName(std::string(program.dataFile));
     try {
-        return std::make_unique<headless::HeadlessBackend>(std::move(ready.events), std::move(ready.settings));
+        auto backend = std::make_unique<headless::HeadlessBackend>(std::move(ready.events), std::move(ready.settings));
+        headless::removeTemporariesOnEndingSignals();
+        return backend;
     } catch (const BackendUnavailable& e) {
         std::fprintf(stderr, "%s\n", e.what());
         std::exit(2);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/message_text.h"
@@ -58,6 +60,38 @@ int twoDigits(std::string_view text, std::size_t at) {
     return (tens - '0') * 10 + (units - '0');
 }
 
+// Why the folder `path` could not be made: the system says "File exists" when
+// a link that leads nowhere stands where a folder should, which says nothing
+// of what is there.
+std::string whyNoFolder(const std::filesystem::path& path, const std::error_code& problem) {
+    std::filesystem::path reached;
+    for (const auto& part : path) {
+        reached /= part;
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(reached, error))) continue;
+        if (std::filesystem::status(reached, error).type() != std::filesystem::file_type::not_found) continue;
+        std::filesystem::path target = std::filesystem::read_symlink(reached, error);
+        std::string place = reached == path ? "it" : "\"" + escapedForMessage(reached.string()) + "\"";
+        return place + " is a dangling link (to \"" + escapedForMessage(target.string()) + "\")";
+    }
+    return problem.message();
+}
+
+// The run would put a shot or its log where the program keeps its own file:
+// a run made to look at the program must never take that file from it.
+void refuseOutputsOverKeptFile(const std::vector<ScriptEvent>& events, const Settings& settings) {
+    if (settings.keptFile.empty()) return;
+    std::unordered_set<std::string_view> shotNames = {kLastShotName};
+    for (const ScriptEvent& event : events)
+        if (event.kind == EventKind::shot) shotNames.insert(event.argument);
+    auto over = outputOverFile(settings.outFolder, shotNames, settings.keptFile);
+    if (!over) return;
+    std::string what = over->shot.empty() ? "the event log" : "the shot " + over->shot;
+    throw BackendUnavailable("HEADLESS_OUT: \"" + escapedForMessage(over->path.string()) + "\" (" + what +
+                             ") is the program's " + escapedForMessage(settings.keptFile.string()) +
+                             ", which a headless run never replaces");
+}
+
 }  // namespace
 
 std::optional<double> parseClock(std::string_view text) {
@@ -69,7 +103,9 @@ std::optional<double> parseClock(std::string_view text) {
 
 std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* outFolder, const char* clock) {
     Setup setup;
-    if (clock) {
+    // Empty counts as unset, as it does for HEADLESS_OUT: a variable cleared
+    // in a shell or a test harness is one that was not meant to be set.
+    if (clock && *clock) {
         auto start = parseClock(clock);
         if (!start) return "HEADLESS_CLOCK: " + quotedForMessage(clock) + " is not a time of day HH:MM:SS";
         setup.settings.clockStartSeconds = *start;
@@ -87,14 +123,18 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> events, Settings settings)
     : events_(std::move(events)), settings_(std::move(settings)) {
+    refuseOutputsOverKeptFile(events_, settings_);
     std::error_code problem;
     std::filesystem::create_directories(settings_.outFolder, problem);
     if (problem) {
         throw BackendUnavailable("HEADLESS_OUT: cannot make \"" + escapedForMessage(settings_.outFolder.string()) +
-                                 "\": " + problem.message());
+                                 "\": " + whyNoFolder(settings_.outFolder, problem));
     }
+    // What a run killed between the steps of a shot left, whichever shots
+    // this one takes.
+    removeStaleShotTemporaries(settings_.outFolder, settings_.keptFile);
     try {
-        log_ = std::make_unique<OutLog>(settings_.outFolder / "events.log");
+        log_ = std::make_unique<OutLog>(settings_.outFolder / kLogName);
     } catch (const OutputFailure& failure) {
         throw BackendUnavailable(std::string("HEADLESS_OUT: ") + failure.what());
     }
@@ -231,7 +271,7 @@ void HeadlessBackend::log(std::string_view line) {
 }
 
 void HeadlessBackend::runOut() {
-    shoot("final");
+    shoot(kLastShotName);
     finish(3);
     std::fprintf(stderr, "script ended\n");
     throw ProgramEnd{3};

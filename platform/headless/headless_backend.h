@@ -33,6 +33,9 @@ struct Settings {
     // poll at which the next thing happens; off only to show that this gives
     // the same run as polling all the way.
     bool skipIdlePolls = true;
+    // The program's own data file, which no output of the run may replace;
+    // empty for none.
+    std::filesystem::path keptFile = {};
 };
 
 // Seconds since midnight of "HH:MM:SS", or nothing when it is not such a time.
@@ -44,8 +47,9 @@ struct Setup {
 };
 
 // Everything the run needs, from the values of HEADLESS_SCRIPT, HEADLESS_OUT
-// and HEADLESS_CLOCK (nullptr when unset), or the one-line reason it cannot
-// run. Reads the script file; does not touch the out folder.
+// and HEADLESS_CLOCK (nullptr when unset; an empty HEADLESS_OUT or
+// HEADLESS_CLOCK counts as unset), or the one-line reason it cannot run. Reads
+// the script file; does not touch the out folder.
 std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* outFolder, const char* clock);
 
 class HeadlessBackend : public Backend {

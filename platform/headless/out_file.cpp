@@ -3,13 +3,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <variant>
 
+#include "platform/headless/script.h"
+#include "platform/headless/shots.h"
 #include "platform/message_text.h"
 #include "platform/output/replace_file.h"
 #include "platform/system.h"
 
 namespace platform::headless {
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMostLinks = 40;
 
 constexpr const char* kTakenByLink = "the name is taken by a link";
 constexpr const char* kTakenByOther = "the name is taken by something that is not a regular file";
@@ -40,21 +48,102 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove(path, ignored);
 }
 
-}  // namespace
+// Where a write to `path` would land once the links on its way are followed:
+// an absolute path without "." and "..", its missing part taken as named.
+fs::path landingOf(fs::path path) {
+    std::error_code error;
+    path = fs::absolute(path, error);
+    for (int hop = 0; hop < kMostLinks && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
+        fs::path target = fs::read_symlink(path, error);
+        if (error) break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    fs::path resolved = fs::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : resolved;
+}
 
-void writeOutFile(const std::filesystem::path& path, std::string_view content) {
-    // The rules for a program's own output: no link and nothing but a regular
-    // file under the name, and no need to outlast a power cut.
-    auto failure = replaceFile(path, content, ReplaceRules{});
-    if (!failure) return;
-    switch (failure->cause) {
+// Two files that are there are compared as files (device and inode on POSIX
+// systems), so that another name of the same file counts; otherwise by where
+// a write would land.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code missing;
+    bool same = fs::equivalent(a, b, missing);
+    return missing ? landingOf(a) == landingOf(b) : same;
+}
+
+// The shot whose file is called `name`, if any of the ones `isShot` accepts.
+template <typename IsShot>
+std::optional<std::string> shotOfFile(std::string_view name, IsShot isShot) {
+    for (std::string_view end : kShotFileEnds) {
+        if (!name.ends_with(end)) continue;
+        std::string_view shot = name.substr(0, name.size() - end.size());
+        if (isShot(shot)) return std::string(shot);
+    }
+    return std::nullopt;
+}
+
+// The shot whose file, or the temporary it is written through, has the name
+// `name`, or "" for the event log; nothing when no output of the run has it.
+std::optional<std::string> outputNamed(std::string_view name, const std::unordered_set<std::string_view>& shotNames) {
+    if (name == kLogName) return std::string();
+    auto isShot = [&](std::string_view shot) { return shotNames.contains(shot); };
+    if (auto file = fileOfTemporary(fs::path(name))) return shotOfFile(file->string(), isShot);
+    return shotOfFile(name, isShot);
+}
+
+[[noreturn]] void failWith(const fs::path& path, const ReplaceFailure& failure) {
+    switch (failure.cause) {
         case ReplaceFailure::Cause::takenByLink:
             failFor(path, kTakenByLink);
         case ReplaceFailure::Cause::takenByOther:
             failFor(path, kTakenByOther);
         case ReplaceFailure::Cause::diskFull:
         case ReplaceFailure::Cause::refused:
-            failFor(path, std::strerror(failure->error));
+            break;
+    }
+    failFor(path, std::strerror(failure.error));
+}
+
+}  // namespace
+
+std::optional<OutputOverFile> outputOverFile(const fs::path& folder,
+                                             const std::unordered_set<std::string_view>& shotNames,
+                                             const fs::path& kept) {
+    // The outputs that are there already, as whatever they are or lead to.
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& path = entry->path();
+        auto shot = outputNamed(path.filename().string(), shotNames);
+        if (shot && sameFile(path, kept)) return OutputOverFile{path, *shot};
+    }
+    // An output that would be made where the kept file is, or would be made.
+    const fs::path landing = landingOf(kept);
+    if (landing.parent_path() != landingOf(folder)) return std::nullopt;
+    auto shot = outputNamed(landing.filename().string(), shotNames);
+    if (!shot) return std::nullopt;
+    return OutputOverFile{folder / landing.filename(), *shot};
+}
+
+void removeStaleShotTemporaries(const fs::path& folder, const fs::path& kept) {
+    removeStaleTemporaries(folder, [&](const fs::path& temporary, const fs::path& fileName) {
+        return shotOfFile(fileName.string(), isShotName) && (kept.empty() || !sameFile(temporary, kept));
+    });
+}
+
+void writeOutFiles(const std::vector<OutFile>& files) {
+    // The rules for a program's own output: no link and nothing but a regular
+    // file under the name, and no need to outlast a power cut.
+    std::vector<PreparedReplacement> ready;
+    for (const OutFile& file : files) {
+        auto prepared = prepareReplacement(file.path, file.content, ReplaceRules{});
+        if (auto* failure = std::get_if<ReplaceFailure>(&prepared)) failWith(file.path, *failure);
+        ready.push_back(std::move(std::get<PreparedReplacement>(prepared)));
+    }
+    for (std::size_t i = 0; i < ready.size(); ++i) {
+        auto failure = ready[i].putInPlace();
+        if (!failure) continue;
+        for (std::size_t placed = 0; placed < i; ++placed) removeQuietly(files[placed].path);
+        failWith(files[i].path, *failure);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/key_table.h"
+#include "platform/message_text.h"
 #include "platform/number_forms.h"
 #include "platform/platform.h"
 
@@ -37,13 +38,22 @@ std::string_view takeWord(std::string_view& rest) {
     return word;
 }
 
-// A piece of the script for a message: unprintable bytes shown as '?', and
-// cut short, so a message stays one readable line whatever the input.
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+// A piece of the script for a message, escaped as every message shows outside
+// text, and cut short at a character's start, so a message stays one readable
+// line whatever the input.
 std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < kLongestQuote; ++i) out += isPrintable(text[i]) ? text[i] : '?';
-    if (text.size() > kLongestQuote) out += "...";
-    return out + "\"";
+    std::size_t kept = std::min(text.size(), kLongestQuote);
+    std::string shown;
+    for (;; --kept) {
+        // Not inside a character of UTF-8, which has at most three bytes after its first.
+        for (int back = 0; back < 3 && kept > 0 && kept < text.size() && isUtf8Continuation(text[kept]); ++back)
+            --kept;
+        shown = escapedForMessage(text.substr(0, kept));
+        if (shown.size() <= kLongestQuote || kept == 0) break;
+    }
+    return "\"" + shown + (kept < text.size() ? "...\"" : "\"");
 }
 
 // A whole or decimal number: digits, a point and digits, with at least one digit.
@@ -79,14 +89,6 @@ Delay parseDelay(std::string_view word) {
 
 std::string tooLong() {
     return "the script reaches past " + std::to_string(static_cast<std::int64_t>(kLongestScriptMs)) + " ms";
-}
-
-bool isShotName(std::string_view name) {
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_';
-        if (!ok) return false;
-    }
-    return !name.empty();
 }
 
 // The events of one line at `atMs`; `lastMs` becomes the time the next line's
@@ -182,6 +184,14 @@ std::string lineProblem(std::string_view line) {
 }  // namespace
 
 std::string quotedForMessage(std::string_view text) { return quoted(text); }
+
+bool isShotName(std::string_view name) {
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return !name.empty();
+}
 
 std::optional<std::string> keyCodeFor(std::string_view name) {
     if (name.size() == 1 && isPrintable(name[0])) return std::string(name);

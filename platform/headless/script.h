@@ -41,9 +41,12 @@ ParsedScript parseScript(std::string_view text);
 // "Up" -> "\0" + scan code 72), or nothing for an unknown name.
 std::optional<std::string> keyCodeFor(std::string_view name);
 
-// A piece of the input for a message, in double quotes: unprintable bytes
-// shown as '?', and cut short, so a message stays one readable line whatever
-// the input.
+// Whether `name` is made of what a shot's name may be: letters, digits, - and _.
+bool isShotName(std::string_view name);
+
+// A piece of the input for a message, in double quotes: escaped as
+// platform::escapedForMessage escapes it, and cut short, so a message stays
+// one readable line whatever the input.
 std::string quotedForMessage(std::string_view text);
 
 // Scripts may not reach further than this (about 115 days): beyond it the

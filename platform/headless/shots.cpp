@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/headless/out_file.h"
 #include "platform/output/picture.h"
@@ -44,12 +45,15 @@ std::string colourDump(const Screen& screen) {
 }
 
 ShotFiles renderShot(const Screen& screen) {
-    if (screen.mode == ScreenMode::graphics) return {{{".png", pngOf(screen)}}};
-    return {{{".txt", textDump(screen)}, {".colours.txt", colourDump(screen)}}};
+    if (screen.mode == ScreenMode::graphics) return {{{std::string(kPictureEnd), pngOf(screen)}}};
+    return {{{std::string(kTextEnd), textDump(screen)}, {std::string(kColoursEnd), colourDump(screen)}}};
 }
 
 void saveShot(const ShotFiles& shot, const std::filesystem::path& folder, const std::string& name) {
-    for (const auto& [suffix, content] : shot.files) writeOutFile(folder / (name + suffix), content);
+    // A shot of the text screen is two files, and neither is any use alone.
+    std::vector<OutFile> files;
+    for (const auto& [suffix, content] : shot.files) files.push_back({folder / (name + suffix), content});
+    writeOutFiles(files);
 }
 
 void saveShot(const Screen& screen, const std::filesystem::path& folder, const std::string& name) {

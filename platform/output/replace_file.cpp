@@ -1,7 +1,11 @@
-// What both systems' replacement of a file shares (see replace_file_parts.h).
+// What both systems' replacement of a file shares (see replace_file_parts.h),
+// and replaceFile, which is its two steps one after the other.
+#include "platform/output/replace_file.h"
+
 #include "platform/output/replace_file_parts.h"
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +15,11 @@
 
 namespace platform::replace_parts {
 
+using NameView = std::basic_string_view<std::filesystem::path::value_type>;
+
 namespace {
 
 namespace fs = std::filesystem;
-using NameView = std::basic_string_view<fs::path::value_type>;
 
 fs::path temporaryStem(const fs::path& baseName) {
     fs::path stem = ".";
@@ -62,16 +67,49 @@ long temporaryMaker(const fs::path& name, const fs::path& baseName) {
 
 void removeStaleTemporaries(const fs::path& file) {
     const fs::path baseName = file.filename();
-    const long self = currentProcess();
-    std::error_code error;
-    for (fs::directory_iterator entry(folderOf(file), error), end; !error && entry != end; entry.increment(error)) {
-        const fs::path& name = entry->path();
-        long maker = temporaryMaker(name.filename(), baseName);
-        if (maker == 0 || maker == self || processIsAlive(maker)) continue;
-        int ignored = 0;
-        std::error_code notRemoved;
-        if (entryKind(name, ignored) == EntryKind::regular) fs::remove(name, notRemoved);
-    }
+    platform::removeStaleTemporaries(folderOf(file),
+                                     [&](const fs::path&, const fs::path& fileName) { return fileName == baseName; });
 }
 
 }  // namespace platform::replace_parts
+
+namespace platform {
+
+std::optional<std::filesystem::path> fileOfTemporary(const std::filesystem::path& name) {
+    using replace_parts::NameView;
+    const NameView text = name.native();
+    const std::filesystem::path marker = ".new-";
+    const std::size_t at = text.rfind(marker.native());
+    if (text.size() < 2 || text[0] != '.' || at == NameView::npos || at < 2) return std::nullopt;
+    std::filesystem::path fileName = text.substr(1, at - 1);
+    if (replace_parts::temporaryMaker(name, fileName) == 0) return std::nullopt;
+    return fileName;
+}
+
+void removeStaleTemporaries(const std::filesystem::path& folder,
+                            const std::function<bool(const std::filesystem::path& temporary,
+                                                     const std::filesystem::path& fileName)>& wanted) {
+    namespace fs = std::filesystem;
+    const long self = currentProcess();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& path = entry->path();
+        const fs::path name = path.filename();
+        auto fileName = fileOfTemporary(name);
+        if (!fileName) continue;
+        long maker = replace_parts::temporaryMaker(name, *fileName);
+        if (maker == self || processIsAlive(maker) || !wanted(path, *fileName)) continue;
+        int ignored = 0;
+        std::error_code notRemoved;
+        if (entryKind(path, ignored) == EntryKind::regular) fs::remove(path, notRemoved);
+    }
+}
+
+std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, std::string_view content,
+                                          const ReplaceRules& rules) {
+    auto prepared = prepareReplacement(path, content, rules);
+    if (auto* failure = std::get_if<ReplaceFailure>(&prepared)) return *failure;
+    return std::get<PreparedReplacement>(prepared).putInPlace();
+}
+
+}  // namespace platform

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace platform {
 
@@ -47,5 +50,51 @@ struct ReplaceFailure {
 // Puts `content` in the file at `path` by `rules`; the failure, if any.
 [[nodiscard]] std::optional<ReplaceFailure> replaceFile(const std::filesystem::path& path, std::string_view content,
                                                         const ReplaceRules& rules);
+
+// Removes the temporaries of this process's replacements that are under way,
+// for a handler of a signal that ends the process: async-signal-safe, and
+// nothing is replaced any more after it. On Windows, whose temporaries are
+// marked for deletion while they are filled, it does nothing.
+void removeTemporariesNow();
+
+// The name of the file that the temporary called `name` was made for, beside
+// it; nothing when `name` is no temporary's.
+std::optional<std::filesystem::path> fileOfTemporary(const std::filesystem::path& name);
+
+// Removes from `folder` the temporaries that runs no longer going on left
+// behind for the files that `wanted` accepts, asked with each temporary's path
+// and its file's name. Only regular files are removed; what cannot be removed
+// stays, and never stands in the way of a new run.
+void removeStaleTemporaries(const std::filesystem::path& folder,
+                            const std::function<bool(const std::filesystem::path& temporary,
+                                                     const std::filesystem::path& fileName)>& wanted);
+
+// A replacement in two steps, for files that go together: each made ready
+// first, when all that could fail for want of room fails, then each put in
+// place. Ready, the content is whole in a temporary beside the file, which
+// still holds its old content; the temporary goes with the object unless it
+// was put in place.
+class PreparedReplacement {
+public:
+    struct State;  // each system's own
+    explicit PreparedReplacement(std::unique_ptr<State> state);
+    PreparedReplacement(PreparedReplacement&&) noexcept;
+    PreparedReplacement& operator=(PreparedReplacement&&) noexcept;
+    ~PreparedReplacement();
+
+    // Moves the content into place in one step (whatever took the name
+    // meanwhile is refused as it would have been before); the failure, if
+    // any, leaves the old file as it was. Once only.
+    [[nodiscard]] std::optional<ReplaceFailure> putInPlace();
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+// The first step of replaceFile: the content made ready to replace the file
+// at `path` by `rules`, or the failure, which leaves nothing beside the file.
+[[nodiscard]] std::variant<PreparedReplacement, ReplaceFailure> prepareReplacement(const std::filesystem::path& path,
+                                                                                   std::string_view content,
+                                                                                   const ReplaceRules& rules);
 
 }  // namespace platform

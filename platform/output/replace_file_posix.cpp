@@ -1,17 +1,23 @@
 // Replacing a file on POSIX systems (see replace_file.h). The temporary has no
 // name while it is filled where the file system allows it (O_TMPFILE), so that
 // a kill before the last steps leaves nothing behind; it is linked in under a
-// temporary name only for the rename, which the file system performs in one
-// step.
+// temporary name only once whole, to wait for the rename, which the file
+// system performs in one step.
 #include "platform/output/replace_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/output/replace_file_parts.h"
 
@@ -77,6 +83,68 @@ int linkIn(int fd, const fs::path& name) {
     return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
+// The names of the temporaries this process has made and not yet moved or
+// removed, each kept as the system takes it, for removeTemporariesNow to
+// remove from a signal handler: it reads a slot only once it is whole.
+class NamedTemporaries {
+public:
+    // The slot that keeps `name`, or -1 when there is no room (the name is
+    // then cleared at a later start rather than on a signal).
+    int note(const fs::path& name) {
+        const std::string& text = name.native();
+        if (text.size() >= kLongestName) return -1;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            int free = kFree;
+            if (!slots_[slot].state.compare_exchange_strong(free, kFilling)) continue;
+            std::memcpy(slots_[slot].name, text.c_str(), text.size() + 1);
+            slots_[slot].state.store(kKept, std::memory_order_release);
+            return slot;
+        }
+        return -1;
+    }
+    void forget(int slot) {
+        if (slot >= 0) slots_[slot].state.store(kFree, std::memory_order_release);
+    }
+    // Async-signal-safe: atomic loads and unlink only.
+    void removeAll() {
+        for (auto& slot : slots_)
+            if (slot.state.load(std::memory_order_acquire) == kKept) unlink(slot.name);
+    }
+
+private:
+    static constexpr int kSlots = 8;  // a text shot needs two at once, the delay file one
+    static constexpr std::size_t kLongestName = 4096;
+    static constexpr int kFree = 0, kFilling = 1, kKept = 2;
+    static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only read lock-free atomics");
+    struct Slot {
+        std::atomic<int> state{kFree};
+        char name[kLongestName];
+    };
+    Slot slots_[kSlots];
+};
+
+NamedTemporaries gNamedTemporaries;
+
+// Holds back the signals that end a program while a temporary gets or loses
+// its name and the note of it follows: a signal is delivered as a system call
+// returns, which is just where a handler would find a name made and not yet
+// noted.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, number);
+        pthread_sigmask(SIG_BLOCK, &ending, &former_);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &former_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t former_;
+};
+
 // A new file beside the one it is to replace, whose permission bits are 0666
 // less the creation mask. Whatever it holds goes unless it was moved into
 // place.
@@ -89,16 +157,20 @@ public:
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
 #endif
         // A file system that keeps no unnamed files.
+        EndingSignalsHeld held;
         for (int attempt = 0; fd_ < 0 && attempt < kNameAttempts; ++attempt) {
             name_ = temporaryName(file, getpid(), attempt);
             fd_ = open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
         }
         if (fd_ < 0) fail(errno);  // no destructor then: a name taken by another stays
+        // Noted only once made: a name that turned out to be another's is never removed.
+        slot_ = gNamedTemporaries.note(name_);
     }
     ~Temporary() {
         if (fd_ >= 0) ::close(fd_);
         if (!name_.empty()) unlink(name_.c_str());
+        gNamedTemporaries.forget(slot_);
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
@@ -119,9 +191,14 @@ public:
         for (int attempt = 0; name_.empty(); ++attempt) {
             if (attempt == kNameAttempts) fail(EEXIST);
             fs::path name = temporaryName(file_, getpid(), attempt);
+            EndingSignalsHeld held;
             int error = linkIn(fd_, name);
-            if (error == 0) name_ = name;
-            else if (error != EEXIST) fail(error);
+            if (error == 0) {
+                name_ = name;
+                slot_ = gNamedTemporaries.note(name_);
+            } else if (error != EEXIST) {
+                fail(error);
+            }
         }
         int closed = ::close(fd_);
         fd_ = -1;
@@ -129,12 +206,15 @@ public:
     }
 
     void moveIntoPlace() {
+        EndingSignalsHeld held;
         if (rename(name_.c_str(), file_.c_str()) != 0) fail(errno);
         name_.clear();
+        gNamedTemporaries.forget(std::exchange(slot_, -1));
     }
 
 private:
     fs::path file_;
+    int slot_ = -1;  // in gNamedTemporaries, while it has a name
     fs::path name_;  // empty while it has none
     int fd_ = -1;
 };
@@ -148,31 +228,53 @@ void flushFolder(const fs::path& file) {
     ::close(fd);
 }
 
-void replaceOrFail(const fs::path& path, std::string_view content, const ReplaceRules& rules) {
-    bool throughLink = false;
-    const fs::path file = rules.followLinks ? fileBehind(path, throughLink) : path;
-    auto mode = checkReplaceable(file, throughLink, rules);
-    replace_parts::removeStaleTemporaries(file);
-    Temporary temporary(file);
-    if (mode && fchmod(temporary.fd(), *mode) != 0) fail(errno);
-    temporary.write(content);
-    if (rules.durable && fsync(temporary.fd()) != 0) fail(errno);
-    temporary.nameAndClose();
-    // Whatever took the name meanwhile is refused as it would have been before.
-    checkReplaceable(file, throughLink, rules);
-    temporary.moveIntoPlace();
-    if (rules.durable) flushFolder(file);
-}
-
 }  // namespace
 
-std::optional<ReplaceFailure> replaceFile(const fs::path& path, std::string_view content, const ReplaceRules& rules) {
+struct PreparedReplacement::State {
+    fs::path file;  // the one that gets the content, behind any links
+    bool throughLink = false;
+    ReplaceRules rules;
+    std::optional<Temporary> temporary;
+};
+
+PreparedReplacement::PreparedReplacement(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PreparedReplacement::PreparedReplacement(PreparedReplacement&&) noexcept = default;
+PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&&) noexcept = default;
+PreparedReplacement::~PreparedReplacement() = default;
+
+void removeTemporariesNow() { gNamedTemporaries.removeAll(); }
+
+std::optional<ReplaceFailure> PreparedReplacement::putInPlace() {
+    const auto state = std::move(state_);
+    if (!state) return ReplaceFailure{Cause::refused, EINVAL};
     try {
-        replaceOrFail(path, content, rules);
+        // Whatever took the name meanwhile is refused as it would have been before.
+        checkReplaceable(state->file, state->throughLink, state->rules);
+        state->temporary->moveIntoPlace();
+        if (state->rules.durable) flushFolder(state->file);
     } catch (const ReplaceFailure& failure) {
         return failure;
     }
     return std::nullopt;
+}
+
+std::variant<PreparedReplacement, ReplaceFailure> prepareReplacement(const fs::path& path, std::string_view content,
+                                                                     const ReplaceRules& rules) {
+    try {
+        auto state = std::make_unique<PreparedReplacement::State>();
+        state->rules = rules;
+        state->file = rules.followLinks ? fileBehind(path, state->throughLink) : path;
+        auto mode = checkReplaceable(state->file, state->throughLink, rules);
+        replace_parts::removeStaleTemporaries(state->file);
+        Temporary& temporary = state->temporary.emplace(state->file);
+        if (mode && fchmod(temporary.fd(), *mode) != 0) fail(errno);
+        temporary.write(content);
+        if (rules.durable && fsync(temporary.fd()) != 0) fail(errno);
+        temporary.nameAndClose();
+        return PreparedReplacement(std::move(state));
+    } catch (const ReplaceFailure& failure) {
+        return failure;
+    }
 }
 
 }  // namespace platform

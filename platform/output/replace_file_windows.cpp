@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/output/replace_file_parts.h"
 #include "platform/output/replace_file_windows.h"
@@ -129,20 +131,6 @@ DWORD markForDeletion(HANDLE file, bool deleted) {
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) ? 0 : GetLastError();
 }
 
-void replaceOrFail(const fs::path& path, std::string_view content, const ReplaceRules& rules) {
-    bool throughLink = false;
-    const fs::path file = rules.followLinks ? fileBehind(path, throughLink) : path;
-    checkReplaceable(file, throughLink, rules);
-    replace_parts::removeStaleTemporaries(file);
-    replace_parts::WindowsTemporary temporary(file);
-    temporary.write(content);
-    if (rules.durable) temporary.flush();
-    temporary.keepAndClose();
-    // Whatever took the name meanwhile is refused as it would have been before.
-    checkReplaceable(file, throughLink, rules);
-    temporary.moveIntoPlace();
-}
-
 }  // namespace
 
 namespace replace_parts {
@@ -199,13 +187,51 @@ void WindowsTemporary::moveIntoPlace() {
 
 }  // namespace replace_parts
 
-std::optional<ReplaceFailure> replaceFile(const fs::path& path, std::string_view content, const ReplaceRules& rules) {
+// Nothing to do: a temporary is marked for deletion while it is filled, and the
+// name a kill leaves between the last two steps goes at a later start.
+void removeTemporariesNow() {}
+
+struct PreparedReplacement::State {
+    fs::path file;  // the one that gets the content, behind any links
+    bool throughLink = false;
+    ReplaceRules rules;
+    std::optional<replace_parts::WindowsTemporary> temporary;
+};
+
+PreparedReplacement::PreparedReplacement(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PreparedReplacement::PreparedReplacement(PreparedReplacement&&) noexcept = default;
+PreparedReplacement& PreparedReplacement::operator=(PreparedReplacement&&) noexcept = default;
+PreparedReplacement::~PreparedReplacement() = default;
+
+std::optional<ReplaceFailure> PreparedReplacement::putInPlace() {
+    const auto state = std::move(state_);
+    if (!state) return ReplaceFailure{Cause::refused, EINVAL};
     try {
-        replaceOrFail(path, content, rules);
+        // Whatever took the name meanwhile is refused as it would have been before.
+        checkReplaceable(state->file, state->throughLink, state->rules);
+        state->temporary->moveIntoPlace();
     } catch (const ReplaceFailure& failure) {
         return failure;
     }
     return std::nullopt;
+}
+
+std::variant<PreparedReplacement, ReplaceFailure> prepareReplacement(const fs::path& path, std::string_view content,
+                                                                     const ReplaceRules& rules) {
+    try {
+        auto state = std::make_unique<PreparedReplacement::State>();
+        state->rules = rules;
+        state->file = rules.followLinks ? fileBehind(path, state->throughLink) : path;
+        checkReplaceable(state->file, state->throughLink, rules);
+        replace_parts::removeStaleTemporaries(state->file);
+        auto& temporary = state->temporary.emplace(state->file);
+        temporary.write(content);
+        if (rules.durable) temporary.flush();
+        temporary.keepAndClose();
+        return PreparedReplacement(std::move(state));
+    } catch (const ReplaceFailure& failure) {
+        return failure;
+    }
 }
 
 }  // namespace platform

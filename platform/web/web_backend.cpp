@@ -24,6 +24,7 @@
 #include "platform/run_to_end.h"
 #include "platform/wait_policy.h"
 #include "platform/web/key_events.h"
+#include "platform/web/page_input.h"
 #include "platform/web/page_keys.h"
 #include "platform/web/page_picture.h"
 #include "platform/web/sound_feed.h"
@@ -80,6 +81,7 @@ EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
     return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
 });
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
+EM_JS(void, web_input_wanted, (const char* kind), { Module.web.inputWanted(UTF8ToString(kind)); });
 // clang-format on
 
 namespace platform::web {
@@ -172,6 +174,10 @@ public:
     }
 
     double secondsSinceMidnight() override { return web_seconds_since_midnight(); }
+
+    // A phone shows its keyboard only for a text field with the focus, which
+    // the page gives one while a typed answer is wanted.
+    void inputWanted(const InputWanted& wanted) override { web_input_wanted(pageAnswerKind(wanted)); }
 
     void finish(int status) override {
         serve();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "platform/window/settings_file.h"
@@ -11,12 +12,28 @@ namespace platform {
 
 namespace {
 
-// A whole number from 0 to 100, digits only.
-bool readPercent(std::string_view text, int& percent) {
-    if (text.empty() || text.size() > 3) return false;
-    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) return false;
-    percent = std::stoi(std::string(text));
-    return percent <= 100;
+// A whole number from `lowest` to `highest`, digits only, and no more of them
+// than `highest` has.
+std::optional<int> readWhole(std::string_view text, int lowest, int highest) {
+    if (text.empty() || text.size() > std::to_string(highest).size()) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return std::nullopt;
+    const int number = std::stoi(std::string(text));
+    if (number < lowest || number > highest) return std::nullopt;
+    return number;
+}
+
+// An option with a value: `read` takes the value into `options` and says
+// whether it was one; `needs` says what the value has to be.
+template <typename Read>
+int takeValue(std::string_view name, const char* next, std::string_view needs, std::string& error, Read read) {
+    if (!next) {
+        error = std::string(name) + " needs " + std::string(needs);
+        return 1;
+    }
+    if (!read(std::string_view(next)))
+        error = std::string(name) + " needs " + std::string(needs) + ", not '" + std::string(next) + "'";
+    return 2;
 }
 
 }  // namespace
@@ -30,6 +47,7 @@ std::vector<std::string> loadWindowSettings(const ProgramInfo& program, WindowOp
     options.volumePercent = s.volumePercent;
     options.muted = s.muted;
     options.fullscreen = s.fullscreen;
+    options.display = s.display;
     options.pauseWhenAway = s.pauseWhenAway;
     options.windowWidth = s.windowWidth;
     options.windowHeight = s.windowHeight;
@@ -45,24 +63,36 @@ int takeWindowOption(std::string_view argument, const char* next, WindowOptions&
         options.muted = true;
         return 1;
     }
-    if (argument == "--screenshots") {
-        if (next && *next)
-            options.screenshotFolder = next;
-        else
-            error = "--screenshots needs a folder";
-        return next ? 2 : 1;
-    }
-    if (argument != "--volume") return 0;
-    if (!next) {
-        error = "--volume needs a percentage from 0 to 100";
+    if (argument == "--screenshots")
+        return takeValue(argument, next, "a folder", error, [&](std::string_view value) {
+            if (!value.empty()) options.screenshotFolder = std::string(value);
+            return !value.empty();
+        });
+    if (argument == "--fullscreen" || argument == "--window") {
+        options.fullscreen = argument == "--fullscreen";
         return 1;
     }
-    int percent = 0;
-    if (readPercent(next, percent))
-        options.volumePercent = percent;
-    else
-        error = "--volume needs a percentage from 0 to 100, not '" + std::string(next) + "'";
-    return 2;
+    if (argument == "--volume")
+        return takeValue(argument, next, "a percentage from 0 to 100", error, [&](std::string_view value) {
+            const auto percent = readWhole(value, 0, 100);
+            if (percent) options.volumePercent = *percent;
+            return percent.has_value();
+        });
+    if (argument == "--display")
+        return takeValue(argument, next, "sharp, smooth or crt", error, [&](std::string_view value) {
+            const auto mode = displayModeNamed(value);
+            if (mode) options.display = *mode;
+            return mode.has_value();
+        });
+    if (argument == "--scale") {
+        const std::string needs = "a whole number from 1 to " + std::to_string(kLargestScale);
+        return takeValue(argument, next, needs, error, [&](std::string_view value) {
+            const auto scale = readWhole(value, 1, kLargestScale);
+            if (scale) options.scale = *scale;
+            return scale.has_value();
+        });
+    }
+    return 0;
 }
 
 }  // namespace platform

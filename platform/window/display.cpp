@@ -1,8 +1,7 @@
 // Reaching the display the window opens on (see display.h).
 #include "platform/window/display.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <string>
 
 #include "platform/backend.h"
@@ -19,6 +18,25 @@ bool isInvisibleDriver(const char* name) {
 }
 
 }  // namespace
+
+Size scaledWindowSize(int scale, Size desktop, int& fitted) {
+    fitted = 0;
+    if (scale <= 0) return initialWindowSize(desktop);
+    fitted = scale;
+    if (desktop.width > 0 && desktop.height > 0)
+        fitted = std::clamp(std::min(desktop.width / kScreenWidth, desktop.height / (kScreenWidth * 3 / 4)), 1, scale);
+    return {fitted * kScreenWidth, fitted * kScreenWidth * 3 / 4};
+}
+
+void setWindowIcon(SDL_Window* window, const ProgramIcon& icon) {
+    if (!icon.rgba || icon.side <= 0) return;
+    // SDL only reads the pixels, and copies them before this returns.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon.rgba), icon.side,
+                                                              icon.side, 32, icon.side * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
 
 bool mayDrawWithGraphicsCard() {
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);

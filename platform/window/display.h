@@ -1,6 +1,11 @@
-// Reaching the display the window opens on, and whether a graphics card may
-// draw on it.
+// Reaching the display the window opens on, whether a graphics card may draw
+// on it, and what the window first looks like there: its size and its icon.
 #pragma once
+
+#include <SDL.h>
+
+#include "platform/output/picture.h"
+#include "platform/program.h"
 
 namespace platform {
 
@@ -17,5 +22,14 @@ bool mayDrawWithGraphicsCard();
 // True where OpenGL may be drawn by a graphics card rather than the processor
 // (graphics_card_posix.cpp, graphics_card_windows.cpp).
 bool mayHaveGraphicsCard();
+
+// The window's first size: `scale` x 320 by `scale` x 240 (4:3), or with a
+// smaller factor when that does not fit in `desktop` (given when known, zero
+// otherwise); for `scale` 0, about three quarters of the desktop
+// (initialWindowSize). `fitted` is the factor used, or 0.
+Size scaledWindowSize(int scale, Size desktop, int& fitted);
+
+// Gives `window` the program's icon (_NET_WM_ICON on X), when it has one.
+void setWindowIcon(SDL_Window* window, const ProgramIcon& icon);
 
 }  // namespace platform

@@ -36,6 +36,7 @@ WindowKey windowKeyFor(int scancode, bool alt, bool ctrl) {
     if (scancode == SDL_SCANCODE_F11 || (alt && isEnter(scancode))) return WindowKey::toggleFullscreen;
     if (scancode == SDL_SCANCODE_F12) return WindowKey::screenshot;
     if (ctrl && scancode == SDL_SCANCODE_F10) return WindowKey::toggleMute;
+    if (scancode == SDL_SCANCODE_F9) return WindowKey::nextDisplay;
     return WindowKey::none;
 }
 

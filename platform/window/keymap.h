@@ -1,6 +1,6 @@
 // The window's keyboard: turns the host's key downs, key ups and typed text into
 // the game's key events (platform::KeyEvent), and picks out the keys the window
-// keeps for itself (fullscreen, screenshot). Keys are named by their SDL scan
+// keeps for itself (fullscreen, screenshot, mute, the way the picture is drawn). Keys are named by their SDL scan
 // codes, but nothing here calls SDL, so that it can be tested on its own.
 #pragma once
 
@@ -19,9 +19,11 @@ namespace platform {
 // whose digits and point follow NumLock. Nothing for every other key.
 std::optional<std::string> directKeyCode(int scancode, bool numLock);
 
-enum class WindowKey { none, toggleFullscreen, screenshot, toggleMute };
+enum class WindowKey { none, toggleFullscreen, screenshot, toggleMute, nextDisplay };
 // Alt+Enter and F11 toggle fullscreen, F12 saves a screenshot, Ctrl+F10 mutes
-// and unmutes (no screen reads F10, with or without Ctrl).
+// and unmutes (no screen reads F10, with or without Ctrl), F9 turns to the next
+// way of drawing the picture. None of them reaches the game, not even as the
+// key a screen waits for.
 WindowKey windowKeyFor(int scancode, bool alt, bool ctrl = false);
 
 // Pairs each text event with the key down that produced it, so that the key's

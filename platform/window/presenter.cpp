@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/window/scanlines.h"
+
 namespace platform {
 
 namespace {
@@ -27,24 +29,19 @@ bool driverRequested(const char* name) {
     return driver && SDL_strcasecmp(driver, name) == 0;
 }
 
-// OpenGL drawn by the processor (as on a virtual display): it gains nothing
-// over SDL's own software renderer and its worker threads crowd the game's.
-// Asked of the context the new renderer has made current on this thread.
-bool isSoftwareRasteriser() {
-    using GetString = const GLubyte*(APIENTRY*)(GLenum);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
-    if (!name) return false;
-    const std::string renderer(reinterpret_cast<const char*>(name));
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (renderer.find(software) != std::string::npos) return true;
-    return false;
-}
+// Whether `mode` is drawn by a shader of its own rather than by the renderer.
+bool wantsShader(DisplayMode mode) { return mode == DisplayMode::crt; }
 
 }  // namespace
 
-Presenter::Presenter(SDL_Window* window, bool openGlWindow, double refreshMs, std::string programName)
-    : window_(window), openGlWindow_(openGlWindow), refreshMs_(refreshMs), programName_(std::move(programName)) {
+Presenter::Presenter(SDL_Window* window, bool openGlWindow, double refreshMs, std::string programName,
+                     DisplayMode mode)
+    : window_(window),
+      openGlWindow_(openGlWindow),
+      refreshMs_(refreshMs),
+      programName_(std::move(programName)),
+      wantedMode_(mode),
+      mode_(mode) {
     for (int i = 0; i < 256; ++i) {
         const Rgb& c = vgaPalette()[i];
         colours_[i] = 0xff000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
@@ -81,6 +78,15 @@ void Presenter::repaint() {
     wake_.notify_all();
 }
 
+void Presenter::setDisplayMode(DisplayMode mode) {
+    {
+        std::lock_guard lock(mutex_);
+        wantedMode_ = mode;
+        windowChanged_ = true;
+    }
+    wake_.notify_all();
+}
+
 // Waits for a new picture or a changed window; false when the presenter is
 // stopping.
 bool Presenter::waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t shownSerial) {
@@ -92,28 +98,34 @@ bool Presenter::waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t sh
 
 void Presenter::run() {
     createRenderer();
-    const auto spacing = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double, std::milli>(vsync_ ? refreshMs_ / 2 : refreshMs_));
-    auto lastPicture = Clock::now() - spacing;
+    const auto spacing = [&] {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double, std::milli>(vsync_ ? refreshMs_ / 2 : refreshMs_));
+    };
+    auto lastPicture = Clock::now() - spacing();
     std::uint64_t shownSerial = 0;
     std::unique_lock lock(mutex_);
     while (waitForWork(lock, shownSerial)) {
         // No picture sooner than a refresh after the last one (half a refresh
         // where presenting itself waits for the display).
-        if (wake_.wait_until(lock, lastPicture + spacing, [&] { return stop_; })) break;
+        if (wake_.wait_until(lock, lastPicture + spacing(), [&] { return stop_; })) break;
         if (latestSerial_ != shownSerial) current_.swap(latest_);
         shownSerial = latestSerial_;
         const bool windowChanged = windowChanged_;
         windowChanged_ = false;
+        const DisplayMode wantedMode = wantedMode_;
         lock.unlock();
+        // The shader draws without the renderer, and the renderer without it.
+        const bool drawerChanges = wantsShader(wantedMode) != wantsShader(mode_);
+        mode_ = wantedMode;
         // The software renderer draws into the window's surface, which a new
         // window size replaces: it has to be made again.
-        if (windowChanged && softwareRenderer_) {
+        if (drawerChanges || (windowChanged && softwareRenderer_)) {
             destroyRenderer();
             createRenderer();
         }
         lastPicture = Clock::now();
-        if (renderer_) draw(*current_, windowChanged);
+        if (renderer_ || crt_) draw(*current_, windowChanged);
         lock.lock();
     }
     lock.unlock();
@@ -121,12 +133,24 @@ void Presenter::run() {
     SDL_TLSCleanup();  // SDL's per-thread state, which it frees itself only for its own threads
 }
 
+// OpenGL drawn by the processor (as on a virtual display) gains nothing over
+// SDL's own software renderer, and its worker threads crowd the game's: it is
+// used only when SDL_RENDER_DRIVER=opengl asks for it.
 void Presenter::createRenderer() {
+    const bool openGlAllowed = openGlWindow_ && !driverRequested("software");
+    if (openGlAllowed && wantsShader(mode_)) {
+        std::string why;
+        crt_ = CrtShader::open(window_, driverRequested("opengl"), why);
+        if (crt_) {
+            vsync_ = crt_->vsync();
+            return;
+        }
+    }
     const Uint32 targets = SDL_RENDERER_TARGETTEXTURE;
-    if (openGlWindow_ && !driverRequested("software")) {
+    if (openGlAllowed) {
         renderer_ = SDL_CreateRenderer(window_, driverIndex("opengl"),
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | targets);
-        if (renderer_ && !driverRequested("opengl") && isSoftwareRasteriser()) {
+        if (renderer_ && !driverRequested("opengl") && openGlDrawnByProcessor()) {
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
         }
@@ -144,6 +168,7 @@ void Presenter::createRenderer() {
 }
 
 void Presenter::destroyRenderer() {
+    crt_.reset();
     if (sharp_) SDL_DestroyTexture(sharp_);
     if (source_) SDL_DestroyTexture(source_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -178,14 +203,24 @@ SDL_Texture* Presenter::sharpTexture(Size size) {
     return sharp_;
 }
 
-void Presenter::draw(const Screen& screen, bool wholeWindow) {
-    const IndexedPicture picture = screenPicture(screen);
-    if (softwareRenderer_) {
-        drawScaledHere(picture, wholeWindow);
-        return;
-    }
+void Presenter::toColours(const IndexedPicture& picture) {
     argb_.resize(picture.indices.size());
     for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours_[picture.indices[i]];
+}
+
+void Presenter::draw(const Screen& screen, bool wholeWindow) {
+    const IndexedPicture picture = screenPicture(screen);
+    if (crt_) {
+        drawWithShader(picture);
+        return;
+    }
+    // The processor's scanlines are drawn like the software renderer's
+    // picture; a renderer of the graphics card keeps nothing between pictures.
+    if (softwareRenderer_ || wantsShader(mode_)) {
+        drawScaledHere(picture, wholeWindow || !softwareRenderer_);
+        return;
+    }
+    toColours(picture);
     const Size pictureSize{picture.width, picture.height};
     SDL_Texture* source = sourceTexture(pictureSize);
     if (!source) return;
@@ -198,8 +233,12 @@ void Presenter::draw(const Screen& screen, bool wholeWindow) {
     const Rect box = letterbox(output);
     const SDL_Rect destination{box.x, box.y, box.width, box.height};
 
+    // Sharp: enlarged by whole factors first, then scaled smoothly; smooth, or
+    // where the enlargement cannot be held: scaled smoothly in one step.
     SDL_Texture* shown = source;
-    SDL_Texture* sharp = sharpTexture(sharpIntermediateSize(pictureSize, {box.width, box.height}));
+    SDL_Texture* sharp =
+        mode_ == DisplayMode::sharp ? sharpTexture(sharpIntermediateSize(pictureSize, {box.width, box.height})) : nullptr;
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
     if (sharp && SDL_SetRenderTarget(renderer_, sharp) == 0) {
         SDL_RenderCopy(renderer_, source, nullptr, nullptr);
         SDL_SetRenderTarget(renderer_, nullptr);
@@ -212,12 +251,20 @@ void Presenter::draw(const Screen& screen, bool wholeWindow) {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, shown, nullptr, &destination);
     SDL_RenderPresent(renderer_);
-    if (shown == source) SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+}
+
+void Presenter::drawWithShader(const IndexedPicture& picture) {
+    toColours(picture);
+    const Rect box = letterbox(crt_->outputSize());
+    if (box.width <= 0 || box.height <= 0) return;
+    crt_->draw(argb_.data(), {picture.width, picture.height}, box);
 }
 
 // Without a graphics card the scaling is done here, in one pass that copies
 // most rows (SDL's own linear scaling costs several times as much), and the
-// renderer only copies the finished picture into the window.
+// renderer only copies the finished picture into the window. Smooth scales
+// linearly from the picture itself, the others from its whole-number
+// enlargement; crt then darkens its scanlines.
 void Presenter::drawScaledHere(const IndexedPicture& picture, bool wholeWindow) {
     SDL_RenderSetViewport(renderer_, nullptr);
     Size output;
@@ -232,13 +279,20 @@ void Presenter::drawScaledHere(const IndexedPicture& picture, bool wholeWindow) 
         scaledTexture_ = shown;
         wholeWindow = true;
     }
-    const PictureScaler::Rows rows = scaler_.update(
-        picture, colours_.data(), sharpIntermediateSize({picture.width, picture.height}, boxSize), boxSize);
+    const Size pictureSize{picture.width, picture.height};
+    const Size intermediate =
+        mode_ == DisplayMode::smooth ? pictureSize : sharpIntermediateSize(pictureSize, boxSize);
+    const PictureScaler::Rows rows = scaler_.update(picture, colours_.data(), intermediate, boxSize);
     if (rows.count == 0 && !wholeWindow) return;
     if (rows.count > 0) {
+        const std::uint32_t* scaled = scaler_.pixels().data();
+        if (mode_ == DisplayMode::crt) {
+            lined_.resize(scaler_.pixels().size());
+            copyWithScanlines(scaled, lined_.data(), box.width, rows.first, rows.count);
+            scaled = lined_.data();
+        }
         const SDL_Rect changed{0, rows.first, box.width, rows.count};
-        SDL_UpdateTexture(shown, &changed, &scaler_.pixels()[static_cast<std::size_t>(rows.first) * box.width],
-                          box.width * 4);
+        SDL_UpdateTexture(shown, &changed, &scaled[static_cast<std::size_t>(rows.first) * box.width], box.width * 4);
     }
     // The window keeps what was drawn into it before, so only the changed rows
     // are copied again, unless the whole window has to be drawn anew.

@@ -4,6 +4,12 @@
 // for its refresh, so that waiting for the display never holds up the game's
 // pacing and the picture never tears. At most one picture per display refresh.
 //
+// The picture is drawn in one of the display modes (WindowOptions::display),
+// which the game's thread may change at any time. Sharp and smooth go through
+// SDL's renderer. Crt goes through a shader of its own (crt_shader.h) where
+// OpenGL may be used, and otherwise through the processor's scanlines
+// (scanlines.h), so that it is never a black window.
+//
 // The renderer must only ever be touched from this thread. SDL's renderer also
 // watches window events and would act on them from the thread that pumps them,
 // so the window backend keeps those events away from it and calls repaint()
@@ -11,7 +17,6 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <array>
 #include <condition_variable>
@@ -22,8 +27,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host_settings.h"
 #include "platform/output/picture.h"
 #include "platform/screen.h"
+#include "platform/window/crt_shader.h"
 
 namespace platform {
 
@@ -32,7 +39,8 @@ public:
     // `openGlWindow`: the window was made for OpenGL, so the accelerated renderer
     // may be used on it without SDL having to recreate the window. Its message
     // starts with `programName`.
-    Presenter(SDL_Window* window, bool openGlWindow, double refreshMs, std::string programName);
+    Presenter(SDL_Window* window, bool openGlWindow, double refreshMs, std::string programName,
+              DisplayMode mode = DisplayMode::sharp);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
@@ -42,6 +50,8 @@ public:
     void show(const Screen& screen);
     // The window changed size, was uncovered or came back: draw it again.
     void repaint();
+    // Draws from now on in `mode`.
+    void setDisplayMode(DisplayMode mode);
 
 private:
     void run();
@@ -52,7 +62,9 @@ private:
     void draw(const Screen& screen, bool wholeWindow);
     SDL_Texture* sourceTexture(Size size);
     void drawScaledHere(const IndexedPicture& picture, bool wholeWindow);
+    void drawWithShader(const IndexedPicture& picture);
     SDL_Texture* sharpTexture(Size size);
+    void toColours(const IndexedPicture& picture);
 
     SDL_Window* window_;
     const bool openGlWindow_;
@@ -68,6 +80,7 @@ private:
     std::unique_ptr<Screen> latest_ = std::make_unique<Screen>();
     std::uint64_t latestSerial_ = 0;
     bool windowChanged_ = false;
+    DisplayMode wantedMode_;
     bool stop_ = false;
     // Waking the presenter costs the game's thread a system call; it is done
     // only when the presenter waits for work, not while it waits out a refresh.
@@ -75,6 +88,8 @@ private:
 
     // This thread's own.
     std::unique_ptr<Screen> current_ = std::make_unique<Screen>();  // the picture it shows
+    DisplayMode mode_;
+    std::unique_ptr<CrtShader> crt_;  // in place of the renderer, for crt where it can be had
     SDL_Renderer* renderer_ = nullptr;
     bool softwareRenderer_ = false;
     bool vsync_ = false;
@@ -85,8 +100,9 @@ private:
     Size sharpSize_;
     std::array<std::uint32_t, 256> colours_{};
     std::vector<std::uint32_t> argb_;
-    PictureScaler scaler_;                  // the software renderer's picture
+    PictureScaler scaler_;                  // the picture scaled by the processor
     SDL_Texture* scaledTexture_ = nullptr;  // the texture the scaler's rows went into
+    std::vector<std::uint32_t> lined_;      // the scaler's picture with its scanlines
 
     std::thread thread_;  // last: starts once everything above exists
 };

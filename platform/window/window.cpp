@@ -85,12 +85,13 @@ bool isPointerEvent(Uint32 type) {
 }
 
 // What a run starts with: the options, which hold the file's settings with the
-// command line's over them. The display mode has no option here yet.
+// command line's over them.
 HostSettings settingsInForce(const WindowOptions& options) {
     HostSettings s = options.fileSettings;
     s.volumePercent = options.volumePercent;
     s.muted = options.muted;
     s.fullscreen = options.fullscreen;
+    s.display = options.display;
     s.pauseWhenAway = options.pauseWhenAway;
     s.windowWidth = options.windowWidth;
     s.windowHeight = options.windowHeight;
@@ -139,6 +140,7 @@ private:
     void handle(const SDL_Event& event);
     void onKeyDown(const SDL_KeyboardEvent& key);
     void toggleFullscreen();
+    void nextDisplay();
     void toggleMute();
     double soundLevel() const {
         return settings_.inForce.muted ? 0.0 : settings_.inForce.volumePercent / 100.0;
@@ -162,6 +164,7 @@ private:
     const std::string programName_;  // the start of its messages and its screenshots' names
     const std::string programTitle_;
     const std::string windowClass_;
+    const ProgramIcon icon_;
     const std::string screenshotFolder_;
     WindowOptions options_;
     MonotonicClock clock_;
@@ -197,6 +200,7 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
     : programName_(program.name),
       programTitle_(program.title),
       windowClass_(program.windowClass),
+      icon_(program.icon),
       screenshotFolder_(options.screenshotFolder),
       options_(options),
       away_(options.pauseWhenAway),
@@ -234,8 +238,15 @@ void WindowBackend::openWindow() {
     SDL_DisplayMode desktop{};
     Size desktopSize;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
-    Size size = initialWindowSize(desktopSize);
-    if (settings_.inForce.windowWidth > 0 && settings_.inForce.windowHeight > 0) {
+    // --scale first, then the size the settings file keeps, then the default.
+    Size size;
+    if (options_.scale > 0 || settings_.inForce.windowWidth <= 0 || settings_.inForce.windowHeight <= 0) {
+        int fitted = 0;
+        size = scaledWindowSize(options_.scale, desktopSize, fitted);
+        if (fitted != options_.scale)
+            std::fprintf(stderr, "%s: --scale %d does not fit on the display: %d instead\n", programName_.c_str(),
+                         options_.scale, fitted);
+    } else {
         size = {settings_.inForce.windowWidth, settings_.inForce.windowHeight};
         // A size kept on a larger display still fits on this one.
         if (desktopSize.width > 0) size.width = std::min(size.width, desktopSize.width);
@@ -257,6 +268,7 @@ void WindowBackend::openWindow() {
         shutDown();
         throw BackendUnavailable("cannot open the window: " + cause);
     }
+    setWindowIcon(window_, icon_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
     xWatch_ = std::make_unique<XWindowWatch>(window_, programName_);
 
@@ -265,7 +277,7 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_);
+    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, options_.display);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
     events_ = std::make_unique<EventSource>(window_);
@@ -417,6 +429,9 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::toggleMute:
             toggleMute();
             break;
+        case WindowKey::nextDisplay:
+            nextDisplay();
+            break;
         case WindowKey::none:
             break;
     }
@@ -429,6 +444,11 @@ void WindowBackend::toggleFullscreen() {
     if (fullscreen_->isOn() == settings_.inForce.fullscreen) return;  // not switched
     settings_.inForce.fullscreen = fullscreen_->isOn();
     remember(HostSetting::fullscreen);
+}
+
+void WindowBackend::nextDisplay() {
+    options_.display = nextDisplayMode(options_.display);
+    if (presenter_) presenter_->setDisplayMode(options_.display);
 }
 
 void WindowBackend::toggleMute() {

@@ -1,11 +1,12 @@
 // The window backend: SDL2 video, keyboard and audio for a normal run of a program.
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
-// resizable window titled after the program; Alt+Enter and F11 toggle
-// fullscreen, F12 saves a screenshot (the title says where for a moment),
-// Ctrl+F10 mutes; closing the window ends the program with status 0. Gamepads
-// give the game's keys (gamepads.h). What the player changes with the window's
-// keys, and the window's size once a resize has ended, is saved in the host's
-// settings file when the options name one.
+// resizable window titled after the program, with the program's icon; Alt+Enter
+// and F11 toggle fullscreen, F9 turns to the next way of drawing the picture,
+// F12 saves a screenshot (the title says where for a moment), Ctrl+F10 mutes;
+// closing the window ends the program with status 0. Gamepads give the game's
+// keys (gamepads.h). What the player changes with the window's keys, and the
+// window's size once a resize has ended, is saved in the host's settings file
+// when the options name one.
 #pragma once
 
 #include <filesystem>
@@ -33,8 +34,16 @@ struct WindowOptions {
     bool pauseWhenAway = true;
     int volumePercent = 100;  // 0 to 100
     bool muted = false;       // Ctrl+F10 toggles it
-    bool fullscreen = false;  // F11 and Alt+Enter toggle it
-    // The window's inner size; 0 x 0 for its own default, a share of the desktop.
+    // How the picture is drawn (F9 turns to the next): whole-number enlargement
+    // then a smooth step to the window's size, bilinear throughout, or with
+    // scanlines and a glow.
+    DisplayMode display = DisplayMode::sharp;
+    bool fullscreen = false;  // start fullscreen (F11 and Alt+Enter toggle it)
+    // A window of scale x 320 by scale x 240 pixels, as large as fits when it
+    // does not; 0 for the size below.
+    int scale = 0;
+    // The window's inner size; 0 x 0 for its own default, about three quarters
+    // of the display.
     int windowWidth = 0;
     int windowHeight = 0;
     // Where F12 saves screenshots, made when missing.

@@ -37,11 +37,12 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
     const std::string help = output(std::string(RALLY_BINARY) + " --help");
     EXPECT_EQ(output(std::string(RALLY_BINARY) + " -h"), help);
     const std::string manual = manualText();
-    const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--screenshots", "--version", "F11",
-                                        "Alt+Enter", "F12", "Ctrl+F10", "D-pad", "left stick", "Start",
-                                        "delay.txt", "rally-NNNN.png", ".local/share", "XDG_DATA_HOME",
-                                        "Pictures/VantroPong", "xdg-user-dir PICTURES", "settings.toml",
-                                        "vantropong/settings.toml", "XDG_CONFIG_HOME"};
+    const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--display", "--fullscreen",
+                                        "--window", "--scale", "--screenshots", "--version", "F11", "Alt+Enter",
+                                        "F9", "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
+                                        "rally-NNNN.png", ".local/share", "XDG_DATA_HOME", "Pictures/VantroPong",
+                                        "xdg-user-dir PICTURES", "settings.toml", "vantropong/settings.toml",
+                                        "XDG_CONFIG_HOME"};
     // Every key of the settings file, where the file is described.
     const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
         const std::size_t start = text.find(from);

@@ -58,13 +58,27 @@ const HostileScript kHostileScripts[] = {
      "script line 1: the line ends are CR only"},
     {"a byte-order mark and CR LF line ends",
      [](const ScratchFolder& f) { return scriptOf(f, "\xEF\xBB\xBF" "10800 shot intro\r\n10 close\r\n"); }, 0, ""},
+    {"an empty clock, which counts as unset",
+     [](const ScratchFolder& f) {
+         auto variables = scriptOf(f, "10800 shot intro\n10 close\n");
+         variables.push_back("HEADLESS_CLOCK=");
+         return variables;
+     },
+     0, ""},
     {"a clock with control characters",
      [](const ScratchFolder& f) {
          auto variables = scriptOf(f, "10 close\n");
          variables.push_back("HEADLESS_CLOCK=1\x1b[2J\n2:00:00");
          return variables;
      },
-     2, "HEADLESS_CLOCK: \"1?[2J?2:00:00\" is not a time of day HH:MM:SS"},
+     2, "HEADLESS_CLOCK: \"1\\x1b[2J\\n2:00:00\" is not a time of day HH:MM:SS"},
+    {"a clock with a byte that is no character",
+     [](const ScratchFolder& f) {
+         auto variables = scriptOf(f, "10 close\n");
+         variables.push_back("HEADLESS_CLOCK=1\xff");
+         return variables;
+     },
+     2, "HEADLESS_CLOCK: \"1\\xff\" is not a time of day HH:MM:SS"},
 };
 
 bool isOneCleanLine(const std::string& text) {

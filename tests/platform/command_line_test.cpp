@@ -125,7 +125,7 @@ TEST(CommandLine, BadArgumentsAreRefusedInOneLine) {
         {{"--volume", "5x"}, "rally: --volume needs a percentage from 0 to 100, not '5x' (try --help)\n"},
         {{"--volume"}, "rally: --volume needs a percentage from 0 to 100 (try --help)\n"},
         {{"--screenshots"}, "rally: --screenshots needs a folder (try --help)\n"},
-        {{"--screenshots", ""}, "rally: --screenshots needs a folder (try --help)\n"},
+        {{"--screenshots", ""}, "rally: --screenshots needs a folder, not '' (try --help)\n"},
         {{"--mute", "--loud"}, "rally: unknown argument '--loud' (try --help)\n"},
         {{"a\x01"}, "rally: unknown argument 'a\\x01' (try --help)\n"},
         {{"--\x1b]0;title\x07\n"}, "rally: unknown argument '--\\x1b]0;title\\x07\\n' (try --help)\n"},

@@ -275,10 +275,13 @@ TEST_F(HeadlessBackendTest, SetupReportsTheProblemInOneLine) {
     EXPECT_EQ(setup.settings.outFolder, fs::path("shots"));
     EXPECT_EQ(setup.settings.clockStartSeconds, 6 * 3600 + 30 * 60);
 
-    auto defaults = loadSetup(script.string().c_str(), nullptr, nullptr);
-    ASSERT_TRUE(std::holds_alternative<Setup>(defaults));
-    EXPECT_EQ(std::get<Setup>(defaults).settings.outFolder, fs::path("."));
-    EXPECT_EQ(std::get<Setup>(defaults).settings.clockStartSeconds, 12 * 3600);
+    // Empty values count as unset.
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        auto defaults = loadSetup(script.string().c_str(), unset, unset);
+        ASSERT_TRUE(std::holds_alternative<Setup>(defaults)) << std::get<std::string>(defaults);
+        EXPECT_EQ(std::get<Setup>(defaults).settings.outFolder, fs::path("."));
+        EXPECT_EQ(std::get<Setup>(defaults).settings.clockStartSeconds, 12 * 3600);
+    }
 }
 
 }  // namespace

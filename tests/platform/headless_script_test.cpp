@@ -165,6 +165,31 @@ TEST(HeadlessScript, ALongTextCostsItsOwnLengthOnly) {
     EXPECT_EQ(parsed.events.back().atMs, 999 * 1000 + 1);  // each line 1 ms after the last key of the one before
 }
 
+TEST(HeadlessScript, MessagesShowTheScriptsTextEscapedAsEveryMessageDoes) {
+    auto repeated = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"10 shot a\x1b" "b", "bad shot name \"a\\x1bb\" (letters, digits, - and _ only)"},
+        {"10 key \xff", "unknown key \"\\xff\""},
+        {"10 key \xc3\xa9", "unknown key \"\xc3\xa9\""},
+        {"10 key a \x7f", "extra argument \"\\x7f\""},
+        {"10 key a \xc2\x9b" "2J", "extra argument \"\\xc2\\x9b2J\""},
+        {"10 key " + std::string(50, 'k'), "unknown key \"" + std::string(40, 'k') + "...\""},
+        // Cut before a character of UTF-8 that would not fit whole, and
+        // escapes counted as they are shown.
+        {"10 key " + std::string(39, 'k') + "\xc3\xa9", "unknown key \"" + std::string(39, 'k') + "...\""},
+        {"10 key " + std::string(45, '\x01'), "unknown key \"" + repeated("\\x01", 10) + "...\""},
+    };
+    for (const auto& [script, message] : cases) {
+        auto parsed = parseScript(script);
+        ASSERT_TRUE(parsed.error) << script;
+        EXPECT_EQ(parsed.error->message, message);
+    }
+}
+
 TEST(HeadlessScript, MessagesStayOneReadableLine) {
     auto parsed = parseScript("10 key \x01\x02" + std::string(200, 'k') + "\n");
     ASSERT_TRUE(parsed.error);

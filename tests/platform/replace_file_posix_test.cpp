@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,42 @@ TEST(ReplaceFile, AFileNobodyMayWriteIsRefusedOnlyAsTheUsersFile) {
 
     ASSERT_FALSE(platform::replaceFile(folder / "file", kNew, kOutput));
     EXPECT_EQ(folder.read("file"), kNew);
+}
+
+TEST(ReplaceFile, APreparedReplacementChangesNothingUntilPutInPlaceAndLeavesNothingWhenDropped) {
+    for (bool put : {false, true}) {
+        SCOPED_TRACE(put ? "put in place" : "dropped");
+        ScratchFolder folder;
+        folder.write("file", kOld);
+        {
+            auto prepared = platform::prepareReplacement(folder / "file", kNew, kOutput);
+            ASSERT_TRUE(std::holds_alternative<platform::PreparedReplacement>(prepared));
+            EXPECT_EQ(folder.read("file"), kOld);
+            if (put) {
+                auto& replacement = std::get<platform::PreparedReplacement>(prepared);
+                EXPECT_FALSE(replacement.putInPlace());
+                EXPECT_EQ(folder.read("file"), kNew);
+                auto again = replacement.putInPlace();
+                ASSERT_TRUE(again) << "put in place twice";
+                EXPECT_EQ(again->cause, Cause::refused);
+            }
+        }
+        EXPECT_EQ(folder.read("file"), put ? kNew : kOld);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"file"});
+    }
+}
+
+TEST(ReplaceFile, APreparedReplacementRefusesWhatTookTheNameMeanwhile) {
+    ScratchFolder folder;
+    auto prepared = platform::prepareReplacement(folder / "file", kNew, kOutput);
+    ASSERT_TRUE(std::holds_alternative<platform::PreparedReplacement>(prepared));
+    folder.write("away", kOld);
+    fs::create_symlink("away", folder / "file");
+    auto failure = std::get<platform::PreparedReplacement>(prepared).putInPlace();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->cause, Cause::takenByLink);
+    EXPECT_TRUE(fs::is_symlink(folder / "file"));
+    EXPECT_EQ(folder.read("away"), kOld);
 }
 
 TEST(ReplaceFile, ABareNameIsReplacedInTheCurrentFolder) {

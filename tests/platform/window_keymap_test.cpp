@@ -72,6 +72,9 @@ TEST(WindowKeymap, WindowKeepsFullscreenAndScreenshotKeys) {
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_A, true), WindowKey::none);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F10, false, true), WindowKey::toggleMute);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F10, false), WindowKey::none);
+    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F9, false), WindowKey::nextDisplay);
+    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F9, true, true), WindowKey::nextDisplay);
+    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F8, false), WindowKey::none);
 }
 
 class Translator : public ::testing::Test {
@@ -159,6 +162,9 @@ TEST_F(Translator, WindowKeysNeverReachTheGame) {
     lastWindowKey = keys.keyDown(SDL_SCANCODE_F10, false, false, true);
     EXPECT_EQ(lastWindowKey, WindowKey::toggleMute);
     release(SDL_SCANCODE_F10);
+    press(SDL_SCANCODE_F9);
+    EXPECT_EQ(lastWindowKey, WindowKey::nextDisplay);
+    release(SDL_SCANCODE_F9);
     EXPECT_TRUE(events().empty());
     // A plain Enter afterwards is the game's again.
     press(SDL_SCANCODE_RETURN);

@@ -20,6 +20,17 @@
 //   window_probe wipe ID                    times the title wipe: from the top
 //                                           row turning red to the bottom row
 //                                           turning black again
+//   window_probe scanlines ID [OUT]         every other row of the picture is
+//                                           darker than the rows beside it
+//   window_probe blended ID SHOT.png        prints how many of the picture's
+//                                           pixels, in thousandths, differ from
+//                                           the shot's pixel they show
+//   window_probe glow ID SHOT.png           light spills into the dark around
+//                                           what the shot lights: pixels lit
+//                                           where the shot is black two pixels
+//                                           all round
+//   window_probe icon ID ICON.png           the window's _NET_WM_ICON holds
+//                                           ICON.png's pixels at its size
 //
 // Exit status 0 when the check holds, 1 when it does not, 2 on a usage error.
 #include <X11/Xatom.h>
@@ -30,6 +41,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -108,6 +120,195 @@ bool writeRgbPng(const char* path, int width, int height, const std::vector<unsi
 bool close(const Rgb& a, const Rgb& b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
+}
+
+// The window's picture as colours, and where the 4:3 picture lies in it.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    int left = 0, top = 0, areaWidth = 0, areaHeight = 0;
+
+    const Rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool capture(Display* display, Window window, Capture& out) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return false;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) {
+        std::fprintf(stderr, "cannot read the window's picture\n");
+        return false;
+    }
+    out.width = attributes.width;
+    out.height = attributes.height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
+                Rgb{int((p & image->red_mask) >> __builtin_ctzl(image->red_mask)),
+                    int((p & image->green_mask) >> __builtin_ctzl(image->green_mask)),
+                    int((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask))};
+        }
+    XDestroyImage(image);
+    const double scale = std::min(out.width / 4.0, out.height / 3.0);
+    out.areaWidth = static_cast<int>(std::lround(4 * scale));
+    out.areaHeight = static_cast<int>(std::lround(3 * scale));
+    out.left = (out.width - out.areaWidth) / 2;
+    out.top = (out.height - out.areaHeight) / 2;
+    return true;
+}
+
+void keepCapture(const Capture& shot, const char* path) {
+    std::vector<unsigned char> rgb;
+    rgb.reserve(shot.pixels.size() * 3);
+    for (const Rgb& c : shot.pixels) {
+        rgb.push_back(static_cast<unsigned char>(c.r));
+        rgb.push_back(static_cast<unsigned char>(c.g));
+        rgb.push_back(static_cast<unsigned char>(c.b));
+    }
+    writeRgbPng(path, shot.width, shot.height, rgb);
+}
+
+int brightness(const Rgb& c) { return c.r + c.g + c.b; }
+
+// The scanlines: in every other row (counted from the picture's top), nearly
+// every lit pixel between two that are alike is darker than they are. A scaled
+// picture without them has such pixels only where the game draws a line one
+// pixel high, darker than around it.
+int scanlines(Display* display, Window window, const char* keepPath) {
+    Capture shot;
+    if (!capture(display, window, shot)) return 2;
+    if (keepPath) keepCapture(shot, keepPath);
+    std::array<long, 2> considered{}, darker{};
+    for (int y = 1; y + 1 < shot.areaHeight; ++y)
+        for (int x = 0; x < shot.areaWidth; ++x) {
+            const Rgb& above = shot.at(shot.left + x, shot.top + y - 1);
+            const Rgb& below = shot.at(shot.left + x, shot.top + y + 1);
+            if (!close(above, below, 8) || std::min(brightness(above), brightness(below)) < 60) continue;
+            const int parity = y % 2;
+            ++considered[parity];
+            if (brightness(shot.at(shot.left + x, shot.top + y)) * 100 < std::min(brightness(above), brightness(below)) * 85)
+                ++darker[parity];
+        }
+    std::array<double, 2> share{};
+    for (int parity = 0; parity < 2; ++parity)
+        share[parity] = considered[parity] ? double(darker[parity]) / double(considered[parity]) : 0;
+    std::printf("picture %dx%d: %.1f%% of the lit pixels of odd rows and %.1f%% of even rows are darker than "
+                "the pixels above and below\n",
+                shot.areaWidth, shot.areaHeight, 100 * share[1], 100 * share[0]);
+    return std::max(share[0], share[1]) >= 0.9 && std::min(share[0], share[1]) <= 0.1 ? 0 : 1;
+}
+
+// How much of the picture is blended: the share of its pixels that differ from
+// the shot's pixel they show by more than the compare's tolerance, in
+// thousandths. Edges scaled sharply blend one window pixel; smoothly, most of
+// a picture pixel's width.
+int blended(Display* display, Window window, const char* shotPath) {
+    auto shot = e2e::readIndexedPng(shotPath);
+    if (!shot || shot->width != 320 || shot->height != 200) {
+        std::fprintf(stderr, "%s is not a 320 x 200 indexed shot\n", shotPath);
+        return 2;
+    }
+    Capture grab;
+    if (!capture(display, window, grab)) return 2;
+    long count = 0;
+    for (int y = 0; y < grab.areaHeight; ++y)
+        for (int x = 0; x < grab.areaWidth; ++x) {
+            const auto& p = shot->palette.at(shot->pixel(x * 320 / grab.areaWidth, y * 200 / grab.areaHeight));
+            if (!close(grab.at(grab.left + x, grab.top + y), Rgb{p.r, p.g, p.b}, 24)) ++count;
+        }
+    std::printf("%ld\n", count * 1000 / (long(grab.areaWidth) * grab.areaHeight));
+    return 0;
+}
+
+int glow(Display* display, Window window, const char* shotPath) {
+    auto shot = e2e::readIndexedPng(shotPath);
+    if (!shot || shot->width != 320 || shot->height != 200) {
+        std::fprintf(stderr, "%s is not a 320 x 200 indexed shot\n", shotPath);
+        return 2;
+    }
+    Capture grab;
+    if (!capture(display, window, grab)) return 2;
+    const auto litAt = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= 320 || y >= 200) return false;
+        const auto& p = shot->palette.at(shot->pixel(x, y));
+        return p.r + p.g + p.b > 0;
+    };
+    long dark = 0, glowing = 0;
+    for (int y = 0; y < grab.areaHeight; ++y)
+        for (int x = 0; x < grab.areaWidth; ++x) {
+            const int sx = x * 320 / grab.areaWidth, sy = y * 200 / grab.areaHeight;
+            bool nearLight = false;
+            for (int dy = -1; dy <= 1 && !nearLight; ++dy)
+                for (int dx = -1; dx <= 1 && !nearLight; ++dx) nearLight = litAt(sx + dx, sy + dy);
+            if (nearLight) continue;
+            ++dark;
+            if (brightness(grab.at(grab.left + x, grab.top + y)) > 6) ++glowing;
+        }
+    std::printf("%ld of %ld pixels far from the shot's light are lit\n", glowing, dark);
+    return glowing >= 100 ? 0 : 1;
+}
+
+// Reads an RGB or RGBA PNG as RGBA.
+bool readRgbaPng(const char* path, int& side, std::vector<unsigned char>& rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return false;
+    side = static_cast<int>(image.width);
+    return image.width == image.height;
+}
+
+// _NET_WM_ICON is a list of icons, each its width, its height and then one
+// ARGB word a pixel (a long each, as Xlib hands 32-bit properties back).
+int icon(Display* display, Window window, const char* iconPath) {
+    int side = 0;
+    std::vector<unsigned char> expected;
+    if (!readRgbaPng(iconPath, side, expected)) {
+        std::fprintf(stderr, "%s is not a square PNG file\n", iconPath);
+        return 2;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &value) != Success ||
+        !value || format != 32) {
+        if (value) XFree(value);
+        std::fprintf(stderr, "the window has no _NET_WM_ICON\n");
+        return 1;
+    }
+    const auto* words = reinterpret_cast<const unsigned long*>(value);
+    int status = 1;
+    std::string sizes;
+    for (unsigned long at = 0; at + 2 <= items;) {
+        const unsigned long width = words[at], height = words[at + 1];
+        sizes += (sizes.empty() ? "" : ", ") + std::to_string(width) + " x " + std::to_string(height);
+        if (at + 2 + width * height > items) break;
+        if (width == static_cast<unsigned long>(side) && height == static_cast<unsigned long>(side)) {
+            long wrong = 0;
+            for (unsigned long i = 0; i < width * height; ++i) {
+                const unsigned long argb = words[at + 2 + i];
+                const unsigned char* want = &expected[i * 4];
+                const unsigned long wanted = (static_cast<unsigned long>(want[3]) << 24) |
+                                             (static_cast<unsigned long>(want[0]) << 16) |
+                                             (static_cast<unsigned long>(want[1]) << 8) | want[2];
+                if ((argb & 0xffffffffUL) != wanted) ++wrong;
+            }
+            std::printf("icon %lu x %lu: %ld of its pixels differ from %s\n", width, height, wrong, iconPath);
+            if (wrong == 0) status = 0;
+        }
+        at += 2 + width * height;
+    }
+    XFree(value);
+    if (status != 0) std::fprintf(stderr, "no icon of %d x %d with the file's pixels (sizes: %s)\n", side, side,
+                                  sizes.c_str());
+    return status;
 }
 
 int compare(Display* display, Window window, const char* shotPath, const char* keepPath) {
@@ -342,6 +543,11 @@ int main(int argc, char** argv) {
         status = stillFor(display, std::strtoul(argv[2], nullptr, 0), std::atof(argv[3]));
     if (command == "wipe" && argc == 3) status = wipe(display, std::strtoul(argv[2], nullptr, 0));
     if (command == "close" && argc == 3) status = requestClose(display, std::strtoul(argv[2], nullptr, 0));
+    if (command == "scanlines" && (argc == 3 || argc == 4))
+        status = scanlines(display, std::strtoul(argv[2], nullptr, 0), argc == 4 ? argv[3] : nullptr);
+    if (command == "blended" && argc == 4) status = blended(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
+    if (command == "glow" && argc == 4) status = glow(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
+    if (command == "icon" && argc == 4) status = icon(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
     XCloseDisplay(display);
     return status;
 }

@@ -6,7 +6,9 @@
 #      the window is resized (the bars beside the picture are black), then
 #      Escape and a key: status 0;
 #   2. close the window in the middle of a match: it ends at once, status 0;
-#   3. no display at all: one line on standard error, status 1.
+#   3. no display at all: one line on standard error, status 1 (and a bad
+#      display option: status 2); 3b. the display modes on the processor and
+#      through the shader on Mesa's OpenGL, with F9 kept from the game;
 #   4. the intro's sound at --volume 50, recorded by SDL's disk audio driver and
 #      analysed;
 #   5. away from the window (the focus moved elsewhere): the title says so, the
@@ -31,6 +33,7 @@ set -u
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/needs.sh"
 needs Xvfb=xvfb xdotool=xdotool xprop=x11-utils || exit 1
+icon="$(cd "$(dirname "$0")/../../data/icons" && pwd)/64x64.png"
 rally="$1"
 probe="$2"
 sound_probe="$3"
@@ -104,7 +107,8 @@ cat >"$work/menu.script" <<'KEYS'
 11400 shot prompt
 1100 text Ada
 10 key Enter
-300 key Space
+300 shot greeting
+0 key Space
 2000 shot menu
 KEYS
 (mkdir -p headless && cd headless && HEADLESS_SCRIPT="$work/menu.script" HEADLESS_OUT="$work/headless" "$rally" >/dev/null 2>&1)
@@ -114,6 +118,10 @@ if start_rally; then
   # Docks match the window to the desktop entry's StartupWMClass by this class.
   xprop -id "$window" WM_CLASS | grep -q '= "vantropong", "vantropong"$' ||
     fail "the window's class is not vantropong: $(xprop -id "$window" WM_CLASS)"
+  # The desktop entry's icon, for window managers that take it from the window.
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+    fail "the window has no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -1)"
+  "$probe" icon "$window" "$icon" || fail "the window's icon is not $icon"
   to_main_menu
   "$probe" compare "$window" "$work/headless/menu.png" "$work/window-menu.png" || fail "the window's main menu differs from the headless shot"
   xdotool windowmove "$window" 0 0
@@ -166,6 +174,65 @@ status=$?
 [ "$status" = 1 ] || fail "without a display the status is $status, not 1"
 [ "$(wc -l <"$work/err.txt")" = 1 ] || fail "without a display the message is not one line: $(cat "$work/err.txt")"
 echo "without a display: $(cat "$work/err.txt")"
+# (A display option's bad value is refused before any window: status 2.)
+for arguments in "--scale 0" "--display blurry"; do
+  # shellcheck disable=SC2086
+  env -u DISPLAY "$rally" $arguments >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+  [ "$status" = 2 ] || fail "$arguments ended with status $status, not 2"
+  [ "$(wc -l <"$work/err.txt")" = 1 ] || fail "$arguments is not refused in one line: $(cat "$work/err.txt")"
+done
+
+# 3b. The display modes, drawn by the processor and through the shader on
+#     Mesa's OpenGL (SDL_RENDER_DRIVER=opengl): started in crt at the name
+#     prompt, which shows its scanlines (and, through the shader, its glow),
+#     then F9 four times at the greeting, which waits for any key: sharp (still
+#     the headless shot), smooth (more blended than sharp), crt and sharp
+#     again, none of them reaching the game. The first run starts at --scale 2,
+#     the other at --fullscreen.
+#     Usage: display_modes WAY SIZE ARGUMENTS..., SIZE the window's at the start.
+# The greeting drawn sharp: the headless shot, without scanlines (a crt
+# picture of it may pass the comparison alone).
+sharp_greeting() {
+  "$probe" compare "$window" "$work/headless/greeting.png" "$@" >/dev/null &&
+    ! "$probe" scanlines "$window" >/dev/null
+}
+smoother_than() { [ "$("$probe" blended "$window" "$work/headless/greeting.png")" -gt $((2 * $1)) ]; }
+display_modes() {
+  local way=$1 size=$2; shift 2
+  start_rally --display crt "$@" || return
+  window_size_is "$window" "$size" || fail "$way: $* did not make the window $size"
+  sleep 10.5
+  "$probe" scanlines "$window" "$work/$way-crt.png" || fail "$way: crt shows no scanlines"
+  if [ "$way" = shader ]; then
+    "$probe" glow "$window" "$work/headless/prompt.png" || fail "$way: crt has no glow (not drawn by the shader?)"
+  else
+    "$probe" glow "$window" "$work/headless/prompt.png" && fail "$way: crt glows, as only the shader does"
+  fi
+  xdotool type --delay 60 Ada
+  xdotool key Return
+  sleep 0.5
+  xdotool key F9
+  wait_until 3 sharp_greeting "$work/$way-sharp.png" ||
+    fail "$way: F9 from crt did not give the sharp picture of the greeting"
+  local sharp_blend
+  sharp_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
+  xdotool key F9
+  wait_until 3 smoother_than "$sharp_blend" || fail "$way: smooth is not smoother than sharp"
+  echo "$way: blended pixels, sharp ${sharp_blend}‰, smooth $("$probe" blended "$window" "$work/headless/greeting.png")‰"
+  xdotool key F9
+  wait_until 3 "$probe" scanlines "$window" >/dev/null || fail "$way: F9 from smooth did not give crt"
+  xdotool key F9
+  wait_until 3 sharp_greeting || fail "$way: after four F9s the greeting is not there, sharp"
+  xdotool key space
+  wait_until 4 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null ||
+    fail "$way: the greeting did not take the next key"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  [ "$status" = 0 ] || fail "$way: the display modes' run ended with status $status"
+}
+display_modes processor 640x480 --scale 2
+SDL_RENDER_DRIVER=opengl display_modes shader 1280x1024 --fullscreen
 
 # 4. The intro's tones as they reach the speaker, at half the level (-6 dB).
 if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/intro.raw" start_rally --volume 50; then

@@ -79,10 +79,10 @@ export async function pageWaitFor(page, probe, timeoutMs, what, ...args) {
 // Opens `file` with the test hooks on; page errors fail the test, and the
 // lines the program writes to standard error are kept (page.stderr).
 // `before` runs in the page before its own scripts, `afterLoad` as soon as it
-// has loaded.
-export async function openProgram(browser, origin, file, { before, afterLoad } = {}) {
+// has loaded; `viewport` is puppeteer's, a desktop's by default.
+export async function openProgram(browser, origin, file, { before, afterLoad, viewport } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1024, height: 800 });
+  await page.setViewport(viewport || { width: 1024, height: 800 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.stderr = [];

@@ -29,7 +29,7 @@ function gzippedSize(program) {
   return ['.js', '.wasm'].reduce((n, ext) => n + gzipSync(readFileSync(path.join(webDir, program + ext)), { level: 9 }).length, 0);
 }
 
-// Processor seconds used so far by `pid` and all its descendants.
+// Processor seconds used so far by each of `pid` and its descendants, by pid.
 function treeCpuSeconds(pid) {
   const parents = new Map();
   const ticks = new Map();
@@ -44,13 +44,22 @@ function treeCpuSeconds(pid) {
       // gone meanwhile
     }
   }
-  let total = 0;
+  const seconds = new Map();
   for (const [p] of ticks) {
     for (let q = p; q > 1; q = parents.get(q) ?? 0) {
-      if (q === pid) { total += ticks.get(p); break; }
+      if (q === pid) { seconds.set(p, ticks.get(p) / kTicksPerSecond); break; }
     }
   }
-  return total / kTicksPerSecond;
+  return seconds;
+}
+
+// What the processes alive at the end used meanwhile: the renderer of a page
+// just closed may end during the window, and its whole time would count
+// against it.
+function usedSince(before, after) {
+  let total = 0;
+  for (const [p, seconds] of after) total += seconds - (before.get(p) ?? 0);
+  return total;
 }
 
 // `press`: a key pressed every kServeEveryMs meanwhile.
@@ -61,18 +70,31 @@ async function cpuShare(pid, page, press) {
     if (press) await page.keyboard.press(press);
     await new Promise((resolve) => setTimeout(resolve, press ? kServeEveryMs : kCpuWindowMs));
   }
-  return (treeCpuSeconds(pid) - before) / ((Date.now() - start) / 1000);
+  return usedSince(before, treeCpuSeconds(pid)) / ((Date.now() - start) / 1000);
 }
 
-// A page as large as the game's, whose canvas, of the game's size, changes one
-// pixel at every animation frame: what the browser spends to show frames at all.
-const barePage = `<!doctype html><body style="margin:0;background:#000">
-<canvas id="c" width="960" height="800" style="width:933px;height:700px;will-change:transform"></canvas>
+// A page as large as the game's, whose canvas, of the size the game's page
+// gave its picture (`view`: the canvas's size and its size on the page),
+// changes one pixel at every animation frame: what the browser spends to show
+// frames at all.
+function barePage(view) {
+  return `<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="${view.width}" height="${view.height}"
+        style="width:${view.shownWidth}px;height:${view.shownHeight}px;will-change:transform"></canvas>
 <script>
 const c = document.getElementById('c').getContext('2d');
 let n = 0;
 (function frame() { c.fillStyle = n++ % 2 ? '#f00' : '#0f0'; c.fillRect(n % 300, 10, 1, 1); requestAnimationFrame(frame); })();
 </script>`;
+}
+
+function viewSize(page) {
+  return page.evaluate(() => {
+    const view = document.getElementById('view');
+    const shown = view.getBoundingClientRect();
+    return { width: view.width, height: view.height, shownWidth: shown.width, shownHeight: shown.height };
+  });
+}
 
 async function bareFrames(browser, origin, pid) {
   const page = await browser.newPage();
@@ -136,8 +158,8 @@ if (!existsSync(path.join(sourceDir, 'build/web-build/web_pacing_probe.wasm'))) 
 }
 const probePage = readFileSync(path.join(webDir, 'index.html'), 'utf8').replace("startProgram('rally')",
                                                                                   "startProgram('web_pacing_probe')");
-const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], { '/pacing.html': probePage,
-                                                                                 '/bare.html': barePage });
+const extraPages = { '/pacing.html': probePage };
+const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], extraPages);
 const { browser, close } = await launch();
 const pid = browser.process().pid;
 try {
@@ -159,9 +181,15 @@ try {
   await page.keyboard.press('Space');
   await pageWaitFor(page, () => window.vantroTest.screen.memory[window.vantroTest.screen.pixels + 85 * 320 + 5] === 54,
                     5000, 'the match');
-  console.log(`processor in a one-player match: ${(100 * (await cpuShare(pid, page, 'Space'))).toFixed(1)} % of a core`);
+  const view = await viewSize(page);
+  extraPages['/bare.html'] = barePage(view);
+  console.log(`canvas ${view.width} x ${view.height}, shown at ${view.shownWidth} x ${view.shownHeight}`);
+  const match = await cpuShare(pid, page, 'Space');
+  console.log(`processor in a one-player match: ${(100 * match).toFixed(1)} % of a core`);
   await page.close();
-  console.log(`processor, a bare page changing at every frame: ${(100 * (await bareFrames(browser, server.origin, pid))).toFixed(1)} % of a core`);
+  const bare = await bareFrames(browser, server.origin, pid);
+  console.log(`processor, a bare page changing at every frame: ${(100 * bare).toFixed(1)} % of a core`);
+  console.log(`the match against the bare page: ${(match / bare).toFixed(2)} x`);
 } finally {
   await close();
   await server.close();

@@ -122,6 +122,25 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
   await page.keyboard.type('Ada');
   await page.keyboard.press('Enter');
   await waitForPicture(page, headless.shot('greeting'), 5000, 'the greeting');
+  // F9 turns the display mode and never reaches the program: the greeting,
+  // which waits for any key, stays as it is.
+  const f9Ms = await page.evaluate(() => performance.now());
+  for (const mode of ['smooth', 'crt', 'sharp']) {
+    await page.keyboard.press('F9');
+    assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.display), mode);
+    const shown = await page.evaluate(() => ['view', 'smooth'].filter(
+      (id) => getComputedStyle(document.getElementById(id)).display !== 'none'));
+    assert.deepEqual(shown, [mode === 'smooth' ? 'smooth' : 'view'], `the canvases shown in ${mode}`);
+    if (mode === 'crt') {
+      assert.match(await page.evaluate(() => getComputedStyle(document.getElementById('view')).maskImage ||
+                                             getComputedStyle(document.getElementById('view')).webkitMaskImage),
+                   /repeating-linear-gradient/);
+    }
+  }
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const changed = await page.evaluate((from) => window.vantroTest.changes.filter((c) => c.ms >= from).length, f9Ms);
+  assert.equal(changed, 0, 'F9 reached the program: the picture changed');
+  await waitForPicture(page, headless.shot('greeting'), 1000, 'the greeting after F9');
   const spaceMs = await page.evaluate(() => performance.now());
   await page.keyboard.press('Space');
   await waitForWipe(page, spaceMs);

@@ -126,6 +126,9 @@ test("a hidden tab stops the program's clock", { timeout: 30000 }, async () => {
 
 test('a page whose program cannot load says so', { timeout: 30000 }, async () => {
   const page = await chromium.browser.newPage();
+  // The earlier tests' visits left the files with the service worker, whose
+  // own fetches no interception sees.
+  await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
   await page.goto(`${server.origin}/index.html`);

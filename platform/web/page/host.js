@@ -1,15 +1,22 @@
 // The page's side of the browser backend, which platform/web/web_backend.cpp
 // reaches as Module.web: the calls the program makes, each handed to the part
 // of the page that answers it (clock.js, keys.js, picture.js, sound.js,
-// storage.js, controls.js), and the page's events handed on to them. With
+// storage.js, controls.js, answer.js, touch.js, pads.js), and the page's
+// events handed on to them. With
 // "?test" in the address it also keeps what the tests look at
 // (window.vantroTest).
 import { delay, ProgramClock } from './clock.js';
+import { AnswerField } from './answer.js';
 import { PageControls } from './controls.js';
 import { KeyQueue } from './keys.js';
+import { Gamepads } from './pads.js';
 import { Picture } from './picture.js';
 import { Sound } from './sound.js';
 import { StoredFile, storedText, storeText } from './storage.js';
+import { TouchControls } from './touch.js';
+
+// Where the page's lines are folded away, to leave the picture room.
+const kSmallScreen = '(max-width: 700px), (max-height: 500px)';
 
 export class Host {
   constructor(program, testing) {
@@ -17,7 +24,10 @@ export class Host {
     this.keys = new KeyQueue(this.clock);
     this.picture = new Picture();
     this.sound = new Sound(this.clock, testing);
-    this.controls = new PageControls(this.picture, program);
+    this.controls = new PageControls(this.picture, program, this.sound);
+    this.answer = new AnswerField(this.keys);
+    this.touch = new TouchControls(this.keys, this.answer, () => this.picture.fit());
+    this.pads = new Gamepads(this.keys, () => this.touch.otherInput());
     this.store = null;
     this.frameAsked = false;
     this.over = false;
@@ -64,6 +74,8 @@ export class Host {
   }
 
   takeKeys() { return this.keys.take(); }
+  // `kind`: what typed answer the program reads, "" for none (page_input.h).
+  inputWanted(kind) { this.answer.setWanted(kind, this.touch.shown()); }
   setGameKeys(names) { this.keys.setGameKeys(names); }
 
   // The program's one file `name`, kept between runs under a storage key of
@@ -121,6 +133,8 @@ export class Host {
     window.addEventListener('blur', () => this.keys.releaseAll());
     document.addEventListener('visibilitychange', () => (document.hidden ? this.sound.standStill() : this.sound.wake()));
     window.addEventListener('resize', () => this.picture.fit());
+    if (window.ResizeObserver) new ResizeObserver(() => this.picture.fit()).observe(document.getElementById('stage'));
+    if (window.matchMedia && window.matchMedia(kSmallScreen).matches) document.querySelector('details.keys').open = false;
     document.addEventListener('fullscreenchange', () => {
       this.picture.fit();
       if (Module._web_fullscreen_changed) Module._web_fullscreen_changed(document.fullscreenElement ? 1 : 0);
@@ -131,6 +145,9 @@ export class Host {
   onKey(e, down) {
     this.sound.heardFirst();
     if (down) this.sound.wake();
+    // Text typed into the answer's field comes as the field's input events.
+    if (this.answer.owns(e)) return;
+    if (down && !this.answer.typedInto(e)) this.touch.otherInput();
     if (this.controls.pageKey(e, down)) { e.preventDefault(); return; }
     if (e.ctrlKey || e.metaKey) return;
     if (this.keys.isGameKey(e)) e.preventDefault();

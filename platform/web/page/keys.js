@@ -32,6 +32,21 @@ export class KeyQueue {
     this.queue(down, e.code, key, e.repeat);
   }
 
+  // A key held or let go that no keyboard event brought (an on-screen key, a
+  // pad): `code` names the key as KeyboardEvent.code does, `key` is what it types.
+  press(code, key, down) {
+    if (down === this.held.has(code)) return;
+    if (down) this.held.add(code);
+    else this.held.delete(code);
+    this.queue(down, code, key, false);
+  }
+
+  // A key pressed and let go at once, as a typed character is.
+  tap(code, key) {
+    this.queue(true, code, key, false);
+    this.queue(false, code, key, false);
+  }
+
   // A key let go while the page had no focus sends no keyup: it would repeat
   // for ever.
   releaseAll() {

@@ -16,6 +16,13 @@ export class Sound {
     this.needed = false;
     this.pauseTimer = undefined;
     this.startWaiter = null;
+    this.muted = false;
+  }
+
+  // Muted, the program's tones still take their time, in silence.
+  setMuted(muted) {
+    this.muted = muted;
+    if (this.worklet) this.worklet.port.postMessage({ muted });
   }
 
   running() {
@@ -61,6 +68,7 @@ export class Sound {
       const node = new AudioWorkletNode(this.audio, 'block-player', { outputChannelCount: [1] });
       node.connect(this.audio.destination);
       if (this.keep) node.port.postMessage({ keep: true });
+      if (this.muted) node.port.postMessage({ muted: true });
       this.worklet = node;
     }).catch((e) => console.error('no sound: ' + e));
   }

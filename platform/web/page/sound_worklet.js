@@ -7,11 +7,17 @@ class BlockPlayer extends AudioWorkletProcessor {
     this.blocks = [];
     this.offset = 0;
     this.kept = null;
+    this.muted = false;
     this.port.onmessage = (event) => {
       const message = event.data;
       if (message.samples) {
+        // Muted, the samples still keep their place in time, as silence.
+        if (this.muted) message.samples.fill(0);
         this.blocks.push(message.samples);
         if (this.kept) this.kept.push({ samples: message.samples, atMs: message.atMs });
+      } else if (message.muted !== undefined) {
+        this.muted = message.muted;
+        if (this.muted) this.blocks.forEach((block) => block.fill(0));
       } else if (message.keep) {
         this.kept = [];
       } else if (message.report) {

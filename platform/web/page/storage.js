@@ -6,12 +6,15 @@
 const kFolder = '/play';
 
 // The site's storage, or null where it is refused (a private window, a
-// blocked site).
+// blocked site). The key's own entry, written as it is, tells whether storage
+// takes it: a probe under another key would need room of its own, which a
+// site's storage filled by other keys does not have.
 function siteStorage(key) {
   try {
     const storage = window.localStorage;
-    storage.setItem(key + ':probe', '1');
-    storage.removeItem(key + ':probe');
+    const stored = storage.getItem(key);
+    storage.setItem(key, stored ?? '');
+    if (stored === null) storage.removeItem(key);
     return storage;
   } catch (e) {
     return null;
@@ -74,17 +77,18 @@ export class StoredFile {
 
 // The text under `key` as UTF-8 bytes; null when there is none, or no storage.
 export function storedText(key) {
-  const storage = siteStorage(key);
-  const text = storage ? storage.getItem(key) : null;
-  return text === null ? null : utf8.encode(text);
+  try {
+    const text = window.localStorage.getItem(key);
+    return text === null ? null : utf8.encode(text);
+  } catch (e) {
+    return null;
+  }
 }
 
 // Stores `bytes` (UTF-8) under `key`; false when the site's storage refuses.
 export function storeText(key, bytes) {
-  const storage = siteStorage(key);
-  if (!storage) return false;
   try {
-    storage.setItem(key, fromUtf8.decode(bytes));
+    window.localStorage.setItem(key, fromUtf8.decode(bytes));
     return true;
   } catch (e) {
     return false;

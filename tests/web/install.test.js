@@ -1,0 +1,209 @@
+// The pages as an installed app: the manifest both pages link, with its icons
+// decoding at their sizes and the pages' own icon; the guide's page, tables
+// and pictures; and play with no network after one visit, from a folder below
+// a plain static server's root (the service worker's scope is its folder);
+// a new build kept whole beside the old one and taking over only when no page
+// of the old one is open.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { launch, openProgram, pageWaitFor, serve, sourceDir, webDir } from './browser.js';
+
+let server, chromium;
+// Servers are closed after the browser, whose service workers may still be
+// fetching from them.
+const servers = [];
+before(async () => {
+  server = await serve();
+  servers.push(server);
+  chromium = await launch();
+});
+after(async () => {
+  await chromium?.close();
+  for (const each of servers) await each.close();
+});
+
+// How an image at `url` decodes in the page: its size, or null.
+function decodedSize(page, url) {
+  return page.evaluate((src) => new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+    image.onerror = () => resolve(null);
+    image.src = src;
+  }), url);
+}
+
+test('both pages link one manifest, whose fields and icons an install needs', { timeout: 60000 }, async () => {
+  const links = [];
+  for (const file of ['index.html', 'pacer.html']) {
+    const page = await openProgram(chromium.browser, server.origin, file);
+    links.push(await page.evaluate(() => ({
+      manifest: document.querySelector('link[rel=manifest]')?.href,
+      icon: document.querySelector('link[rel=icon]')?.href,
+    })));
+    await page.close();
+  }
+  assert.equal(links[0].manifest, `${server.origin}/manifest.webmanifest`);
+  assert.deepEqual(links[1], links[0]);
+
+  const page = await chromium.browser.newPage();
+  await page.goto(`${server.origin}/guide/index.html`);
+  const manifest = await page.evaluate(async (url) => (await fetch(url)).json(), links[0].manifest);
+  const resolved = (relative) => new URL(relative, links[0].manifest).href;
+  assert.equal(manifest.name, 'VantroPong');
+  assert.ok(manifest.short_name && manifest.short_name.length <= 12, `short name "${manifest.short_name}"`);
+  assert.equal(resolved(manifest.start_url), `${server.origin}/index.html`);
+  assert.equal(resolved(manifest.scope), `${server.origin}/`);
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display), `display "${manifest.display}"`);
+  assert.match(manifest.orientation, /^landscape/);
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+
+  const sizes = manifest.icons.map((icon) => icon.sizes).sort();
+  assert.deepEqual(sizes, ['192x192', '512x512']);
+  for (const icon of manifest.icons) {
+    const [width, height] = icon.sizes.split('x').map(Number);
+    assert.deepEqual(await decodedSize(page, resolved(icon.src)), { width, height }, icon.src);
+  }
+  const favicon = await decodedSize(page, links[0].icon);
+  assert.ok(favicon && favicon.width > 0, `the pages' icon ${links[0].icon} decodes`);
+  await page.close();
+});
+
+test("the guide's page, which both pages' \"How to play\" opens, shows its tables and pictures",
+     { timeout: 60000 }, async () => {
+  const guides = [];
+  for (const file of ['index.html', 'pacer.html']) {
+    const page = await openProgram(chromium.browser, server.origin, file);
+    guides.push(await page.evaluate(() => [...document.querySelectorAll('a')]
+      .find((a) => a.textContent === 'How to play')?.href));
+    await page.close();
+  }
+  assert.equal(guides[0], `${server.origin}/guide/index.html`);
+  assert.equal(guides[1], guides[0]);
+
+  const page = await chromium.browser.newPage();
+  const response = await page.goto(guides[0], { waitUntil: 'load' });
+  assert.equal(response.status(), 200);
+  const shown = await page.evaluate(() => ({
+    tables: [...document.querySelectorAll('table')].map((t) => t.querySelector('th')?.textContent),
+    pictures: [...document.images].map((image) => ({ src: image.src, width: image.naturalWidth })),
+    text: document.body.textContent,
+  }));
+  assert.ok(shown.tables.length > 0, 'no table on the guide page');
+  assert.ok(shown.tables.every((heading) => heading), 'a table without its heading row');
+  assert.ok(shown.pictures.length > 0);
+  for (const picture of shown.pictures) assert.ok(picture.width > 0, `${picture.src} does not load`);
+  // The browser's part is there, the desktop's set-up is not.
+  assert.match(shown.text, /offline/i);
+  assert.doesNotMatch(shown.text, /--no-pause|\$XDG_DATA_HOME/);
+  await page.close();
+});
+
+// python3 -m http.server on a port the system picks, serving `root`; stopping
+// it ends every connection, which Node's server would keep alive.
+function pythonServer(root) {
+  const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', root],
+                      { stdio: ['ignore', 'pipe', 'pipe'] });
+  const ended = new Promise((resolve) => child.on('exit', resolve));
+  return new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error(`no server: ${seen}`)), 10000);
+    child.stdout.on('data', (data) => {
+      seen += data;
+      const port = /port (\d+)/.exec(seen);
+      if (!port) return;
+      clearTimeout(timer);
+      resolve({ origin: `http://127.0.0.1:${port[1]}`, stop: () => { child.kill(); return ended; } });
+    });
+    child.on('error', reject);
+  });
+}
+
+test('after one visit, with the server stopped, both pages start and the guide opens', { timeout: 90000 }, async () => {
+  const site = mkdtempSync(path.join(tmpdir(), 'vantro-site-'));
+  mkdirSync(path.join(site, 'games'));
+  symlinkSync(webDir, path.join(site, 'games', 'vantropong'));
+  const python = await pythonServer(site);
+  const offline = await launch();
+  try {
+    const base = `${python.origin}/games/vantropong`;
+    const visit = await openProgram(offline.browser, base, 'pacer.html');
+    const scope = await pageWaitFor(visit, () => navigator.serviceWorker.ready.then((r) => r.scope), 30000,
+                                    'the service worker to keep the files');
+    assert.equal(scope, `${base}/`);
+    await visit.close();
+    await python.stop();
+
+    const rally = await openProgram(offline.browser, base, 'index.html');
+    const noNetwork = await rally.evaluate(() => fetch('nothing-kept').then(() => false, () => true));
+    assert.ok(noNetwork, 'the server still answers');
+    await pageWaitFor(rally, () => window.vantroTest.clock.now() > 1000, 10000, 'the game to run');
+    assert.deepEqual(rally.errors, []);
+    await rally.close();
+
+    const pacer = await openProgram(offline.browser, base, 'pacer.html');
+    await pageWaitFor(pacer, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
+                      "pacer's question");
+    await pacer.close();
+
+    const guide = await offline.browser.newPage();
+    await guide.goto(`${base}/guide/index.html`);
+    assert.ok(await guide.evaluate(() => document.querySelectorAll('table').length > 0));
+    await guide.close();
+  } finally {
+    await offline.close();
+    await python.stop();
+    rmSync(site, { recursive: true, force: true });
+  }
+});
+
+// The version's cache of the page's service worker, and what it answers for
+// vantro.css.
+function keptBuild(page) {
+  return page.evaluate(async () => ({
+    caches: await caches.keys(),
+    css: await (await fetch('vantro.css')).text(),
+  }));
+}
+
+test('a new build is kept whole under a cache of its own, and used once no page of the old one is open',
+     { timeout: 90000 }, async () => {
+  const site = mkdtempSync(path.join(tmpdir(), 'vantro-builds-'));
+  cpSync(webDir, site, { recursive: true, dereference: true });
+  const builds = await serve([site]);
+  servers.push(builds);
+  try {
+    const first = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+    await pageWaitFor(first, () => navigator.serviceWorker.ready.then(() => true), 30000, 'the first build kept');
+    await first.close();
+    const old = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+    await pageWaitFor(old, () => navigator.serviceWorker.controller !== null, 5000, 'the service worker');
+    const before = await keptBuild(old);
+    assert.equal(before.caches.length, 1);
+
+    // The next build: one file changed, and its service worker made anew by the build's own step.
+    appendFileSync(path.join(site, 'vantro.css'), '/* the next build */\n');
+    execFileSync('cmake', [`-DDIR=${site}`, `-DTEMPLATE=${sourceDir}/platform/web/page/service_worker.js.in`,
+                           `-DOUTPUT=${site}/service_worker.js`, '-P', `${sourceDir}/cmake/offline_cache.cmake`]);
+    await old.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await pageWaitFor(old, () => navigator.serviceWorker.getRegistration().then((r) => r.waiting !== null), 30000,
+                      'the next build kept');
+    const during = await keptBuild(old);
+    assert.equal(during.caches.length, 2);
+    assert.equal(during.css, before.css, 'an open page of the old build was given a file of the new one');
+    await old.close();
+
+    const next = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+    await pageWaitFor(next, (old) => caches.keys().then((names) => names.length === 1 && names[0] !== old), 10000,
+                      "the old build's cache to go", before.caches[0]);
+    const after = await keptBuild(next);
+    assert.match(after.css, /the next build/);
+    assert.deepEqual(next.errors, []);
+    await next.close();
+  } finally {
+    rmSync(site, { recursive: true, force: true });
+  }
+});
