@@ -48,7 +48,7 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "  volume = 0 to 100                     the sound level (--volume)\n"
     "  mute = true or false                  Ctrl+F10 (--mute)\n"
     "  fullscreen = true or false            F11 or Alt+Enter (--fullscreen, --window)\n"
-    "  display = \"sharp\", \"smooth\" or \"crt\"  how the picture is drawn (--display)\n"
+    "  display = \"sharp\", \"smooth\" or \"crt\"  F9 (--display)\n"
     "  pause_when_away = true or false       stand still in the background (--no-pause)\n"
     "  window_width, window_height = pixels  the window's size after a resize (--scale)\n"
     "\n"

@@ -277,7 +277,8 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, options_.display);
+    presenter_ =
+        std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, settings_.inForce.display);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
     events_ = std::make_unique<EventSource>(window_);
@@ -447,8 +448,9 @@ void WindowBackend::toggleFullscreen() {
 }
 
 void WindowBackend::nextDisplay() {
-    options_.display = nextDisplayMode(options_.display);
-    if (presenter_) presenter_->setDisplayMode(options_.display);
+    settings_.inForce.display = nextDisplayMode(settings_.inForce.display);
+    if (presenter_) presenter_->setDisplayMode(settings_.inForce.display);
+    remember(HostSetting::display);
 }
 
 void WindowBackend::toggleMute() {

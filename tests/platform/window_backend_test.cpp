@@ -224,6 +224,11 @@ TEST_F(WindowBackend, TheWindowsKeysSaveWhatTheyChangedAndTheFilesOwnValuesBesid
     backend->polled();
     expected.fullscreen = true;
     EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
+
+    pressAndRelease(SDL_SCANCODE_F9);
+    backend->polled();
+    expected.display = platform::nextDisplayMode(expected.display);
+    EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
 }
 
 TEST_F(WindowBackend, TheSizeIsSavedOnceAResizeHasEnded) {
