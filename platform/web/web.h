@@ -17,7 +17,8 @@ struct WebOptions {
     // Keep the host's settings (platform/host_settings.h) in the site's storage
     // as the desktop keeps them in a file: the same text under the key
     // "FOLDER:settings.toml", FOLDER being the program's settings folder. Its
-    // volume and mute are in force; fullscreen is saved as the player leaves it
+    // volume, mute and display mode are in force, and the page's mute and
+    // display mode saved as the player changes them; fullscreen is saved too
     // but never restored, since a page may go fullscreen only at a key or a
     // click.
     bool hostSettings = false;

@@ -80,6 +80,17 @@ EM_JS(std::uint8_t*, web_stored_text, (const char* key), {
 EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
     return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
 });
+// The host's settings that the page itself keeps: the mute and the display
+// mode, put as stored, and read back with fullscreen as the player leaves them
+// (1 fullscreen, 2 muted; the mode's name into `display`).
+EM_JS(void, web_apply_settings, (bool muted, const char* display), {
+    Module.web.applySettings(muted, UTF8ToString(display));
+});
+EM_JS(int, web_page_settings, (char* display, int size), {
+    const settings = Module.web.pageSettings();
+    stringToUTF8(settings.display, display, size);
+    return (settings.fullscreen ? 1 : 0) | (settings.muted ? 2 : 0);
+});
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
 EM_JS(void, web_input_wanted, (const char* kind), { Module.web.inputWanted(UTF8ToString(kind)); });
 // clang-format on
@@ -96,6 +107,9 @@ constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
 // Work that neither sleeps nor waits for a key lets the page in this often.
 constexpr double kLongestBusyMs = 16.0;
+// The page's settings are looked at this often: a player's change is saved a
+// moment later, and a pacing loop's many waits cost no more for it.
+constexpr double kPageSettingsLookMs = 100.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
@@ -185,18 +199,6 @@ public:
         (void)status;
     }
 
-    // The page went fullscreen or back; the player's doing, as only a key or a
-    // click may do it.
-    void fullscreenChanged(bool on) {
-        if (!settingsKey_ || on == settings_.inForce.fullscreen) return;
-        settings_.inForce.fullscreen = on;
-        settings_.keep(HostSetting::fullscreen);
-        const std::string text = hostSettingsText(settings_.file);
-        if (!web_store_text(settingsKey_->c_str(), text.data(), static_cast<int>(text.size())))
-            std::fprintf(stderr, "%s: settings not saved in the site's storage (%s)\n", programName_.c_str(),
-                         settingsKey_->c_str());
-    }
-
     // The page's animation frame asks for the picture.
     void drawFrame() {
         if (!screen_) return;
@@ -222,7 +224,34 @@ private:
             settings_ = {read.settings, read.settings};
         }
         settings_.inForce.fullscreen = false;
-        level_ = settings_.inForce.muted ? 0.0f : static_cast<float>(settings_.inForce.volumePercent) / 100.0f;
+        // The page mutes, as its button and Ctrl+F10 do; the level is the volume's.
+        level_ = static_cast<float>(settings_.inForce.volumePercent) / 100.0f;
+        web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str());
+    }
+
+    // The player changes these on the page, never through the program: each
+    // change found is saved as it would be in the window.
+    void keepPageSettings() {
+        if (!settingsKey_ || web_now() - settingsLookedAtMs_ < kPageSettingsLookMs) return;
+        settingsLookedAtMs_ = web_now();
+        char display[16] = "";
+        const int state = web_page_settings(display, sizeof display);
+        HostSettings& now = settings_.inForce;
+        bool changed = false;
+        const auto take = [&](HostSetting which, auto& setting, auto value) {
+            if (setting == value) return;
+            setting = value;
+            settings_.keep(which);
+            changed = true;
+        };
+        take(HostSetting::fullscreen, now.fullscreen, (state & 1) != 0);
+        take(HostSetting::mute, now.muted, (state & 2) != 0);
+        if (auto mode = displayModeNamed(display)) take(HostSetting::display, now.display, *mode);
+        if (!changed) return;
+        const std::string text = hostSettingsText(settings_.file);
+        if (!web_store_text(settingsKey_->c_str(), text.data(), static_cast<int>(text.size())))
+            std::fprintf(stderr, "%s: settings not saved in the site's storage (%s)\n", programName_.c_str(),
+                         settingsKey_->c_str());
     }
 
     double idleMs() const {
@@ -239,6 +268,7 @@ private:
         }
         feedSound(busyUntilMs);
         web_keep_files();
+        keepPageSettings();
     }
 
     void feedSound(double busyUntilMs) {
@@ -270,6 +300,7 @@ private:
     std::optional<std::string> settingsKey_;  // where the host's settings are kept, if they are
     RunSettings settings_;
     float level_ = 1.0f;  // of the sound, from the settings
+    double settingsLookedAtMs_ = -kPageSettingsLookMs;
 };
 
 }  // namespace
@@ -295,8 +326,4 @@ int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& 
 
 extern "C" EMSCRIPTEN_KEEPALIVE void web_draw_frame() {
     if (platform::web::current) platform::web::current->drawFrame();
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void web_fullscreen_changed(int on) {
-    if (platform::web::current) platform::web::current->fullscreenChanged(on != 0);
 }

@@ -1,7 +1,8 @@
 // The host's settings in the browser: the site's storage holds the same TOML
 // text the desktop keeps in its file, read through the same model, as its
-// UTF-8 bytes; its volume and mute are in force at load, fullscreen is saved
-// but never restored.
+// UTF-8 bytes; its volume, mute and display mode are in force at load, the
+// page's changes to them are saved, and fullscreen is saved but never
+// restored.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openProgram, pageWaitFor, serve } from './browser.js';
@@ -58,12 +59,13 @@ test('the stored volume is in force, fullscreen is not restored, and F11 saves i
 
   await page.keyboard.press('F11');
   await pageWaitFor(page, () => document.fullscreenElement !== null, 5000, 'fullscreen');
-  await pageWaitFor(page, (key) => /^fullscreen = true$/m.test(localStorage.getItem(key)), 5000,
-                    'fullscreen = true to be stored', kSettingsKey);
+  // (The stored text said fullscreen = true already, with a comment of its own.)
+  await pageWaitFor(page, (key) => !localStorage.getItem(key).includes('# mine'), 5000,
+                    'the text to be written anew', kSettingsKey);
   const text = await stored(page);
+  assert.match(text, /^fullscreen = true$/m);
   assert.match(text, /^volume = 50$/m);
   assert.match(text, /^mute = false$/m);
-  assert.doesNotMatch(text, /# mine/, 'the text was not written whole');
   await page.keyboard.press('F11');
   await pageWaitFor(page, () => document.fullscreenElement === null, 5000, 'the page back from fullscreen');
   await pageWaitFor(page, (key) => /^fullscreen = false$/m.test(localStorage.getItem(key)), 5000,
@@ -73,11 +75,33 @@ test('the stored volume is in force, fullscreen is not restored, and F11 saves i
   await page.close();
 });
 
+test("the stored mute and display mode are the page's at load, and its keys save them", { timeout: 30000 },
+     async () => {
+  const page = await openRally({ [kSettingsKey]: 'mute = true\ndisplay = "crt"\nvolume = 70\n' });
+  assert.match(await page.title(), /\(muted\)$/);
+  assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.display), 'crt');
+  assert.equal(await stored(page), 'mute = true\ndisplay = "crt"\nvolume = 70\n', 'rewritten without a change');
+
+  await page.keyboard.press('F9');
+  await pageWaitFor(page, (key) => /^display = "sharp"$/m.test(localStorage.getItem(key)), 5000,
+                    'display = "sharp" to be stored', kSettingsKey);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  await pageWaitFor(page, (key) => /^mute = false$/m.test(localStorage.getItem(key)), 5000,
+                    'mute = false to be stored', kSettingsKey);
+  assert.doesNotMatch(await page.title(), /muted/);
+  assert.match(await stored(page), /^volume = 70$/m);
+  assert.deepEqual(page.stderr, []);
+  await page.close();
+});
+
 // "ä" alone is no UTF-8: read byte by byte, the settings would not parse and
 // the sound would be on.
 test('stored settings are read as UTF-8: a mute beside a comment in German silences the tones',
      { timeout: 60000 }, async () => {
   const page = await openRally({ [kSettingsKey]: 'mute = true  # Ton aus, Lautstärke null\n' });
+  assert.match(await page.title(), /\(muted\)$/);
   assert.equal(await introPeak(page), 0);
   assert.deepEqual(page.stderr, []);
   await page.close();

@@ -39,8 +39,9 @@ export class PageControls {
     this.noteTimer = setTimeout(() => (note.hidden = true), kNoteMs);
   }
 
-  toggleMute() {
-    const muted = !this.sound.muted;
+  toggleMute() { this.setMuted(!this.sound.muted); }
+
+  setMuted(muted) {
     this.sound.setMuted(muted);
     document.getElementById('mute').setAttribute('aria-pressed', String(muted));
     document.getElementById('muted').hidden = !muted;

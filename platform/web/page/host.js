@@ -88,6 +88,16 @@ export class Host {
   // Text the program keeps under `key` (its host settings), as UTF-8 bytes.
   storedText(key) { return storedText(key); }
   storeText(key, bytes) { return storeText(key, bytes); }
+  // The host's settings that the page keeps: as the program found them stored,
+  // and as the player has left them since.
+  applySettings(muted, display) {
+    this.controls.setMuted(muted);
+    document.getElementById('stage').dataset.display = display;
+  }
+  pageSettings() {
+    return { fullscreen: document.fullscreenElement !== null, muted: this.sound.muted,
+             display: document.getElementById('stage').dataset.display || 'sharp' };
+  }
 
   // `memory` holds the screen's pixels at `pixels` and its text cells
   // (character, colour) at `cells`.
@@ -135,10 +145,7 @@ export class Host {
     window.addEventListener('resize', () => this.picture.fit());
     if (window.ResizeObserver) new ResizeObserver(() => this.picture.fit()).observe(document.getElementById('stage'));
     if (window.matchMedia && window.matchMedia(kSmallScreen).matches) document.querySelector('details.keys').open = false;
-    document.addEventListener('fullscreenchange', () => {
-      this.picture.fit();
-      if (Module._web_fullscreen_changed) Module._web_fullscreen_changed(document.fullscreenElement ? 1 : 0);
-    });
+    document.addEventListener('fullscreenchange', () => this.picture.fit());
     this.picture.fit();
   }
 
