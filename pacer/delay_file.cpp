@@ -12,7 +12,7 @@ namespace pacer {
 std::string delayFileContent(float delay) { return platform::numberText(delay) + "\r\n"; }
 
 void replaceDelayFile(const std::string& path, const std::string& content) {
-    auto failure = platform::replaceFile(platform::pathOfNarrowName(path), content,
+    auto failure = platform::replaceFile(platform::pathOfUtf8(path), content,
                                          {.followLinks = true, .keepPermissions = true, .durable = true});
     if (!failure) return;
     bool full = failure->cause == platform::ReplaceFailure::Cause::diskFull;

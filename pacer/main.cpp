@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pacer/delay_file.h"
 #include "pacer/pacer.h"
@@ -57,12 +58,12 @@ int checkedOutput(int status) {
     return status == 0 ? 1 : status;
 }
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& arguments) {
     const std::string help = helpText();
     platform::ProgramInfo info = pacer::kProgramInfo;
     info.summary = "Asks for a delay count (100 to 32000) and stores it in delay.txt in the current directory.";
     info.help = help;
-    if (auto status = platform::handleCommandLine(argc, argv, info)) return *status;
+    if (auto status = platform::handleCommandLine(arguments, info)) return *status;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment(info);
@@ -84,7 +85,7 @@ int run(int argc, char** argv) {
 // rather than an abort.
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        return run(platform::commandLineArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         complain("out of memory");
         return 1;

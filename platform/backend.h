@@ -76,6 +76,10 @@ public:
     // What the program now waits for; told whenever it changes.
     virtual void inputWanted(const InputWanted& wanted) { (void)wanted; }
 
+    // A short note on the program's state from a piece above the backend (who
+    // plays over the network), shown where the backend can, as in its title.
+    virtual void showNote(const std::string& note) { (void)note; }
+
     // The program is about to end with `status`.
     virtual void finish(int status) { (void)status; }
 };

@@ -45,23 +45,30 @@ int refuse(const ProgramInfo& info, const std::string& message) {
 
 }  // namespace
 
-std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
+std::optional<int> handleCommandLine(const std::vector<std::string>& arguments, const ProgramInfo& info,
                                      const OptionTaker& takeOption) {
+    const std::size_t count = arguments.size();
     // A request for help or the version is answered whatever else is there.
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string_view argument = arguments[i];
         if (argument == "-h" || argument == "--help") return printHelp(info);
         if (argument == "--version") return printVersion(info);
     }
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string_view argument = arguments[i];
         std::string error;
-        const int used = takeOption ? takeOption(argument, i + 1 < argc ? argv[i + 1] : nullptr, error) : 0;
+        const char* next = i + 1 < count ? arguments[i + 1].c_str() : nullptr;
+        const int used = takeOption ? takeOption(argument, next, error) : 0;
         if (!error.empty()) return refuse(info, error);
         if (used == 0) return refuse(info, "unknown argument '" + std::string(argument) + "'");
-        i += used - 1;
+        i += static_cast<std::size_t>(used) - 1;
     }
     return std::nullopt;
+}
+
+std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
+                                     const OptionTaker& takeOption) {
+    return handleCommandLine(std::vector<std::string>(argv, argv + argc), info, takeOption);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/program.h"
 
@@ -18,6 +19,10 @@ namespace platform {
 using OptionTaker = std::function<int(std::string_view argument, const char* next, std::string& error)>;
 
 // The exit status to end with at once, or nothing when the program should run.
+// `arguments` begin with the program's name, as argv does
+// (platform::commandLineArguments).
+std::optional<int> handleCommandLine(const std::vector<std::string>& arguments, const ProgramInfo& info,
+                                     const OptionTaker& takeOption = {});
 std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
                                      const OptionTaker& takeOption = {});
 

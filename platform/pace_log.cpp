@@ -33,7 +33,7 @@ std::string variableOf(const ProgramInfo& program) { return std::string(program.
 std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, const ProgramInfo& program, std::string& error) {
     // Binary: the same bytes on every system, no CR LF where the tools read LF.
     // Only a regular file: a pipe would hold the program up at start.
-    std::FILE* file = openRegularFileToAppend(path);
+    std::FILE* file = openRegularFileToAppend(pathOfUtf8(path));
     if (!file) {
         error = "cannot open " + escapedForMessage(path) + ": " +
                 (errno == EINVAL ? "not a regular file" : std::strerror(errno));
@@ -43,7 +43,7 @@ std::unique_ptr<PaceLog> PaceLog::open(const std::string& path, const ProgramInf
 }
 
 std::unique_ptr<PaceLog> PaceLog::fromEnvironment(const ProgramInfo& program) {
-    const char* path = std::getenv(variableOf(program).c_str());
+    const char* path = environmentValue(variableOf(program).c_str());
     if (!path || !*path) return nullptr;
     std::string error;
     auto log = open(path, program, error);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -69,6 +70,23 @@ int cutOpenFile(std::FILE* file, std::uintmax_t size);
 // A regular file opened for appending bytes, made when it is missing (a link
 // is followed); nullptr otherwise, with errno EINVAL for anything but a
 // regular file (a pipe or a device fails without waiting for its other end).
-std::FILE* openRegularFileToAppend(const std::string& name);
+std::FILE* openRegularFileToAppend(const std::filesystem::path& path);
+
+// getenv in UTF-8: on Windows the variable is read wide, since the narrow
+// environment holds it in the ANSI code page, where what the page lacks
+// becomes '?'. As with getenv, nullptr when it is unset, and the text is never
+// freed by the caller and stays valid while the environment is not changed.
+const char* environmentValue(const char* name);
+
+// The command line in UTF-8, the program's name first: on Windows read wide
+// from the system, for the same reason as environmentValue; elsewhere argv.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// The path named by `name` in UTF-8, the form in which the programs hold the
+// names they are given (environmentValue, commandLineArguments).
+std::filesystem::path pathOfUtf8(const std::string& name);
+
+// openRegularFile for a path (wide on Windows).
+std::FILE* openRegularFile(const std::filesystem::path& path);
 
 }  // namespace platform

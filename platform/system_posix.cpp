@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 namespace platform {
@@ -100,8 +101,8 @@ int cutOpenFile(std::FILE* file, std::uintmax_t size) {
 // Opened without blocking, since a pipe would wait for a reader: ENXIO is a
 // pipe without one, or a device without its hardware. Blocking again once it
 // is known to be a regular file, to be written like any other.
-std::FILE* openRegularFileToAppend(const std::string& name) {
-    int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+std::FILE* openRegularFileToAppend(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == ENXIO || errno == EISDIR) errno = EINVAL;
         return nullptr;
@@ -123,5 +124,15 @@ std::FILE* openRegularFileToAppend(const std::string& name) {
     if (!file) ::close(fd);
     return file;
 }
+
+const char* environmentValue(const char* name) { return std::getenv(name); }
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+// Byte for byte: a file here may have a name that is no UTF-8, and it is still
+// to be found.
+std::filesystem::path pathOfUtf8(const std::string& name) { return name; }
+
+std::FILE* openRegularFile(const std::filesystem::path& path) { return openRegularFile(path.native()); }
 
 }  // namespace platform

@@ -6,8 +6,14 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cerrno>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -133,11 +139,11 @@ int cutOpenFile(std::FILE* file, std::uintmax_t size) { return _chsize_s(_fileno
 
 // Opening does not wait on a pipe or a device on Windows; they are opened and
 // then refused. A folder is refused at the open, as a denial of access.
-std::FILE* openRegularFileToAppend(const std::string& name) {
-    int fd = _open(name.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+std::FILE* openRegularFileToAppend(const std::filesystem::path& path) {
+    int fd = _wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         const int cause = errno;
-        const DWORD attributes = GetFileAttributesA(name.c_str());
+        const DWORD attributes = GetFileAttributesW(path.c_str());
         const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
         errno = cause == EACCES && folder ? EINVAL : cause;
         return nullptr;
@@ -149,6 +155,82 @@ std::FILE* openRegularFileToAppend(const std::string& name) {
         return nullptr;
     }
     std::FILE* file = _fdopen(fd, "ab");
+    if (!file) _close(fd);
+    return file;
+}
+
+namespace {
+
+std::string utf8Of(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+std::wstring wideOf(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+struct LocalMemory {
+    void operator()(void* memory) const { LocalFree(memory); }
+};
+
+}  // namespace
+
+// Asked of the system rather than of the C library, whose wide environment
+// may be made from its narrow one, where the lost characters stay lost. Each
+// value is kept for the rest of the run, since the pointer handed out must
+// stay valid.
+const char* environmentValue(const char* name) {
+    const std::wstring wideName = wideOf(name);
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return nullptr;
+        if (length < value.size()) {
+            value.resize(length);
+            break;
+        }
+        value.resize(length);  // the length with the NUL, which did not fit
+    }
+    static std::mutex guard;
+    static std::set<std::string> kept;
+    const std::lock_guard<std::mutex> lock(guard);
+    return kept.insert(utf8Of(value)).first->c_str();
+}
+
+// Split by the system's rules for a command line, which are the C library's
+// for argv but for rare runs of double quotes.
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    int count = 0;
+    const std::unique_ptr<wchar_t*, LocalMemory> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!wide) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(utf8Of(wide.get()[i]));
+    return arguments;
+}
+
+std::filesystem::path pathOfUtf8(const std::string& name) { return wideOf(name); }
+
+std::FILE* openRegularFile(const std::filesystem::path& path) {
+    int fd = _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return nullptr;
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "rb");
     if (!file) _close(fd);
     return file;
 }

@@ -1,14 +1,24 @@
 // rally: the game. Picks the backend (headless when HEADLESS_SCRIPT is set, else
 // the window) and runs the game until it ends.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
 #include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#ifdef RALLY_NETWORK_PLAY
+#include "platform/net/host.h"
+#include "platform/net/join.h"
+#include "platform/net/protocol.h"
+#endif
 #include "platform/run_to_end.h"
 #include "platform/system.h"
 #include "platform/window/arguments.h"
@@ -18,6 +28,83 @@
 #include "rally/start_folder.h"
 
 namespace {
+
+// What the command line asks of the network.
+struct NetworkRole {
+    bool host = false;
+    bool join = false;
+    bool wantsCode = false;  // --join was read, its CODE not yet
+    std::uint16_t port = 0;
+    std::string address;
+    std::string code;
+};
+
+#ifdef RALLY_NETWORK_PLAY
+// A port number, digits only, 0 to 65535.
+std::optional<std::uint16_t> readPort(std::string_view text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return std::nullopt;
+    const long value = std::stol(std::string(text));
+    if (value > 65535) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+#endif
+
+int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
+    if (role.wantsCode) {
+        role.wantsCode = false;
+        role.code = std::string(argument);
+        for (char& c : role.code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return 1;
+    }
+    if (argument != "--host" && argument != "--join") return 0;
+#ifndef RALLY_NETWORK_PLAY
+    (void)next;
+    (void)role;
+    error = "network play is not in this build";
+    return 1;
+#else
+    if (role.host || role.join) {
+        error = "--host and --join may be given once, and not both";
+        return 1;
+    }
+    if (argument == "--host") {
+        role.host = true;
+        role.port = platform::net::kDefaultPort;
+        if (!next || next[0] == '-') return 1;
+        if (auto port = readPort(next)) {
+            role.port = *port;
+        } else {
+            error = "--host takes a port number from 0 to 65535, not '" + std::string(next) + "'";
+        }
+        return 2;
+    }
+    role.join = true;
+    if (!next) {
+        error = "--join needs HOST[:PORT] and the join code";
+        return 1;
+    }
+    std::string_view where = next;
+    role.port = platform::net::kDefaultPort;
+    if (auto colon = where.rfind(':'); colon != std::string_view::npos) {
+        auto port = readPort(where.substr(colon + 1));
+        if (!port || *port == 0) {
+            error = "--join: '" + std::string(where.substr(colon + 1)) + "' is not a port number from 1 to 65535";
+            return 2;
+        }
+        role.port = *port;
+        where = where.substr(0, colon);
+    }
+    if (where.empty()) {
+        error = "--join needs a host name or IPv4 address";
+        return 2;
+    }
+    role.address = std::string(where);
+    role.wantsCode = true;
+    return 2;
+#endif
+}
 
 // A line on standard error: the program's name, then `what`.
 void complain(std::string_view what) {
@@ -35,6 +122,15 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "  --fullscreen       start fullscreen;  --window  start in a window (the default)\n"
     "  --scale N          a window of N x 320 by N x 240 pixels\n"
     "  --screenshots DIR  save screenshots in DIR, made when missing\n"
+#ifdef RALLY_NETWORK_PLAY
+    "  --host [PORT]      let a friend join over the network (IPv4, UDP port 27960 unless\n"
+    "                     PORT is given; 0 picks a free one); prints the port and join code\n"
+    "  --join HOST[:PORT] CODE  join a game hosted with --host: the first to join plays\n"
+    "                     the second player, up to 8 more watch; with either, the game\n"
+    "                     keeps running while the window is in the background\n"
+#else
+    "  --host, --join     network play, which is not in this build\n"
+#endif
     "  -h, --help         show this help;  --version  show the version\n"
     "\n"
     "Main menu: Up and Down (or , and .) move, Enter or Space selects, Escape leaves.\n"
@@ -72,11 +168,13 @@ std::string helpText() {
            std::string(kHelpAfterStartFolder);
 }
 
-int run(int argc, char** argv) {
+int run(const std::vector<std::string>& arguments) {
     // The settings file first, so that the command line's options go over it.
     platform::WindowOptions windowOptions;
     const std::vector<std::string> settingsProblems = platform::loadWindowSettings(rally::kProgramInfo, windowOptions);
+    NetworkRole network;
     const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
+        if (int used = takeNetworkOption(argument, next, network, error)) return used;
         return platform::takeWindowOption(argument, next, windowOptions, error);
     };
     const std::string help = helpText();
@@ -85,8 +183,17 @@ int run(int argc, char** argv) {
     info.help = help;
     info.usage =
         "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
-        "             [--fullscreen | --window] [--scale N] [--screenshots DIR] | -h | --help | --version";
-    if (auto status = platform::handleCommandLine(argc, argv, info, takeOption)) return *status;
+        "             [--fullscreen | --window] [--scale N] [--screenshots DIR]\n"
+        "             [--host [PORT] | --join HOST[:PORT] CODE] | -h | --help | --version";
+    if (auto status = platform::handleCommandLine(arguments, info, takeOption)) return *status;
+    if (network.wantsCode) {
+        complain("--join needs the join code after HOST[:PORT]");
+        return 2;
+    }
+    // A game played over the network goes on while a window is in the
+    // background: the others are still playing or watching it, and a joiner
+    // that stood still would go silent and be dropped.
+    if (network.host || network.join) windowOptions.pauseWhenAway = false;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment(info);
@@ -98,10 +205,34 @@ int run(int argc, char** argv) {
         complain(e.what());
         return 1;
     }
-    platform::Platform io(*backend, std::string(info.module));
+    const bool headless = std::getenv("HEADLESS_SCRIPT") != nullptr;
+#ifdef RALLY_NETWORK_PLAY
+    if (network.join) {
+        platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name)};
+        return platform::runToEnd(info.name, *backend, [&] { platform::net::runJoiner(*backend, join); });
+    }
+    std::unique_ptr<platform::Backend> host;
+    if (network.host) {
+        std::string error;
+        auto transport = platform::net::listenOn(network.port, platform::net::kMaxPeers, error);
+        if (!transport) {
+            complain(error);
+            return 1;
+        }
+        const std::string code = platform::net::makeJoinCode();
+        std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()), code.c_str());
+        std::fflush(stdout);
+        host = platform::net::makeHostBackend(*backend, std::move(transport), {code, headless, headless});
+    }
+    platform::Backend& front = host ? *host : *backend;
+#else
+    (void)headless;
+    platform::Backend& front = *backend;
+#endif
+    platform::Platform io(front, std::string(info.module));
     io.keepPaceLog(platform::PaceLog::fromEnvironment(info));
     rally::Game game{{}, io};
-    return platform::runToEnd(info.name, *backend, [&] { rally::runRally(game); });
+    return platform::runToEnd(info.name, front, [&] { rally::runRally(game); });
 }
 
 }  // namespace
@@ -111,7 +242,7 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     platform::reachParentConsole();
     try {
-        return run(argc, argv);
+        return run(platform::commandLineArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         complain("out of memory");
         return 1;

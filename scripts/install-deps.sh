@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev
+  libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev libenet-dev
 )
 mode="${1:-}"
 [ "$mode" = play ] || packages+=(dpkg-dev)

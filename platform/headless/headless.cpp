@@ -13,9 +13,9 @@
 namespace platform {
 
 std::unique_ptr<Backend> makeHeadlessBackendFromEnvironment(const ProgramInfo& program) {
-    const char* script = std::getenv("HEADLESS_SCRIPT");
+    const char* script = environmentValue("HEADLESS_SCRIPT");
     if (!script) return nullptr;
-    auto setup = headless::loadSetup(script, std::getenv("HEADLESS_OUT"), std::getenv("HEADLESS_CLOCK"));
+    auto setup = headless::loadSetup(script, environmentValue("HEADLESS_OUT"), environmentValue("HEADLESS_CLOCK"));
     if (auto* problem = std::get_if<std::string>(&setup)) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         std::exit(2);

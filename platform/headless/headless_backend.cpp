@@ -33,7 +33,7 @@ int idFor(const std::string& code) {
 // a pipe without a writer would hold the run up for ever, and a device or a
 // huge file would fill the memory.
 std::string readScriptFile(const char* path, std::string& error) {
-    std::FILE* file = openRegularFile(path);
+    std::FILE* file = openRegularFile(pathOfUtf8(path));
     if (!file) {
         error = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return {};
@@ -110,7 +110,7 @@ std::variant<Setup, std::string> loadSetup(const char* scriptPath, const char* o
         if (!start) return "HEADLESS_CLOCK: " + quotedForMessage(clock) + " is not a time of day HH:MM:SS";
         setup.settings.clockStartSeconds = *start;
     }
-    if (outFolder && *outFolder) setup.settings.outFolder = outFolder;
+    if (outFolder && *outFolder) setup.settings.outFolder = pathOfUtf8(outFolder);
     std::string error;
     std::string text = readScriptFile(scriptPath ? scriptPath : "", error);
     if (!error.empty())

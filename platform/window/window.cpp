@@ -125,6 +125,10 @@ public:
     std::vector<KeyEvent> takeKeyEvents() override;
     void sound(double startMs, double durationMs, double frequencyHz) override;
     double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
+    void showNote(const std::string& note) override {
+        networkNote_ = note;
+        showTitle();
+    }
     void finish(int status) override {
         XWindowWatch::ending(status);
         shutDown();
@@ -194,6 +198,7 @@ private:
     double resizedAtMs_ = 0;  // when the last resize event came
     std::string screenshotNote_;  // in the title until screenshotNoteEnd_
     Uint64 screenshotNoteEnd_ = 0;
+    std::string networkNote_;  // a piece above the backend's (who plays over the network)
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
@@ -386,7 +391,10 @@ void WindowBackend::holdWhileAway() {
 
 void WindowBackend::showTitle() {
     if (!window_) return;
-    const TitleNotes notes{.paused = paused_, .muted = settings_.inForce.muted, .screenshot = screenshotNote_};
+    const TitleNotes notes{.paused = paused_,
+                           .muted = settings_.inForce.muted,
+                           .network = networkNote_,
+                           .screenshot = screenshotNote_};
     SDL_SetWindowTitle(window_, windowTitle(programTitle_, notes).c_str());
 }
 

@@ -81,6 +81,20 @@ TEST_F(WindowsDelayFile, AnOldFileIsReplacedWithNothingLeftBeside) {
     EXPECT_EQ(names(), std::vector<std::string>{"delay.txt"});
 }
 
+// The name as the programs hold names, in UTF-8: a folder named in scripts
+// that no code page holds together is found all the same.
+TEST_F(WindowsDelayFile, ANameOutsideTheCodePageIsFound) {
+    const fs::path odd = folder / u8"\u041f\u0440\u0438\u0432\u0435\u0442 \u6f22\u5b57 \U0001F3D3";
+    fs::create_directory(odd);
+    const std::u8string name = (odd / "delay.txt").u8string();
+    replaceDelayFile(std::string(name.begin(), name.end()), kNew);
+    std::ifstream in(odd / "delay.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), kNew);
+    EXPECT_EQ(names().size(), 1u);
+}
+
 TEST_F(WindowsDelayFile, AReadOnlyFileAndAFolderAreRefusedAndKept) {
     write("delay.txt", kOld);
     testing_support::makeReadOnly(folder / "delay.txt");

@@ -13,7 +13,10 @@
 #      closing it (Alt+F4) ends with status 0;
 #   6. pacer.exe in Wine's console, typed into through tmux: the screen, the
 #      keys, Enter and Ctrl+C. A lone Escape does not come through tmux to
-#      Wine's console; the plain-lines runs cover it.
+#      Wine's console; the plain-lines runs cover it;
+#   7. names outside the ANSI code page (Cyrillic, CJK and an emoji) in the
+#      headless variables, RALLY_PACE_LOG and the arguments: the files made
+#      where they were named, and the names as given in the messages.
 # Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
 set -u
 cd "$(dirname "$0")/../.."
@@ -116,10 +119,13 @@ pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the consol
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
-# 4. --help: Windows has no launcher; everything but the lines on the start
-# folder reads as the native program's.
+# 4. --help: Windows has no launcher, nor network play; everything but the
+# lines on the start folder and the network options reads as the native program's.
 begin_part
-without_start_folder() { sed '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' "$@"; }
+without_start_folder() {
+  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' \
+      -e '/^  --host/,/^  -h, --help/{/^  -h, --help/!d}' "$@"
+}
 for program in rally pacer; do
   wine "$cross/$program/$program.exe" --help >"$work/$program-help.crlf" || fail "$program --help: status $?"
   tr -d '\r' <"$work/$program-help.crlf" >"$work/$program-help"
@@ -131,6 +137,12 @@ for program in rally pacer; do
       fail "$program --help: more than the start folder differs from the native program's"
   fi
 done
+grep -q -- '--host, --join    network play, which is not in this build' "$work/rally-help" ||
+  fail "rally --help: network play not said to be left out"
+status=0
+wine "$cross/rally/rally.exe" --join 127.0.0.1 AAAAAA >/dev/null 2>"$work/rally-join.err" || status=$?
+[ "$status" = 2 ] && grep -q 'network play is not in this build' "$work/rally-join.err" ||
+  fail "rally --join: not refused as not in this build (status $status)"
 pass "help texts"
 
 # 5. A real window.
@@ -195,6 +207,60 @@ sys.exit(0 if data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n"
 CHECK
 done
 pass "zip text files"
+
+# 8. Names outside the ANSI code page: Cyrillic, CJK and an emoji together,
+# which no language's code page holds, and which the narrow environment and
+# command line of Windows would hold as '?'.
+begin_part
+odd="$work/Привет 漢字 🏓"
+mkdir -p "$odd"
+printf '10800 shot intro\n10 close\n' >"$odd/rally.script"
+printf '0 shot question\n10 text 250\n10 key Enter\n' >"$odd/pacer.script"
+: >"$odd/plain"
+mkdir -p "$odd/taken/intro.png"
+# odd_case NAME PROGRAM STATUS MESSAGE [VARIABLE=VALUE...] [-- ARGUMENTS...]:
+# the program run in a folder of its own; its status, and MESSAGE (unless -)
+# on standard error.
+odd_case() {
+  local name="$1" program="$2" status="$3" message="$4"
+  shift 4
+  local variables=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do variables+=("$1"); shift; done
+  [ "${1:-}" = -- ] && shift
+  local folder="$work/odd-$name"
+  mkdir -p "$folder"
+  (cd "$folder" && env "${variables[@]}" wine "$cross/$program/$program.exe" "$@" >stdout 2>stderr.crlf)
+  local got=$?
+  tr -d '\r' <"$folder/stderr.crlf" >"$folder/stderr"
+  [ "$got" = "$status" ] || fail "odd names, $name: status $got, not $status ($(cat "$folder/stderr"))"
+  [ "$message" = - ] || grep -qxF "$message" "$folder/stderr" ||
+    fail "odd names, $name: standard error says $(cat "$folder/stderr"), not $message"
+}
+odd_case rally rally 0 - HEADLESS_SCRIPT="$odd/rally.script" HEADLESS_OUT="$odd/rally-out" RALLY_PACE_LOG="$odd/pace.log"
+cmp -s docs/screens/intro.png "$odd/rally-out/intro.png" || fail "odd names: rally's shot is not the intro's"
+if [ -x "$native_rally" ]; then
+  (cd "$work" && HEADLESS_SCRIPT="$odd/rally.script" HEADLESS_OUT="$work/native-odd" "$native_rally" >/dev/null 2>&1)
+  cmp -s "$work/native-odd/events.log" "$odd/rally-out/events.log" ||
+    fail "odd names: rally's events.log differs from the native game's"
+fi
+[ "$(head -1 "$odd/pace.log" 2>/dev/null)" = "# pacing log: start_ms asked_ms returned_ms" ] ||
+  fail "odd names: no pacing log in $odd"
+odd_case pacer pacer 0 - HEADLESS_SCRIPT="$odd/pacer.script" HEADLESS_OUT="$odd/pacer-out"
+grep -q 'your Highness' "$odd/pacer-out/question.txt" 2>/dev/null || fail "odd names: pacer's shot was not made"
+[ "$(od -An -c "$work/odd-pacer/delay.txt" 2>/dev/null)" = "$(printf '250\r\n' | od -An -c)" ] ||
+  fail "odd names: pacer stored no 250"
+odd_case missing-script rally 2 "HEADLESS_SCRIPT: cannot read \"$odd/none.script\": No such file or directory" \
+  HEADLESS_SCRIPT="$odd/none.script" HEADLESS_OUT="$odd/missing-out"
+odd_case out-in-a-file rally 2 "HEADLESS_OUT: cannot make \"$odd/plain/out\": Not a directory" \
+  HEADLESS_SCRIPT="$odd/rally.script" HEADLESS_OUT="$odd/plain/out"
+odd_case shot-taken rally 1 "rally: cannot write $odd/taken\\intro.png: the name is taken by something that is not a regular file" \
+  HEADLESS_SCRIPT="$odd/rally.script" HEADLESS_OUT="$odd/taken"
+odd_case pace-log-nowhere rally 0 "rally: no pacing log kept (cannot open $odd/none/pace.log: No such file or directory)" \
+  HEADLESS_SCRIPT="$odd/rally.script" HEADLESS_OUT="$odd/log-out" RALLY_PACE_LOG="$odd/none/pace.log"
+odd_case rally-argument rally 2 "rally: --volume needs a percentage from 0 to 100, not 'Пр漢🏓' (try --help)" \
+  -- --volume 'Пр漢🏓'
+odd_case pacer-argument pacer 2 "pacer: unknown argument '$odd' (try --help)" -- "$odd"
+pass "names outside the ANSI code page"
 
 [ $failures -eq 0 ] && echo "Windows tests under Wine: all passed" || echo "Windows tests under Wine: $failures failed"
 exit $((failures > 0))

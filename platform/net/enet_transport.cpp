@@ -1,0 +1,186 @@
+// The transport over ENet (transport.h). ENet gives reliable and unreliable
+// packets on channels, fragments large ones (a lost fragment loses the whole
+// packet, never part of it) and pings its peers, which the silence timeout
+// relies on.
+#include <enet/enet.h>
+#include <enet/time.h>
+
+#include <map>
+
+#include "platform/net/transport.h"
+
+namespace platform::net {
+namespace {
+
+// A whole frame that did not compress at all, with room to spare: the
+// longest packet either side sends, and so the longest either takes, where
+// ENet's own limit would let a stranger claim 32 MiB.
+constexpr std::size_t kLongestPacket = 256 * 1024;
+constexpr std::size_t kLongestWaiting = 2 * kLongestPacket;
+
+// ENet wants one initialisation per process, however many hosts it has.
+bool startEnet() {
+    static const bool started = enet_initialize() == 0;
+    return started;
+}
+
+class EnetTransport final : public Transport {
+public:
+    explicit EnetTransport(ENetHost* host) : host_(host) {}
+    ~EnetTransport() override {
+        for (auto& [id, peer] : peers_) enet_peer_reset(peer);
+        enet_host_destroy(host_);
+    }
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    std::optional<TransportEvent> poll(int timeoutMs) override {
+        ENetEvent event{};
+        int got = enet_host_service(host_, &event, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
+        if (got <= 0) return std::nullopt;
+        TransportEvent out;
+        out.address = event.peer->address.host;
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                PeerId id = nextId_++;
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                peers_[id] = event.peer;
+                enet_peer_timeout(event.peer, 0, kSilenceTimeoutMs, kSilenceTimeoutMs);
+                enet_peer_ping_interval(event.peer, kSilenceTimeoutMs / 6);
+                out.kind = TransportEvent::Kind::connected;
+                out.peer = id;
+                return out;
+            }
+            case ENET_EVENT_TYPE_RECEIVE:
+                out.kind = TransportEvent::Kind::received;
+                out.peer = idOf(event.peer);
+                out.channel = event.channelID;
+                out.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                enet_packet_destroy(event.packet);
+                return out;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                out.kind = TransportEvent::Kind::disconnected;
+                out.peer = idOf(event.peer);
+                peers_.erase(out.peer);
+                event.peer->data = nullptr;
+                return out;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        return std::nullopt;
+    }
+
+    void send(PeerId id, int channel, bool reliable, std::span<const std::uint8_t> data) override {
+        auto found = peers_.find(id);
+        if (found == peers_.end()) return;
+        ENetPacket* packet = enet_packet_create(data.data(), data.size(),
+                                                reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+        if (packet && enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) != 0)
+            enet_packet_destroy(packet);
+    }
+
+    void flush() override { enet_host_flush(host_); }
+
+    void disconnect(PeerId id) override {
+        auto found = peers_.find(id);
+        if (found == peers_.end()) return;
+        found->second->data = nullptr;
+        enet_peer_disconnect_later(found->second, 0);
+        peers_.erase(found);
+    }
+
+    int roundTripMs(PeerId id) const override {
+        auto found = peers_.find(id);
+        return found == peers_.end() ? 0 : static_cast<int>(found->second->roundTripTime);
+    }
+
+    std::uint16_t port() const override { return host_->address.port; }
+
+    int silentMs(PeerId id) const override {
+        auto found = peers_.find(id);
+        if (found == peers_.end()) return 0;
+        return static_cast<int>(ENET_TIME_DIFFERENCE(enet_time_get(), found->second->lastReceiveTime));
+    }
+
+    void adopt(ENetPeer* peer, PeerId id) {
+        peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        peers_[id] = peer;
+    }
+    ENetHost* host() { return host_; }
+
+private:
+    // A peer disconnected by us that still sends gets no id: its events are
+    // dropped as coming from no one.
+    PeerId idOf(ENetPeer* peer) const {
+        return peer->data ? static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)) : 0;
+    }
+
+    ENetHost* host_;
+    std::map<PeerId, ENetPeer*> peers_;
+    PeerId nextId_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::string& error) {
+    if (!startEnet()) {
+        error = "the network library did not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    ENetHost* host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    if (!host) {
+        error = "cannot listen on UDP port " + std::to_string(port);
+        return nullptr;
+    }
+    host->maximumPacketSize = kLongestPacket;
+    host->maximumWaitingData = kLongestWaiting;
+    if (port == 0) {
+        ENetAddress bound{};
+        if (enet_socket_get_address(host->socket, &bound) == 0) host->address.port = bound.port;
+    }
+    return std::make_unique<EnetTransport>(host);
+}
+
+std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port, int timeoutMs, PeerId& hostPeer,
+                                     std::string& error) {
+    if (!startEnet()) {
+        error = "the network library did not start";
+        return nullptr;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host(&address, name.c_str()) != 0) {
+        error = "cannot find the host " + name;
+        return nullptr;
+    }
+    address.port = port;
+    ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!host) {
+        error = "cannot open a UDP socket";
+        return nullptr;
+    }
+    host->maximumPacketSize = kLongestPacket;
+    host->maximumWaitingData = kLongestWaiting;
+    auto transport = std::make_unique<EnetTransport>(host);
+    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+    if (!peer) {
+        error = "cannot connect to " + name;
+        return nullptr;
+    }
+    ENetEvent event{};
+    if (enet_host_service(host, &event, static_cast<enet_uint32>(timeoutMs)) <= 0 ||
+        event.type != ENET_EVENT_TYPE_CONNECT) {
+        enet_peer_reset(peer);
+        error = "no answer from " + name + " on port " + std::to_string(port);
+        return nullptr;
+    }
+    enet_peer_timeout(peer, 0, kSilenceTimeoutMs, kSilenceTimeoutMs);
+    enet_peer_ping_interval(peer, kSilenceTimeoutMs / 6);
+    hostPeer = 1;
+    transport->adopt(peer, hostPeer);
+    return transport;
+}
+
+}  // namespace platform::net

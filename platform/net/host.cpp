@@ -1,0 +1,415 @@
+// The host's side of network play (host.h). Everything runs on the game's
+// thread, in the calls the game makes anyway: each one that may wait also
+// reads the joiners' packets and sends the picture when it changed.
+#include "platform/net/host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/net/protocol.h"
+
+namespace platform::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A peer that has not given the code by then is let go.
+constexpr double kHelloWithinMs = 3000;
+// Packets read from one peer a second; the rest are thrown away unread.
+constexpr int kPacketsPerSecond = 250;
+// This many wrong codes from one address within kStrikeWindowMs refuse it for kBlockMs.
+constexpr int kStrikesToBlock = 5;
+constexpr double kStrikeWindowMs = 60000;
+constexpr double kBlockMs = 60000;
+constexpr std::size_t kAddressesKept = 1024;
+constexpr double kKeyframeEveryMs = 2000;
+constexpr double kFrameEveryMs = 4;
+constexpr double kLongestPacingWaitMs = 5;
+// What a poll and an idle wait at most for the real clock, when it paces.
+constexpr double kPolledWaitMs = 1;
+constexpr double kIdleWaitMs = 10;
+constexpr int kEventsPerService = 512;
+// The second player's keys, apart from the host's own keypad 8 and 2 for the
+// held-key repeat.
+constexpr int kRemoteUpId = 0x10000 + '8';
+constexpr int kRemoteDownId = 0x10000 + '2';
+constexpr std::size_t kLongestName = 40;
+
+struct Peer {
+    std::uint32_t address = 0;
+    double connectedMs = 0;
+    bool welcomed = false;
+    Role role = Role::watcher;
+    std::uint32_t nextSequence = 0;
+    double rateSecondMs = 0;
+    int packetsThisSecond = 0;
+};
+
+struct Strikes {
+    int count = 0;
+    double firstMs = 0;
+    double blockedUntilMs = 0;
+};
+
+// What a joiner's key gives the game, given what the game wants; nothing when
+// it gives nothing.
+std::optional<std::string> remoteKeyFor(RemoteInput remote, const std::string& key) {
+    if (remote == RemoteInput::paddle) {
+        if (key == "8" || key == std::string("\0H", 2)) return "8";
+        if (key == "2" || key == std::string("\0P", 2)) return "2";
+        return std::nullopt;
+    }
+    if (remote == RemoteInput::typing && key.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(key[0]);
+        if ((c >= 0x20 && c < 0x7f) || c == '\b' || c == '\r') return key;
+    }
+    return std::nullopt;
+}
+
+class HostBackend final : public Backend {
+public:
+    HostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options)
+        : inner_(inner), transport_(std::move(transport)), options_(std::move(options)), started_(Clock::now()) {
+        paceOffsetMs_ = inner_.nowMs();
+    }
+
+    void attach(const Screen& screen) override {
+        screen_ = &screen;
+        inner_.attach(screen);
+    }
+    double nowMs() override { return inner_.nowMs(); }
+    void sleepUntil(double deadlineMs) override {
+        if (pacedByRealClock()) {
+            // A clock that fell behind the real one catches up, as a real one would.
+            waitForRealClock(deadlineMs, false);
+            inner_.sleepUntil(std::max(deadlineMs, pacedRealMs()));
+        } else {
+            inner_.sleepUntil(deadlineMs);
+            service(0);
+        }
+        sendFrame(true);
+    }
+    void polled() override {
+        if (pacedByRealClock()) {
+            waitForRealClock(inner_.nowMs() + kPolledWaitMs, true);
+            inner_.sleepUntil(std::max(inner_.nowMs(), pacedRealMs()));
+        } else {
+            inner_.polled();
+            service(0);
+        }
+        sendFrame(false);
+    }
+    void idle() override {
+        if (!remoteKeys_.empty()) return;
+        if (pacedByRealClock()) {
+            waitForRealClock(inner_.nowMs() + kIdleWaitMs, true);
+            inner_.sleepUntil(std::max(inner_.nowMs(), pacedRealMs()));
+        } else {
+            inner_.idle();
+            service(0);
+        }
+        sendFrame(true);
+    }
+    std::vector<KeyEvent> takeKeyEvents() override {
+        std::vector<KeyEvent> keys = inner_.takeKeyEvents();
+        for (KeyEvent& key : remoteKeys_) keys.push_back(std::move(key));
+        remoteKeys_.clear();
+        return keys;
+    }
+    void sound(double startMs, double durationMs, double frequencyHz) override {
+        inner_.sound(startMs, durationMs, frequencyHz);
+        broadcast(kControlChannel, tonePacket(startMs, durationMs, frequencyHz));
+    }
+    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+    void record(const std::string& event) override { inner_.record(event); }
+    void inputWanted(const InputWanted& wanted) override {
+        if (wanted.remote != remote_) {
+            letGoOfRemoteKeys();
+            if (wanted.remote == RemoteInput::typing) typedName_.clear();
+        }
+        remote_ = wanted.remote;
+        inner_.inputWanted(wanted);
+    }
+    void showNote(const std::string& note) override { inner_.showNote(note); }
+    void finish(int status) override {
+        sendFrame(true);
+        for (auto& [id, peer] : peers_) {
+            transport_->send(id, kControlChannel, true, endPacket(status));
+            transport_->disconnect(id);
+        }
+        transport_->flush();
+        // Long enough for the end to reach a joiner on a lost first try.
+        for (int i = 0; i < 20; ++i) transport_->poll(10);
+        inner_.finish(status);
+    }
+
+private:
+    double realMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
+
+    bool pacedByRealClock() const { return options_.virtualClock; }
+    double pacedRealMs() const { return realMs() + paceOffsetMs_; }
+
+    // A virtual clock waits here for the real one, and the joiners are heard
+    // meanwhile; a wait for keys ends early when a joiner's key comes.
+    void waitForRealClock(double untilMs, bool untilKey) {
+        for (;;) {
+            const double ahead = untilMs - pacedRealMs();
+            if (ahead <= 0 || (untilKey && !remoteKeys_.empty())) return;
+            service(static_cast<int>(std::min(ahead, kLongestPacingWaitMs)) + 1);
+            sendFrame(false);
+        }
+    }
+
+    void service(int waitMs) {
+        for (int i = 0; i < kEventsPerService; ++i) {
+            auto event = transport_->poll(i == 0 ? waitMs : 0);
+            if (!event) break;
+            handle(*event);
+        }
+        dropSilentPeers();
+    }
+
+    void handle(TransportEvent& event) {
+        using Kind = TransportEvent::Kind;
+        if (event.kind == Kind::connected) {
+            const double now = realMs();
+            auto strikes = strikes_.find(event.address);
+            if (strikes != strikes_.end() && strikes->second.blockedUntilMs > now) {
+                refuse(event.peer, Refusal::tooManyTries);
+                return;
+            }
+            Peer peer;
+            peer.address = event.address;
+            peer.connectedMs = now;
+            peer.rateSecondMs = now;
+            peers_[event.peer] = peer;
+            return;
+        }
+        auto found = peers_.find(event.peer);
+        if (found == peers_.end()) return;
+        if (event.kind == Kind::disconnected) {
+            forget(found, "left");
+            return;
+        }
+        Peer& peer = found->second;
+        const double now = realMs();
+        if (now - peer.rateSecondMs >= 1000) {
+            peer.rateSecondMs = now;
+            peer.packetsThisSecond = 0;
+        }
+        if (++peer.packetsThisSecond > kPacketsPerSecond) return;
+        auto packet = event.channel == kControlChannel ? readJoinerPacket(event.data, peer.nextSequence) : std::nullopt;
+        if (!packet) {
+            drop(found, "was dropped");
+            return;
+        }
+        ++peer.nextSequence;
+        if (!peer.welcomed) {
+            if (packet->kind != JoinerKind::hello) {
+                drop(found, "was dropped");
+                return;
+            }
+            greet(found, packet->code);
+            return;
+        }
+        switch (packet->kind) {
+            case JoinerKind::hello:
+                drop(found, "was dropped");
+                return;
+            case JoinerKind::keyframeWanted:
+                keyframeWanted_ = true;
+                return;
+            case JoinerKind::key:
+                if (peer.role == Role::player) takeRemoteKey(packet->pressed, packet->key);
+                return;
+        }
+    }
+
+    void greet(std::map<PeerId, Peer>::iterator found, const std::string& code) {
+        Peer& peer = found->second;
+        if (!sameCode(code, options_.code)) {
+            strike(peer.address);
+            refuse(found->first, Refusal::wrongCode);
+            peers_.erase(found);
+            return;
+        }
+        const bool playerTaken = std::any_of(peers_.begin(), peers_.end(), [](const auto& entry) {
+            return entry.second.welcomed && entry.second.role == Role::player;
+        });
+        if (playerTaken && watchers() >= kMaxWatchers) {
+            refuse(found->first, Refusal::full);
+            peers_.erase(found);
+            return;
+        }
+        peer.welcomed = true;
+        peer.role = playerTaken ? Role::watcher : Role::player;
+        transport_->send(found->first, kControlChannel, true, welcomePacket(peer.role));
+        if (peer.role == Role::player) {
+            secondPlayer_ = true;
+            typedName_.clear();
+            nameDone_ = false;
+        }
+        keyframeWanted_ = true;
+        tellNote("");
+    }
+
+    void refuse(PeerId id, Refusal refusal) {
+        transport_->send(id, kControlChannel, true, refusedPacket(refusal));
+        transport_->disconnect(id);
+    }
+
+    void strike(std::uint32_t address) {
+        const double now = realMs();
+        if (strikes_.size() >= kAddressesKept) {
+            for (auto it = strikes_.begin(); it != strikes_.end();)
+                it = now - it->second.firstMs > kStrikeWindowMs && it->second.blockedUntilMs <= now ? strikes_.erase(it)
+                                                                                                     : std::next(it);
+            if (strikes_.size() >= kAddressesKept) strikes_.erase(strikes_.begin());
+        }
+        Strikes& strikes = strikes_[address];
+        if (now - strikes.firstMs > kStrikeWindowMs) strikes = {0, now, strikes.blockedUntilMs};
+        if (++strikes.count >= kStrikesToBlock) {
+            strikes.blockedUntilMs = now + kBlockMs;
+            strikes.count = 0;
+        }
+    }
+
+    // A stranger that never gave the code, and a joiner gone silent, ENet's
+    // pings and acknowledgements included, are let go.
+    void dropSilentPeers() {
+        const double now = realMs();
+        for (auto it = peers_.begin(); it != peers_.end();) {
+            auto next = std::next(it);
+            if (!it->second.welcomed && now - it->second.connectedMs > kHelloWithinMs) {
+                transport_->disconnect(it->first);
+                peers_.erase(it);
+            } else if (it->second.welcomed && transport_->silentMs(it->first) >= kSilenceTimeoutMs) {
+                drop(it, "left");
+            }
+            it = next;
+        }
+    }
+
+    void drop(std::map<PeerId, Peer>::iterator found, const char* what) {
+        transport_->disconnect(found->first);
+        forget(found, what);
+    }
+
+    void forget(std::map<PeerId, Peer>::iterator found, const char* what) {
+        const bool welcomed = found->second.welcomed;
+        const bool player = welcomed && found->second.role == Role::player;
+        peers_.erase(found);
+        if (!welcomed) return;
+        if (player) {
+            letGoOfRemoteKeys();
+            secondPlayer_ = false;
+            tellNote(std::string("second player ") + what);
+        } else {
+            tellNote(std::string("a watcher ") + what);
+        }
+    }
+
+    int watchers() const {
+        return static_cast<int>(std::count_if(peers_.begin(), peers_.end(), [](const auto& entry) {
+            return entry.second.welcomed && entry.second.role == Role::watcher;
+        }));
+    }
+
+    void takeRemoteKey(bool pressed, const std::string& key) {
+        auto given = remoteKeyFor(remote_, key);
+        if (!given) return;
+        if (remote_ == RemoteInput::typing && pressed && !nameDone_) {
+            const char c = (*given)[0];
+            if (c == '\r') {
+                nameDone_ = !typedName_.empty();
+            } else if (c == '\b') {
+                if (!typedName_.empty()) typedName_.pop_back();
+            } else if (typedName_.size() < kLongestName) {
+                typedName_ += c;
+            }
+            if (nameDone_) tellNote("");
+        }
+        const int id = remote_ == RemoteInput::paddle ? (*given == "8" ? kRemoteUpId : kRemoteDownId)
+                                                     : 0x20000 + static_cast<unsigned char>((*given)[0]);
+        if (pressed)
+            held_.insert(id);
+        else if (!held_.erase(id))
+            return;  // a release of what the game never saw pressed
+        remoteKeys_.push_back({pressed, *given, id, inner_.nowMs()});
+    }
+
+    void letGoOfRemoteKeys() {
+        for (int id : held_) {
+            std::string code = id == kRemoteUpId ? "8" : id == kRemoteDownId ? "2" : std::string(1, char(id & 0xff));
+            remoteKeys_.push_back({false, code, id, inner_.nowMs()});
+        }
+        held_.clear();
+    }
+
+    void tellNote(const std::string& event) {
+        std::string note;
+        if (secondPlayer_) note = nameDone_ ? typedName_ : "second player joined";
+        if (!event.empty()) note = event;
+        const int watching = watchers();
+        if (watching > 0) note += (note.empty() ? "" : ", ") + std::to_string(watching) + " watching";
+        showNote(note);
+        if (options_.recordNotes) inner_.record("network " + (note.empty() ? std::string("alone") : note));
+    }
+
+    void sendFrame(bool always) {
+        if (!screen_) return;
+        const bool anyone = std::any_of(peers_.begin(), peers_.end(), [](const auto& e) { return e.second.welcomed; });
+        if (!anyone) {
+            sent_.reset();
+            return;
+        }
+        const double now = realMs();
+        if (!always && now - frameSentMs_ < kFrameEveryMs) return;
+        const bool keyframe = keyframeWanted_ || !sent_ || now - keyframeMs_ >= kKeyframeEveryMs;
+        if (!keyframe && screen_->version == sent_->version && screen_->mode == sent_->mode) return;
+        auto packet = framePacket(++frame_, *screen_, keyframe ? nullptr : &*sent_);
+        if (keyframe) keyframeMs_ = now;
+        keyframeWanted_ = false;
+        frameSentMs_ = now;
+        sent_ = *screen_;
+        broadcast(kFrameChannel, packet, false);
+    }
+
+    void broadcast(int channel, const std::vector<std::uint8_t>& packet, bool reliable = true) {
+        for (auto& [id, peer] : peers_)
+            if (peer.welcomed) transport_->send(id, channel, reliable, packet);
+    }
+
+    Backend& inner_;
+    std::unique_ptr<Transport> transport_;
+    HostOptions options_;
+    Clock::time_point started_;
+    const Screen* screen_ = nullptr;
+    std::map<PeerId, Peer> peers_;
+    std::map<std::uint32_t, Strikes> strikes_;
+    RemoteInput remote_ = RemoteInput::none;
+    std::vector<KeyEvent> remoteKeys_;
+    std::set<int> held_;
+    double paceOffsetMs_ = 0;
+    bool secondPlayer_ = false;
+    bool nameDone_ = false;
+    std::string typedName_;
+    std::optional<Screen> sent_;
+    std::uint32_t frame_ = 0;
+    bool keyframeWanted_ = false;
+    double frameSentMs_ = -1e9;
+    double keyframeMs_ = -1e9;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeHostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options) {
+    return std::make_unique<HostBackend>(inner, std::move(transport), std::move(options));
+}
+
+}  // namespace platform::net

@@ -1,0 +1,28 @@
+// Hosting network play: a backend that wraps the one in front of the host (the
+// window or the headless script) and adds the joiners. The first joiner with
+// the code is the second player; while the game wants a second player's typing
+// or paddle (Backend::inputWanted), that joiner's keys join the host's own, and
+// every joiner sees each frame and hears each tone. The game knows nothing of it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/net/transport.h"
+
+namespace platform::net {
+
+struct HostOptions {
+    std::string code;
+    // The inner backend's clock is virtual (headless): it is not let run ahead
+    // of the real one, so that a joiner has the time a real one would.
+    bool virtualClock = false;
+    // Where the host's notes for its title go as well, for a backend that
+    // keeps an event log ("network second player joined, 1 watching").
+    bool recordNotes = false;
+};
+
+std::unique_ptr<Backend> makeHostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options);
+
+}  // namespace platform::net

@@ -1,0 +1,241 @@
+// The packets of network play (protocol.h). Numbers are little-endian; tone
+// times go as whole microseconds.
+#include "platform/net/protocol.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <random>
+
+namespace platform::net {
+namespace {
+
+constexpr std::size_t kHeader = 1 + 4;  // kind, sequence
+constexpr int kGraphicsRowBytes = kScreenWidth;
+constexpr int kTextRowBytes = kTextColumns * 2;
+constexpr std::size_t kLongestFrameBody = kScreenHeight * (1 + kGraphicsRowBytes);
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+std::uint32_t get32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+void put64(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+std::uint64_t get64(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+std::vector<std::uint8_t> joinerHeader(JoinerKind kind, std::uint32_t sequence) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(kind)};
+    put32(out, sequence);
+    return out;
+}
+
+bool isCodeCharacter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+int rowsOf(ScreenMode mode) { return mode == ScreenMode::graphics ? kScreenHeight : kTextRows; }
+int rowBytesOf(ScreenMode mode) { return mode == ScreenMode::graphics ? kGraphicsRowBytes : kTextRowBytes; }
+
+void copyRow(const Screen& screen, int row, std::uint8_t* out) {
+    if (screen.mode == ScreenMode::graphics) {
+        std::memcpy(out, &screen.pixels[static_cast<std::size_t>(row) * kScreenWidth], kScreenWidth);
+        return;
+    }
+    for (int column = 0; column < kTextColumns; ++column) {
+        const TextCell& cell = screen.cell(row, column);
+        out[2 * column] = static_cast<std::uint8_t>(cell.character);
+        out[2 * column + 1] = cell.colour;
+    }
+}
+
+void setRow(Screen& screen, int row, const std::uint8_t* in) {
+    if (screen.mode == ScreenMode::graphics) {
+        std::memcpy(&screen.pixels[static_cast<std::size_t>(row) * kScreenWidth], in, kScreenWidth);
+        return;
+    }
+    for (int column = 0; column < kTextColumns; ++column) {
+        TextCell& cell = screen.cells[static_cast<std::size_t>(row) * kTextColumns + column];
+        cell.character = static_cast<char>(in[2 * column]);
+        cell.colour = static_cast<std::uint8_t>(in[2 * column + 1] & 15);
+    }
+}
+
+}  // namespace
+
+std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes, std::uint32_t expectedSequence) {
+    if (bytes.size() < kHeader || get32(bytes, 1) != expectedSequence) return std::nullopt;
+    JoinerPacket packet;
+    switch (bytes[0]) {
+        case static_cast<std::uint8_t>(JoinerKind::hello):
+            if (bytes.size() != kHeader + kJoinCodeLength) return std::nullopt;
+            packet.kind = JoinerKind::hello;
+            packet.code.assign(bytes.begin() + kHeader, bytes.end());
+            return packet;
+        case static_cast<std::uint8_t>(JoinerKind::key): {
+            if (bytes.size() < kHeader + 2) return std::nullopt;
+            const std::uint8_t pressed = bytes[kHeader];
+            const std::size_t length = bytes[kHeader + 1];
+            if (pressed > 1 || length == 0 || length > kLongestKeyCode || bytes.size() != kHeader + 2 + length)
+                return std::nullopt;
+            packet.kind = JoinerKind::key;
+            packet.pressed = pressed == 1;
+            packet.key.assign(bytes.begin() + kHeader + 2, bytes.end());
+            return packet;
+        }
+        case static_cast<std::uint8_t>(JoinerKind::keyframeWanted):
+            if (bytes.size() != kHeader) return std::nullopt;
+            packet.kind = JoinerKind::keyframeWanted;
+            return packet;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code) {
+    auto out = joinerHeader(JoinerKind::hello, sequence);
+    std::string fixed(code.substr(0, kJoinCodeLength));
+    fixed.resize(kJoinCodeLength, ' ');
+    out.insert(out.end(), fixed.begin(), fixed.end());
+    return out;
+}
+
+std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key) {
+    auto out = joinerHeader(JoinerKind::key, sequence);
+    out.push_back(pressed ? 1 : 0);
+    out.push_back(static_cast<std::uint8_t>(key.size()));
+    out.insert(out.end(), key.begin(), key.end());
+    return out;
+}
+
+std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence) {
+    return joinerHeader(JoinerKind::keyframeWanted, sequence);
+}
+
+std::string makeJoinCode() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device source;  // the system's own random source on the systems built for
+    std::uniform_int_distribution<int> pick(0, 35);
+    std::string code;
+    for (std::size_t i = 0; i < kJoinCodeLength; ++i) code += kAlphabet[pick(source)];
+    return code;
+}
+
+bool sameCode(std::string_view given, std::string_view code) {
+    if (given.size() != code.size()) return false;
+    unsigned difference = 0;
+    for (std::size_t i = 0; i < code.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i]) ^ static_cast<unsigned char>(code[i]);
+    bool allCodeCharacters = true;
+    for (char c : given) allCodeCharacters &= isCodeCharacter(static_cast<unsigned char>(c));
+    return (difference == 0) & allCodeCharacters;
+}
+
+std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous) {
+    const bool keyframe = !previous || previous->mode != screen.mode;
+    const int rowBytes = rowBytesOf(screen.mode);
+    std::vector<std::uint8_t> body;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes)), before(row.size());
+    for (int r = 0; r < rowsOf(screen.mode); ++r) {
+        copyRow(screen, r, row.data());
+        if (!keyframe) {
+            copyRow(*previous, r, before.data());
+            if (row == before) continue;
+        }
+        body.push_back(static_cast<std::uint8_t>(r));
+        body.insert(body.end(), row.begin(), row.end());
+    }
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::frame)};
+    put32(out, sequence);
+    out.push_back(keyframe ? 1 : 0);
+    out.push_back(screen.mode == ScreenMode::graphics ? 0 : 1);
+    uLongf packed = compressBound(static_cast<uLong>(body.size()));
+    const std::size_t at = out.size();
+    out.resize(at + packed);
+    if (compress2(out.data() + at, &packed, body.data(), static_cast<uLong>(body.size()), Z_BEST_SPEED) != Z_OK)
+        packed = 0;
+    out.resize(at + packed);
+    return out;
+}
+
+std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Screen& screen,
+                                         std::optional<std::uint32_t> lastFrame, bool& applied) {
+    applied = false;
+    if (bytes.empty()) return std::nullopt;
+    HostPacket packet;
+    switch (bytes[0]) {
+        case static_cast<std::uint8_t>(HostKind::welcome):
+            if (bytes.size() != 2 || (bytes[1] != 1 && bytes[1] != 2)) return std::nullopt;
+            packet.kind = HostKind::welcome;
+            packet.role = static_cast<Role>(bytes[1]);
+            return packet;
+        case static_cast<std::uint8_t>(HostKind::refused):
+            if (bytes.size() != 2 || bytes[1] < 1 || bytes[1] > 3) return std::nullopt;
+            packet.kind = HostKind::refused;
+            packet.refusal = static_cast<Refusal>(bytes[1]);
+            return packet;
+        case static_cast<std::uint8_t>(HostKind::tone):
+            if (bytes.size() != 1 + 3 * 8) return std::nullopt;
+            packet.kind = HostKind::tone;
+            packet.startMs = static_cast<double>(get64(bytes, 1)) / 1000.0;
+            packet.durationMs = static_cast<double>(get64(bytes, 9)) / 1000.0;
+            packet.frequencyHz = static_cast<double>(get64(bytes, 17)) / 1000.0;
+            return packet;
+        case static_cast<std::uint8_t>(HostKind::end):
+            if (bytes.size() != 2) return std::nullopt;
+            packet.kind = HostKind::end;
+            packet.status = bytes[1];
+            return packet;
+        case static_cast<std::uint8_t>(HostKind::frame):
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (bytes.size() < 7 || bytes[5] > 1 || bytes[6] > 1) return std::nullopt;
+    packet.kind = HostKind::frame;
+    packet.frame = get32(bytes, 1);
+    packet.keyframe = bytes[5] == 1;
+    const ScreenMode mode = bytes[6] == 0 ? ScreenMode::graphics : ScreenMode::text;
+    const bool follows = lastFrame && packet.frame == *lastFrame + 1 && screen.mode == mode;
+    if (!packet.keyframe && !follows) return packet;  // a delta on a picture it was not made from
+    std::vector<std::uint8_t> body(kLongestFrameBody + 1);
+    uLongf length = static_cast<uLongf>(body.size());
+    if (uncompress(body.data(), &length, bytes.data() + 7, static_cast<uLong>(bytes.size() - 7)) != Z_OK)
+        return std::nullopt;
+    const std::size_t rowBytes = static_cast<std::size_t>(rowBytesOf(mode));
+    if (length > kLongestFrameBody || length % (1 + rowBytes) != 0) return std::nullopt;
+    Screen next = screen;
+    next.mode = mode;
+    for (std::size_t at = 0; at < length; at += 1 + rowBytes) {
+        if (body[at] >= rowsOf(mode)) return std::nullopt;
+        setRow(next, body[at], &body[at + 1]);
+    }
+    next.version = screen.version + 1;
+    screen = next;
+    applied = true;
+    return packet;
+}
+
+std::vector<std::uint8_t> welcomePacket(Role role) {
+    return {static_cast<std::uint8_t>(HostKind::welcome), static_cast<std::uint8_t>(role)};
+}
+std::vector<std::uint8_t> refusedPacket(Refusal refusal) {
+    return {static_cast<std::uint8_t>(HostKind::refused), static_cast<std::uint8_t>(refusal)};
+}
+std::vector<std::uint8_t> tonePacket(double startMs, double durationMs, double frequencyHz) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::tone)};
+    for (double value : {startMs, durationMs, frequencyHz})
+        put64(out, value > 0 ? static_cast<std::uint64_t>(value * 1000.0 + 0.5) : 0);
+    return out;
+}
+std::vector<std::uint8_t> endPacket(int status) {
+    return {static_cast<std::uint8_t>(HostKind::end), static_cast<std::uint8_t>(status & 0xff)};
+}
+
+}  // namespace platform::net

@@ -1,0 +1,74 @@
+// What the host and its joiners say to each other, and the checks on it. Every
+// packet starts with its kind. A joiner's packets are numbered from 0 and come
+// on the reliable control channel, so the host takes each only in its turn;
+// the host's frames come unreliable on a channel of their own, numbered, each
+// either whole (a keyframe) or the rows that changed since the frame before.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform::net {
+
+inline constexpr std::uint16_t kDefaultPort = 27960;
+inline constexpr std::size_t kJoinCodeLength = 6;
+inline constexpr int kMaxWatchers = 8;
+inline constexpr std::size_t kMaxPeers = 1 + kMaxWatchers;
+inline constexpr int kControlChannel = 0;
+inline constexpr int kFrameChannel = 1;
+// The longest key code a joiner may send: one character, or "\0" and a scan code.
+inline constexpr std::size_t kLongestKeyCode = 2;
+
+enum class JoinerKind : std::uint8_t { hello = 1, key = 2, keyframeWanted = 3 };
+enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5 };
+enum class Role : std::uint8_t { player = 1, watcher = 2 };
+enum class Refusal : std::uint8_t { wrongCode = 1, full = 2, tooManyTries = 3 };
+
+struct JoinerPacket {
+    JoinerKind kind = JoinerKind::hello;
+    std::string code;  // hello
+    bool pressed = false;  // key
+    std::string key;       // key
+};
+
+// A joiner's packet, when it is well formed and numbered `expectedSequence`;
+// nothing otherwise (the host then drops the peer).
+std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes, std::uint32_t expectedSequence);
+std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code);
+std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key);
+std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence);
+
+// Six letters and digits from the system's random source.
+std::string makeJoinCode();
+// Whether `given` is `code`, taking as long whatever the two hold.
+bool sameCode(std::string_view given, std::string_view code);
+
+// The host's frames. A delta lists only the rows that differ from `previous`.
+std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous);
+
+struct HostPacket {
+    HostKind kind = HostKind::welcome;
+    Role role = Role::watcher;          // welcome
+    Refusal refusal = Refusal::wrongCode;  // refused
+    std::uint32_t frame = 0;            // frame: its number
+    bool keyframe = false;              // frame
+    double startMs = 0, durationMs = 0, frequencyHz = 0;  // tone
+    int status = 0;                     // end
+};
+// A host packet, when well formed. A frame is applied to `screen` only when it
+// is whole and a keyframe or the frame right after `lastFrame`; `applied`
+// tells whether it was.
+std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Screen& screen,
+                                         std::optional<std::uint32_t> lastFrame, bool& applied);
+std::vector<std::uint8_t> welcomePacket(Role role);
+std::vector<std::uint8_t> refusedPacket(Refusal refusal);
+std::vector<std::uint8_t> tonePacket(double startMs, double durationMs, double frequencyHz);
+std::vector<std::uint8_t> endPacket(int status);
+
+}  // namespace platform::net

@@ -1,0 +1,56 @@
+// The one way network play reaches the other computers: a small set of calls a
+// datagram library sits behind (ENet over UDP here; a browser's WebSocket may
+// sit behind the same calls later). Peers are told apart by ids that the
+// transport gives and never reuses; addresses are IPv4 in network order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::net {
+
+using PeerId = std::uint32_t;
+
+struct TransportEvent {
+    enum class Kind { connected, received, disconnected };
+    Kind kind = Kind::received;
+    PeerId peer = 0;
+    std::uint32_t address = 0;
+    int channel = 0;
+    std::vector<std::uint8_t> data;
+};
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // The next event, waiting at most `timeoutMs` (0: only what has come).
+    virtual std::optional<TransportEvent> poll(int timeoutMs) = 0;
+    virtual void send(PeerId peer, int channel, bool reliable, std::span<const std::uint8_t> data) = 0;
+    // Sent out now rather than at the next poll.
+    virtual void flush() = 0;
+    // The peer is let go; what was queued for it still goes out first.
+    virtual void disconnect(PeerId peer) = 0;
+    virtual int roundTripMs(PeerId peer) const = 0;
+    // How long nothing at all, its acknowledgements of pings included, has
+    // come from the peer.
+    virtual int silentMs(PeerId peer) const = 0;
+    // The port listened on (the one picked, when 0 was asked for).
+    virtual std::uint16_t port() const = 0;
+};
+
+inline constexpr int kChannels = 2;
+// From a peer that sends nothing at all, pings included, for this long.
+inline constexpr int kSilenceTimeoutMs = 3000;
+
+// Listens on every IPv4 address; nullptr with `error` set when it cannot.
+std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::string& error);
+// Connects to `host` (a name or an IPv4 address), waiting at most `timeoutMs`;
+// the host is then peer 0's id as the event names it.
+std::unique_ptr<Transport> connectTo(const std::string& host, std::uint16_t port, int timeoutMs, PeerId& hostPeer,
+                                     std::string& error);
+
+}  // namespace platform::net

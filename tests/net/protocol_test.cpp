@@ -1,0 +1,191 @@
+// The checks on network play's packets: what the host takes from a joiner, the
+// join code's comparison, and the frames a joiner applies only whole.
+#include "platform/net/protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace platform::net {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes with(Bytes bytes, std::size_t at, std::uint8_t value) {
+    bytes.at(at) = value;
+    return bytes;
+}
+Bytes plus(Bytes bytes, std::uint8_t extra) {
+    bytes.push_back(extra);
+    return bytes;
+}
+Bytes cut(Bytes bytes) {
+    bytes.pop_back();
+    return bytes;
+}
+
+TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
+    auto hello = readJoinerPacket(helloPacket(0, "AB12CD"), 0);
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->kind, JoinerKind::hello);
+    EXPECT_EQ(hello->code, "AB12CD");
+
+    auto key = readJoinerPacket(keyPacket(7, true, std::string("\0H", 2)), 7);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->kind, JoinerKind::key);
+    EXPECT_TRUE(key->pressed);
+    EXPECT_EQ(key->key, std::string("\0H", 2));
+
+    auto release = readJoinerPacket(keyPacket(8, false, "b"), 8);
+    ASSERT_TRUE(release);
+    EXPECT_FALSE(release->pressed);
+
+    auto wanted = readJoinerPacket(keyframeWantedPacket(3), 3);
+    ASSERT_TRUE(wanted);
+    EXPECT_EQ(wanted->kind, JoinerKind::keyframeWanted);
+}
+
+TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
+    const Bytes hello = helloPacket(0, "AB12CD");
+    const Bytes key = keyPacket(0, true, "8");
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"a kind alone", {1}},
+        {"a cut sequence number", {2, 0, 0}},
+        {"an unknown kind", with(key, 0, 9)},
+        {"a kind of the host's", with(key, 0, 0)},
+        {"a hello with a byte more", plus(hello, 'X')},
+        {"a hello a byte short", cut(hello)},
+        {"a key neither pressed nor released", with(key, 5, 2)},
+        {"a key of no length", {2, 0, 0, 0, 0, 1, 0}},
+        {"a key longer than a key code", keyPacket(0, true, "abc")},
+        {"a key longer than it says", plus(key, 'x')},
+        {"a key shorter than it says", cut(key)},
+        {"a keyframe request with a body", plus(keyframeWantedPacket(0), 0)},
+        {"a packet out of turn", keyPacket(1, true, "8")},
+        {"a packet from long ago", with(key, 4, 0x80)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(readJoinerPacket(c.bytes, 0)) << c.what;
+}
+
+TEST(JoinCode, IsSixLettersAndDigitsNewEachTime) {
+    std::set<std::string> codes;
+    for (int i = 0; i < 20; ++i) {
+        const std::string code = makeJoinCode();
+        ASSERT_EQ(code.size(), kJoinCodeLength);
+        for (char c : code) EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) << code;
+        codes.insert(code);
+    }
+    EXPECT_GT(codes.size(), 15u);
+}
+
+TEST(JoinCode, IsComparedWhole) {
+    const struct {
+        const char* given;
+        bool same;
+    } cases[] = {
+        {"AB12CD", true}, {"AB12CE", false}, {"BB12CD", false}, {"AB12C", false},
+        {"AB12CDX", false}, {"", false}, {"ab12cd", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sameCode(c.given, "AB12CD"), c.same) << c.given;
+    // A code with a character no code has never matches, even itself.
+    EXPECT_FALSE(sameCode("AB 2CD", "AB 2CD"));
+}
+
+Screen graphicsScreen(std::uint8_t fill) {
+    Screen screen;
+    screen.mode = ScreenMode::graphics;
+    screen.pixels.fill(fill);
+    return screen;
+}
+
+TEST(Frames, AKeyframeAndTheDeltasAfterItGiveTheHostsPicture) {
+    Screen first = graphicsScreen(2);
+    Screen second = first;
+    second.pixels[5 * kScreenWidth + 7] = 40;
+    second.pixels[199 * kScreenWidth + 319] = 54;
+
+    Screen shown;
+    bool applied = false;
+    auto packet = readHostPacket(framePacket(1, first, nullptr), shown, std::nullopt, applied);
+    ASSERT_TRUE(packet);
+    EXPECT_TRUE(packet->keyframe);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(shown.mode, ScreenMode::graphics);
+    EXPECT_EQ(shown.pixels, first.pixels);
+
+    const Bytes delta = framePacket(2, second, &first);
+    EXPECT_LT(delta.size(), framePacket(2, second, nullptr).size());
+    const auto version = shown.version;
+    ASSERT_TRUE(readHostPacket(delta, shown, 1u, applied));
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(shown.pixels, second.pixels);
+    EXPECT_GT(shown.version, version);
+}
+
+TEST(Frames, TextScreensGoWholeToo) {
+    Screen text;
+    text.cells[3 * kTextColumns + 4] = {'Q', 14};
+    Screen shown = graphicsScreen(9);
+    bool applied = false;
+    ASSERT_TRUE(readHostPacket(framePacket(1, text, nullptr), shown, std::nullopt, applied));
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(shown.mode, ScreenMode::text);
+    EXPECT_EQ(shown.cell(3, 4).character, 'Q');
+    EXPECT_EQ(shown.cell(3, 4).colour, 14);
+}
+
+TEST(Frames, ADeltaAfterALostFrameIsNotApplied) {
+    Screen first = graphicsScreen(2), second = graphicsScreen(3), third = graphicsScreen(4);
+    Screen shown;
+    bool applied = false;
+    ASSERT_TRUE(readHostPacket(framePacket(1, first, nullptr), shown, std::nullopt, applied));
+    // Frame 2 is lost; frame 3, made from it, must not mix into frame 1.
+    auto packet = readHostPacket(framePacket(3, third, &second), shown, 1u, applied);
+    ASSERT_TRUE(packet);
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(shown.pixels, first.pixels);
+}
+
+TEST(Frames, AFrameDamagedAnywhereLeavesThePictureAsItWas) {
+    const Screen first = graphicsScreen(2);
+    Bytes packet = framePacket(1, first, nullptr);
+    const Screen before = graphicsScreen(7);
+    for (std::size_t at = 7; at < packet.size(); at += 3) {
+        Bytes damaged = packet;
+        damaged[at] ^= 0x5a;
+        Screen shown = before;
+        bool applied = false;
+        readHostPacket(damaged, shown, std::nullopt, applied);
+        if (!applied) {
+            EXPECT_EQ(shown.pixels, before.pixels) << at;
+        }
+    }
+    Screen shown = before;
+    bool applied = false;
+    EXPECT_FALSE(readHostPacket(cut(packet), shown, std::nullopt, applied));
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(shown.pixels, before.pixels);
+}
+
+TEST(HostPackets, ToneTimesAndEndStatusComeThrough) {
+    Screen shown;
+    bool applied = false;
+    auto tone = readHostPacket(tonePacket(1234.5, 55.25, 440), shown, std::nullopt, applied);
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->kind, HostKind::tone);
+    EXPECT_DOUBLE_EQ(tone->startMs, 1234.5);
+    EXPECT_DOUBLE_EQ(tone->durationMs, 55.25);
+    EXPECT_DOUBLE_EQ(tone->frequencyHz, 440);
+    auto end = readHostPacket(endPacket(3), shown, std::nullopt, applied);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 3);
+    EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::welcome), 7}, shown, std::nullopt, applied));
+}
+
+}  // namespace
+}  // namespace platform::net
