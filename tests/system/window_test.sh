@@ -340,27 +340,29 @@ if RALLY_PACE_LOG="$work/pace.log" start_rally; then
 fi
 
 # 10. The settings file.
-# What it holds is in force at start: fullscreen and the volume of the intro's
-# tones (while nothing else loads the machine, so that the tones keep their
-# time), then no pause while away.
+# What it holds is in force at start: the volume of the intro's tones (in a
+# window, as 4 hears them, since a fullscreen picture drawn by the processor
+# can hold up the tones' timing), then fullscreen and no pause while away.
 write_settings() { mkdir -p "$(dirname "$settings")" && printf "$@" >"$settings"; }
-write_settings 'volume = 50\nfullscreen = true\n'
+write_settings 'volume = 50\n'
 cp "$settings" "$work/settings-before"
 if keep_settings=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/settings.raw" start_rally; then
-  window_size_is "$window" 1280x1024 || fail "fullscreen = true: the window does not cover the display"
   sleep 12
   "$probe" close "$window"
   wait_for_end "$pid" 2
   "$sound_probe" "$work/settings.raw" 50 || fail "volume = 50: the intro does not sound at half the level"
   cmp -s "$settings" "$work/settings-before" || fail "a run that changed nothing rewrote the file"
 fi
-write_settings 'pause_when_away = false\n'
+write_settings 'fullscreen = true\npause_when_away = false\n'
+cp "$settings" "$work/settings-before"
 if keep_settings=1 start_rally; then
+  window_size_is "$window" 1280x1024 || fail "fullscreen = true: the window does not cover the display"
   "$probe" unfocus
   "$probe" still "$window" 1 2>/dev/null && fail "pause_when_away = false: the game stood still while away"
   "$probe" find VantroPong 1 >/dev/null || fail "pause_when_away = false: the title changed"
   "$probe" close "$window"
   wait_for_end "$pid" 2
+  cmp -s "$settings" "$work/settings-before" || fail "a fullscreen run that changed nothing rewrote the file"
 fi
 # A mute from the file; Ctrl+F10 saves its change beside the file's volume,
 # not the --volume of the run; --screenshots puts F12's picture in a folder it
