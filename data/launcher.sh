@@ -3,7 +3,9 @@
 # first argument, the speed setting) in the player's own folder for it,
 # ${XDG_DATA_HOME:-$HOME/.local/share}/vantropong, made when missing. A program
 # started from the menu would otherwise run in the home folder and leave
-# delay.txt and its screenshots there. Further arguments pass through.
+# delay.txt there. The game's screenshots go where the player keeps pictures,
+# under VantroPong, rather than into that hidden folder. Further arguments pass
+# through, after the screenshots' folder, so that one of the player's own wins.
 set -u
 # Where its programs are, found before anything changes folder, so that a
 # relative start (./vantropong, sh vantropong, a relative PATH entry) works too.
@@ -38,5 +40,26 @@ folder=$data_home/vantropong
 if ! mkdir -p -- "$folder" 2>/dev/null || ! cd -- "$folder" 2>/dev/null; then
   printf 'vantropong: cannot create the folder %s for delay.txt and screenshots\n' "$(shown "$folder")" >&2
   exit 1
+fi
+
+# The pictures folder: what xdg-user-dir says, where it is installed and names a
+# folder (it names the home folder itself when none is set), else ~/Pictures.
+# rally makes it at the first screenshot.
+if [ "$program" = rally ]; then
+  pictures=
+  if command -v xdg-user-dir >/dev/null 2>&1; then
+    pictures=$(xdg-user-dir PICTURES 2>/dev/null) || pictures=
+  fi
+  case "$pictures" in
+    "${HOME:-}" | "${HOME:-}/") pictures= ;;
+    /*) ;;
+    *) pictures= ;;
+  esac
+  case "${HOME:-}" in
+    /*) [ -n "$pictures" ] || pictures=$HOME/Pictures ;;
+  esac
+  if [ -n "$pictures" ]; then
+    set -- --screenshots "${pictures%/}/VantroPong" "$@"
+  fi
 fi
 exec "$here/$program" "$@"

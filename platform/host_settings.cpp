@@ -85,6 +85,20 @@ std::string flagText(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
+void RunSettings::keep(HostSetting which) {
+    switch (which) {
+        case HostSetting::volume: file.volumePercent = inForce.volumePercent; break;
+        case HostSetting::mute: file.muted = inForce.muted; break;
+        case HostSetting::fullscreen: file.fullscreen = inForce.fullscreen; break;
+        case HostSetting::display: file.display = inForce.display; break;
+        case HostSetting::pauseWhenAway: file.pauseWhenAway = inForce.pauseWhenAway; break;
+        case HostSetting::windowSize:
+            file.windowWidth = inForce.windowWidth;
+            file.windowHeight = inForce.windowHeight;
+            break;
+    }
+}
+
 std::string_view displayModeName(DisplayMode mode) { return kModeNames[static_cast<std::size_t>(mode)]; }
 
 std::optional<DisplayMode> displayModeNamed(std::string_view name) {

@@ -15,14 +15,14 @@ std::optional<std::filesystem::path> absoluteFolder(const char* value) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> hostSettingsPath(std::string_view folder) {
+std::optional<std::filesystem::path> hostSettingsPath(const ProgramInfo& program) {
     auto base = absoluteFolder(std::getenv("XDG_CONFIG_HOME"));
     if (!base) {
         auto home = absoluteFolder(std::getenv("HOME"));
         if (!home) return std::nullopt;
         base = *home / ".config";
     }
-    return *base / folder / "settings.toml";
+    return *base / program.settingsFolder / "settings.toml";
 }
 
 }  // namespace platform

@@ -5,11 +5,12 @@
 
 namespace platform {
 
-std::optional<std::filesystem::path> hostSettingsPath(std::string_view folder) {
+std::optional<std::filesystem::path> hostSettingsPath(const ProgramInfo& program) {
     // Wide, so that a folder outside the ANSI code page keeps its name.
     const wchar_t* appData = _wgetenv(L"APPDATA");
     if (!appData || !*appData) return std::nullopt;
-    return std::filesystem::path(appData) / folder / "settings.toml";
+    return std::filesystem::path(appData) / std::filesystem::path(std::string(program.appDataFolder)) /
+           "settings.toml";
 }
 
 }  // namespace platform

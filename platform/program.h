@@ -30,6 +30,7 @@ struct ProgramInfo {
     std::string_view windowClass = "";     // "vantropong": what docks match its window by; none when empty
     std::string_view dataFile = "";        // "delay.txt": the one file it keeps between runs
     std::string_view settingsFolder = "";  // "vantropong": the folder of the host's settings
+    std::string_view appDataFolder = "";   // "VantroPong": that folder on Windows, in %APPDATA%
     ProgramIcon icon = {};                 // its window's icon, where the system takes one from the program
 };
 

@@ -114,23 +114,24 @@ void complain(std::string_view what) {
 
 // The help text, in two parts around the lines on the start folder.
 constexpr std::string_view kHelpBeforeStartFolder =
-    "Options:\n"
-    "  --no-pause        keep running while the window is in the background\n"
-    "  --volume PERCENT  sound level from 0 to 100 (100, the default, is full level)\n"
-    "  --mute            start muted\n"
-    "  --display MODE    sharp (the default), smooth, or crt with scanlines\n"
-    "  --fullscreen      start fullscreen;  --window  start in a window (the default)\n"
-    "  --scale N         a window of N x 320 by N x 240 pixels\n"
+    "Options (for this run only; the settings file keeps what changes in the window):\n"
+    "  --no-pause         keep running while the window is in the background\n"
+    "  --volume PERCENT   sound level from 0 to 100 (100, the default, is full level)\n"
+    "  --mute             start muted\n"
+    "  --display MODE     sharp (the default), smooth, or crt with scanlines\n"
+    "  --fullscreen       start fullscreen;  --window  start in a window (the default)\n"
+    "  --scale N          a window of N x 320 by N x 240 pixels\n"
+    "  --screenshots DIR  save screenshots in DIR, made when missing\n"
 #ifdef RALLY_NETWORK_PLAY
-    "  --host [PORT]     let a friend join over the network (IPv4, UDP port 27960 unless\n"
-    "                    PORT is given; 0 picks a free one); prints the port and join code\n"
+    "  --host [PORT]      let a friend join over the network (IPv4, UDP port 27960 unless\n"
+    "                     PORT is given; 0 picks a free one); prints the port and join code\n"
     "  --join HOST[:PORT] CODE  join a game hosted with --host: the first to join plays\n"
-    "                    the second player, up to 8 more watch; with either, the game\n"
-    "                    keeps running while the window is in the background\n"
+    "                     the second player, up to 8 more watch; with either, the game\n"
+    "                     keeps running while the window is in the background\n"
 #else
-    "  --host, --join    network play, which is not in this build\n"
+    "  --host, --join     network play, which is not in this build\n"
 #endif
-    "  -h, --help        show this help;  --version  show the version\n"
+    "  -h, --help         show this help;  --version  show the version\n"
     "\n"
     "Main menu: Up and Down (or , and .) move, Enter or Space selects, Escape leaves.\n"
     "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
@@ -139,9 +140,18 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "        Ctrl+F10 mute and unmute.\n"
     "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
+    "Settings file: read at start, rewritten whole (comments too) at a change in the window\n"
+    "  volume = 0 to 100                     the sound level (--volume)\n"
+    "  mute = true or false                  Ctrl+F10 (--mute)\n"
+    "  fullscreen = true or false            F11 or Alt+Enter (--fullscreen, --window)\n"
+    "  display = \"sharp\", \"smooth\" or \"crt\"  F9 (--display)\n"
+    "  pause_when_away = true or false       stand still in the background (--no-pause)\n"
+    "  window_width, window_height = pixels  the window's size after a resize (--scale)\n"
+    "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
-    "  rally-NNNN.png   screenshots (F12)\n";
+    "  rally-NNNN.png   screenshots (F12), in the current folder or --screenshots DIR\n"
+    "  settings.toml    the settings file (where it is: below)\n";
 constexpr std::string_view kHelpAfterStartFolder =
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
@@ -159,7 +169,9 @@ std::string helpText() {
 }
 
 int run(const std::vector<std::string>& arguments) {
+    // The settings file first, so that the command line's options go over it.
     platform::WindowOptions windowOptions;
+    const std::vector<std::string> settingsProblems = platform::loadWindowSettings(rally::kProgramInfo, windowOptions);
     NetworkRole network;
     const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
         if (int used = takeNetworkOption(argument, next, network, error)) return used;
@@ -171,8 +183,8 @@ int run(const std::vector<std::string>& arguments) {
     info.help = help;
     info.usage =
         "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
-        "             [--fullscreen | --window] [--scale N] [--host [PORT] | --join HOST[:PORT] CODE]\n"
-        "             | -h | --help | --version";
+        "             [--fullscreen | --window] [--scale N] [--screenshots DIR]\n"
+        "             [--host [PORT] | --join HOST[:PORT] CODE] | -h | --help | --version";
     if (auto status = platform::handleCommandLine(arguments, info, takeOption)) return *status;
     if (network.wantsCode) {
         complain("--join needs the join code after HOST[:PORT]");
@@ -185,7 +197,10 @@ int run(const std::vector<std::string>& arguments) {
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment(info);
-        if (!backend) backend = platform::makeWindowBackend(info, windowOptions);
+        if (!backend) {
+            for (const std::string& problem : settingsProblems) complain(problem);
+            backend = platform::makeWindowBackend(info, windowOptions);
+        }
     } catch (const platform::BackendUnavailable& e) {
         complain(e.what());
         return 1;

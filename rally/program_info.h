@@ -21,6 +21,7 @@ inline constexpr platform::ProgramInfo kProgramInfo{
     .windowClass = "vantropong",
     .dataFile = "delay.txt",
     .settingsFolder = "vantropong",
+    .appDataFolder = "VantroPong",
     .icon = {kIconSide, kIconPixels},
 };
 

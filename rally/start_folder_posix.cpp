@@ -6,6 +6,10 @@ namespace rally {
 
 extern const std::string_view kStartFolderHelp =
     "Files are read and screenshots saved in the current folder; started from the\n"
-    "desktop menu, that is ~/.local/share/vantropong (or $XDG_DATA_HOME/vantropong).\n";
+    "desktop menu, files are read in ~/.local/share/vantropong (or\n"
+    "$XDG_DATA_HOME/vantropong) and screenshots saved in the pictures folder, under\n"
+    "VantroPong (~/Pictures/VantroPong, or where xdg-user-dir PICTURES says).\n"
+    "The settings file is ~/.config/vantropong/settings.toml (or\n"
+    "$XDG_CONFIG_HOME/vantropong/settings.toml).\n";
 
 }  // namespace rally

@@ -6,6 +6,7 @@ namespace rally {
 
 extern const std::string_view kStartFolderHelp =
     "Files are read and screenshots saved in the current folder; started with a\n"
-    "double click, that is the folder that holds rally.exe.\n";
+    "double click, that is the folder that holds rally.exe.\n"
+    "The settings file is %APPDATA%\\VantroPong\\settings.toml.\n";
 
 }  // namespace rally

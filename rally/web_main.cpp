@@ -4,8 +4,11 @@
 #include "rally/shell/shell.h"
 
 int main() {
-    return platform::web::runInBrowser(rally::kProgramInfo, [](platform::Platform& io) {
-        rally::Game game{{}, io};
-        rally::runRally(game);
-    });
+    return platform::web::runInBrowser(
+        rally::kProgramInfo,
+        [](platform::Platform& io) {
+            rally::Game game{{}, io};
+            rally::runRally(game);
+        },
+        {.hostSettings = true});
 }

@@ -4,16 +4,20 @@
 // over; the page (page/host.js, as Module.web) keeps the clock, the canvas, the
 // event queue, the audio worklet and the storage. Every call that may wait
 // hands the page what changed, so the picture, the sound and the stored file
-// keep flowing however the program spends its time.
+// keep flowing however the program spends its time. Stored text reaches the
+// program as its UTF-8 bytes, as a file on the desktop would.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host_settings.h"
 #include "platform/key_table.h"
 #include "platform/output/picture.h"
 #include "platform/output/synth.h"
@@ -63,6 +67,30 @@ EM_JS(void, web_keep_file, (const char* folder, const char* name), {
     Module.web.keepFile(UTF8ToString(folder), UTF8ToString(name));
 });
 EM_JS(void, web_keep_files, (), { Module.web.keepFiles(); });
+// The text stored under `key` as its length (4 bytes) and its UTF-8 bytes, in
+// memory the caller frees; 0 when there is none.
+EM_JS(std::uint8_t*, web_stored_text, (const char* key), {
+    const bytes = Module.web.storedText(UTF8ToString(key));
+    if (bytes === null) return 0;
+    const buffer = _malloc(bytes.length + 4);
+    HEAPU32[buffer >> 2] = bytes.length;
+    HEAPU8.set(bytes, buffer + 4);
+    return buffer;
+});
+EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
+    return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
+});
+// The host's settings that the page itself keeps: the mute and the display
+// mode, put as stored, and read back with fullscreen as the player leaves them
+// (1 fullscreen, 2 muted; the mode's name into `display`).
+EM_JS(void, web_apply_settings, (bool muted, const char* display), {
+    Module.web.applySettings(muted, UTF8ToString(display));
+});
+EM_JS(int, web_page_settings, (char* display, int size), {
+    const settings = Module.web.pageSettings();
+    stringToUTF8(settings.display, display, size);
+    return (settings.fullscreen ? 1 : 0) | (settings.muted ? 2 : 0);
+});
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
 EM_JS(void, web_input_wanted, (const char* kind), { Module.web.inputWanted(UTF8ToString(kind)); });
 // clang-format on
@@ -79,6 +107,9 @@ constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
 // Work that neither sleeps nor waits for a key lets the page in this often.
 constexpr double kLongestBusyMs = 16.0;
+// The page's settings are looked at this often: a player's change is saved a
+// moment later, and a pacing loop's many waits cost no more for it.
+constexpr double kPageSettingsLookMs = 100.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
@@ -93,11 +124,12 @@ class WebBackend : public Backend {
 public:
     // The program's data file is put in its folder before the program starts,
     // and kept in the site's storage under the program's settings folder.
-    explicit WebBackend(const ProgramInfo& info) {
+    WebBackend(const ProgramInfo& info, const WebOptions& options) : programName_(info.name) {
         current = this;
         web_set_game_keys(gameKeyNames().c_str());
         if (!info.dataFile.empty())
             web_keep_file(std::string(info.settingsFolder).c_str(), std::string(info.dataFile).c_str());
+        if (options.hostSettings) loadSettings(std::string(info.settingsFolder) + ":settings.toml");
     }
     ~WebBackend() override { current = nullptr; }
 
@@ -179,6 +211,49 @@ public:
     }
 
 private:
+    void loadSettings(const std::string& key) {
+        settingsKey_ = key;
+        if (std::uint8_t* stored = web_stored_text(key.c_str())) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, stored, sizeof length);
+            const std::string text(reinterpret_cast<const char*>(stored) + sizeof length, length);
+            std::free(stored);
+            HostSettingsRead read = readHostSettings(text, key);
+            for (const std::string& problem : read.problems)
+                std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem.c_str());
+            settings_ = {read.settings, read.settings};
+        }
+        settings_.inForce.fullscreen = false;
+        // The page mutes, as its button and Ctrl+F10 do; the level is the volume's.
+        level_ = static_cast<float>(settings_.inForce.volumePercent) / 100.0f;
+        web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str());
+    }
+
+    // The player changes these on the page, never through the program: each
+    // change found is saved as it would be in the window.
+    void keepPageSettings() {
+        if (!settingsKey_ || web_now() - settingsLookedAtMs_ < kPageSettingsLookMs) return;
+        settingsLookedAtMs_ = web_now();
+        char display[16] = "";
+        const int state = web_page_settings(display, sizeof display);
+        HostSettings& now = settings_.inForce;
+        bool changed = false;
+        const auto take = [&](HostSetting which, auto& setting, auto value) {
+            if (setting == value) return;
+            setting = value;
+            settings_.keep(which);
+            changed = true;
+        };
+        take(HostSetting::fullscreen, now.fullscreen, (state & 1) != 0);
+        take(HostSetting::mute, now.muted, (state & 2) != 0);
+        if (auto mode = displayModeNamed(display)) take(HostSetting::display, now.display, *mode);
+        if (!changed) return;
+        const std::string text = hostSettingsText(settings_.file);
+        if (!web_store_text(settingsKey_->c_str(), text.data(), static_cast<int>(text.size())))
+            std::fprintf(stderr, "%s: settings not saved in the site's storage (%s)\n", programName_.c_str(),
+                         settingsKey_->c_str());
+    }
+
     double idleMs() const {
         if (keys_.anyHeld()) return kHeldKeyIdleMs;
         return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
@@ -193,6 +268,7 @@ private:
         }
         feedSound(busyUntilMs);
         web_keep_files();
+        keepPageSettings();
     }
 
     void feedSound(double busyUntilMs) {
@@ -204,6 +280,9 @@ private:
         if (!stretch) return;
         samples_.resize(stretch->samples);
         synth_.render(samples_.data(), samples_.size(), stretch->atMs);
+        // The tones run on the same at every level, heard or not.
+        if (level_ != 1.0f)
+            for (float& sample : samples_) sample *= level_;
         web_sound_push(samples_.data(), static_cast<int>(samples_.size()), stretch->atMs);
     }
 
@@ -217,15 +296,21 @@ private:
     std::vector<float> samples_;
     WaitPolicy waits_{kLongestBusyMs};
     PagePicture picture_;
+    const std::string programName_;
+    std::optional<std::string> settingsKey_;  // where the host's settings are kept, if they are
+    RunSettings settings_;
+    float level_ = 1.0f;  // of the sound, from the settings
+    double settingsLookedAtMs_ = -kPageSettingsLookMs;
 };
 
 }  // namespace
 
 // As the native programs run, but for the end: whatever ended the program, out
 // of memory included, the page is told, since nothing else would show it.
-int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program) {
+int runInBrowser(const ProgramInfo& info, const std::function<void(Platform&)>& program,
+                 const WebOptions& options) {
     const std::string name(info.name);
-    WebBackend backend(info);
+    WebBackend backend(info, options);
     Platform io(backend, std::string(info.module));
     int status = 1;
     try {

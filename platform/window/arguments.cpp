@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
+
+#include "platform/window/settings_file.h"
 
 namespace platform {
 
@@ -35,6 +38,22 @@ int takeValue(std::string_view name, const char* next, std::string_view needs, s
 
 }  // namespace
 
+std::vector<std::string> loadWindowSettings(const ProgramInfo& program, WindowOptions& options) {
+    options.settingsFile = hostSettingsPath(program);
+    if (!options.settingsFile) return {};
+    HostSettingsRead read = loadHostSettings(*options.settingsFile);
+    const HostSettings& s = read.settings;
+    options.fileSettings = s;
+    options.volumePercent = s.volumePercent;
+    options.muted = s.muted;
+    options.fullscreen = s.fullscreen;
+    options.display = s.display;
+    options.pauseWhenAway = s.pauseWhenAway;
+    options.windowWidth = s.windowWidth;
+    options.windowHeight = s.windowHeight;
+    return std::move(read.problems);
+}
+
 int takeWindowOption(std::string_view argument, const char* next, WindowOptions& options, std::string& error) {
     if (argument == "--no-pause") {
         options.pauseWhenAway = false;
@@ -44,6 +63,11 @@ int takeWindowOption(std::string_view argument, const char* next, WindowOptions&
         options.muted = true;
         return 1;
     }
+    if (argument == "--screenshots")
+        return takeValue(argument, next, "a folder", error, [&](std::string_view value) {
+            if (!value.empty()) options.screenshotFolder = std::string(value);
+            return !value.empty();
+        });
     if (argument == "--fullscreen" || argument == "--window") {
         options.fullscreen = argument == "--fullscreen";
         return 1;

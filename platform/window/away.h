@@ -5,9 +5,6 @@
 // attended, so that it runs as it always did.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 namespace platform {
 
 class AwayWatch {
@@ -30,8 +27,5 @@ private:
     bool hadFocus_ = false;
     bool minimised_ = false;
 };
-
-// The window's title: the program's `title`, then what holds it back.
-std::string windowTitle(std::string_view title, bool paused, bool muted);
 
 }  // namespace platform

@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "platform/message_text.h"
 #include "platform/output/picture.h"
 #include "platform/signal_watch.h"
 #include "platform/system.h"
@@ -34,6 +37,8 @@
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/settings_file.h"
+#include "platform/window/title.h"
 #include "platform/window/x_window_watch.h"
 
 namespace platform {
@@ -56,6 +61,11 @@ constexpr double kBusyPictureMs = 8.0;
 
 // While the player is away, the event wait wakes this often to look again.
 constexpr int kAwayWaitMs = 100;
+// A resize has ended once no resize event came for this long; only then is the
+// window's size saved, rather than at every step of a drag.
+constexpr double kResizeSettleMs = 500.0;
+// How long the title says where a screenshot went.
+constexpr Uint64 kScreenshotNoteMs = 2000;
 
 bool isPointerEvent(Uint32 type) {
     switch (type) {
@@ -72,6 +82,20 @@ bool isPointerEvent(Uint32 type) {
         default:
             return false;
     }
+}
+
+// What a run starts with: the options, which hold the file's settings with the
+// command line's over them.
+HostSettings settingsInForce(const WindowOptions& options) {
+    HostSettings s = options.fileSettings;
+    s.volumePercent = options.volumePercent;
+    s.muted = options.muted;
+    s.fullscreen = options.fullscreen;
+    s.display = options.display;
+    s.pauseWhenAway = options.pauseWhenAway;
+    s.windowWidth = options.windowWidth;
+    s.windowHeight = options.windowHeight;
+    return s;
 }
 
 bool needsRepaint(Uint8 windowEvent) {
@@ -102,7 +126,7 @@ public:
     void sound(double startMs, double durationMs, double frequencyHz) override;
     double secondsSinceMidnight() override { return localSecondsSinceMidnight(); }
     void showNote(const std::string& note) override {
-        note_ = note;
+        networkNote_ = note;
         showTitle();
     }
     void finish(int status) override {
@@ -122,10 +146,20 @@ private:
     void toggleFullscreen();
     void nextDisplay();
     void toggleMute();
-    double soundLevel() const { return muted_ ? 0.0 : options_.volumePercent / 100.0; }
+    double soundLevel() const {
+        return settings_.inForce.muted ? 0.0 : settings_.inForce.volumePercent / 100.0;
+    }
+    // The player changed `which` in the window: the settings file takes it, and
+    // is saved (a failure is one line on standard error, and the game goes on).
+    void remember(HostSetting which);
+    Size windowSize() const;
+    // Saves the window's size once a resize has ended (or at once with `now`),
+    // unless the window is fullscreen, whose size is the display's.
+    void saveSizeWhenSettled(bool now = false);
     void holdWhileAway();
     void showTitle();
     void saveScreenshot();
+    void endScreenshotNote();
     void publish();
     void throwIfClosed() const;
     void shutDown();
@@ -135,6 +169,7 @@ private:
     const std::string programTitle_;
     const std::string windowClass_;
     const ProgramIcon icon_;
+    const std::string screenshotFolder_;
     WindowOptions options_;
     MonotonicClock clock_;
     const Screen* screen_ = nullptr;
@@ -157,8 +192,13 @@ private:
     PointerHider pointer_;
     AwayWatch away_;
     bool paused_ = false;
-    bool muted_ = false;
-    std::string note_;  // after the title's own notes
+    RunSettings settings_;
+    const std::optional<std::filesystem::path> settingsFile_;
+    bool resizePending_ = false;
+    double resizedAtMs_ = 0;  // when the last resize event came
+    std::string screenshotNote_;  // in the title until screenshotNoteEnd_
+    Uint64 screenshotNoteEnd_ = 0;
+    std::string networkNote_;  // a piece above the backend's (who plays over the network)
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
@@ -166,9 +206,11 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
       programTitle_(program.title),
       windowClass_(program.windowClass),
       icon_(program.icon),
+      screenshotFolder_(options.screenshotFolder),
       options_(options),
       away_(options.pauseWhenAway),
-      muted_(options.muted) {
+      settings_{options.fileSettings, settingsInForce(options)},
+      settingsFile_(options.settingsFile) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -201,15 +243,24 @@ void WindowBackend::openWindow() {
     SDL_DisplayMode desktop{};
     Size desktopSize;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
-    int fitted = 0;
-    const Size size = scaledWindowSize(options_.scale, desktopSize, fitted);
-    if (fitted != options_.scale)
-        std::fprintf(stderr, "%s: --scale %d does not fit on the display: %d instead\n", programName_.c_str(),
-                     options_.scale, fitted);
+    // --scale first, then the size the settings file keeps, then the default.
+    Size size;
+    if (options_.scale > 0 || settings_.inForce.windowWidth <= 0 || settings_.inForce.windowHeight <= 0) {
+        int fitted = 0;
+        size = scaledWindowSize(options_.scale, desktopSize, fitted);
+        if (fitted != options_.scale)
+            std::fprintf(stderr, "%s: --scale %d does not fit on the display: %d instead\n", programName_.c_str(),
+                         options_.scale, fitted);
+    } else {
+        size = {settings_.inForce.windowWidth, settings_.inForce.windowHeight};
+        // A size kept on a larger display still fits on this one.
+        if (desktopSize.width > 0) size.width = std::min(size.width, desktopSize.width);
+        if (desktopSize.height > 0) size.height = std::min(size.height, desktopSize.height);
+    }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    const std::string title = windowTitle(programTitle_, false, muted_);
+    const std::string title = windowTitle(programTitle_, {.muted = settings_.inForce.muted});
     if (options_.accelerated && mayDrawWithGraphicsCard())
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                                    flags | SDL_WINDOW_OPENGL);
@@ -231,12 +282,20 @@ void WindowBackend::openWindow() {
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ = std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, options_.display);
+    presenter_ =
+        std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, settings_.inForce.display);
     pads_ = std::make_unique<Gamepads>();
     fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
-    if (options_.fullscreen) toggleFullscreen();
     events_ = std::make_unique<EventSource>(window_);
     SDL_StartTextInput();
+    // From here on a resize compares with the size the window opened at.
+    const Size opened = windowSize();
+    settings_.inForce.windowWidth = opened.width;
+    settings_.inForce.windowHeight = opened.height;
+    if (settings_.inForce.fullscreen) {
+        fullscreen_->toggle();
+        settings_.inForce.fullscreen = fullscreen_->isOn();
+    }
 }
 
 void WindowBackend::shutDown() {
@@ -275,6 +334,10 @@ int WindowBackend::filter(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) away_.minimised();
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) away_.restored();
         if (needsRepaint(event.window.event) && presenter_) presenter_->repaint();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !(fullscreen_ && fullscreen_->isOn())) {
+            resizePending_ = true;
+            resizedAtMs_ = clock_.nowMs();
+        }
         return 0;
     }
     if (event.type == SDL_MOUSEMOTION) pointer_.moved(SDL_GetTicks64());
@@ -302,6 +365,7 @@ void WindowBackend::pumpEvents() {
         }
     }
     if (fullscreen_) pointer_.update(SDL_GetTicks64(), fullscreen_->isOn());
+    endScreenshotNote();
     if (away_.away() && !closeRequested_) holdWhileAway();
 }
 
@@ -327,9 +391,11 @@ void WindowBackend::holdWhileAway() {
 
 void WindowBackend::showTitle() {
     if (!window_) return;
-    std::string title = windowTitle(programTitle_, paused_, muted_);
-    if (!note_.empty()) title += " (" + note_ + ")";
-    SDL_SetWindowTitle(window_, title.c_str());
+    const TitleNotes notes{.paused = paused_,
+                           .muted = settings_.inForce.muted,
+                           .network = networkNote_,
+                           .screenshot = screenshotNote_};
+    SDL_SetWindowTitle(window_, windowTitle(programTitle_, notes).c_str());
 }
 
 // Returns when an event comes or after `timeoutMs`.
@@ -381,27 +447,79 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowBackend::toggleFullscreen() {
+    saveSizeWhenSettled(true);  // the windowed size, before the display's takes over
     fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
+    if (fullscreen_->isOn() == settings_.inForce.fullscreen) return;  // not switched
+    settings_.inForce.fullscreen = fullscreen_->isOn();
+    remember(HostSetting::fullscreen);
 }
 
 void WindowBackend::nextDisplay() {
-    options_.display = nextDisplayMode(options_.display);
-    if (presenter_) presenter_->setDisplayMode(options_.display);
+    settings_.inForce.display = nextDisplayMode(settings_.inForce.display);
+    if (presenter_) presenter_->setDisplayMode(settings_.inForce.display);
+    remember(HostSetting::display);
 }
 
 void WindowBackend::toggleMute() {
-    muted_ = !muted_;
+    settings_.inForce.muted = !settings_.inForce.muted;
     if (audio_) audio_->setLevel(soundLevel());
     showTitle();
+    remember(HostSetting::mute);
 }
 
-// A screenshot never disturbs the game: a failure is one line on stderr.
+void WindowBackend::remember(HostSetting which) {
+    settings_.keep(which);
+    if (!settingsFile_) return;
+    if (auto problem = saveHostSettings(*settingsFile_, settings_.file))
+        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem->c_str());
+}
+
+Size WindowBackend::windowSize() const {
+    Size size;
+    if (window_) SDL_GetWindowSize(window_, &size.width, &size.height);
+    return size;
+}
+
+void WindowBackend::saveSizeWhenSettled(bool now) {
+    if (!resizePending_ || (!now && clock_.nowMs() - resizedAtMs_ < kResizeSettleMs)) return;
+    resizePending_ = false;
+    if (!window_ || fullscreen_->isOn()) return;
+    const Size size = windowSize();
+    if (size.width == settings_.inForce.windowWidth && size.height == settings_.inForce.windowHeight) return;
+    settings_.inForce.windowWidth = size.width;
+    settings_.inForce.windowHeight = size.height;
+    remember(HostSetting::windowSize);
+}
+
+// A screenshot never disturbs the game: the title says where it went, or that
+// it was not saved, for a moment; a failure is also one line on stderr.
 void WindowBackend::saveScreenshot() {
     if (!screen_) return;
     std::string error;
-    if (!platform::saveScreenshot(*screen_, ".", programName_, error))
-        std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), error.c_str());
+    std::error_code madeFolder;
+    if (screenshotFolder_ != ".") std::filesystem::create_directories(screenshotFolder_, madeFolder);
+    std::optional<std::string> path;
+    if (madeFolder)
+        error = screenshotFolder_ + ": " + madeFolder.message();
+    else
+        path = platform::saveScreenshot(*screen_, screenshotFolder_, programName_, error);
+    if (path) {
+        // In the current folder its name alone says where it is.
+        const std::string shown = screenshotFolder_ == "." ? path->substr(path->rfind('/') + 1) : *path;
+        screenshotNote_ = "saved " + escapedForMessage(shown);
+    } else {
+        std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), escapedForMessage(error).c_str());
+        screenshotNote_ = "screenshot not saved";
+    }
+    screenshotNoteEnd_ = SDL_GetTicks64() + kScreenshotNoteMs;
+    showTitle();
+}
+
+void WindowBackend::endScreenshotNote() {
+    if (screenshotNote_.empty() || SDL_GetTicks64() < screenshotNoteEnd_) return;
+    screenshotNote_.clear();
+    showTitle();
 }
 
 void WindowBackend::publish() {
@@ -420,6 +538,7 @@ void WindowBackend::throwIfClosed() const {
 void WindowBackend::sleepUntil(double deadlineMs) {
     throwIfClosed();
     publish();
+    saveSizeWhenSettled();
     if (window_)
         sleepWithEvents(deadlineMs);
     else
@@ -446,6 +565,7 @@ void WindowBackend::polled() {
     const double now = clock_.nowMs();
     const bool spinning = waits_.spinning(now, !keyEvents_.empty());
     if (spinning || waits_.overdue(now)) publish();
+    if (spinning) saveSizeWhenSettled();  // a key loop with nothing to do is idle
     if (window_) {
         if (spinning)
             waitForEvents(kSpinNapMs);
@@ -461,6 +581,7 @@ void WindowBackend::polled() {
 void WindowBackend::idle() {
     throwIfClosed();
     publish();
+    saveSizeWhenSettled();
     const double until = clock_.nowMs() + kIdleMs;
     if (!window_) {
         clock_.nap(kIdleMs);

@@ -2,12 +2,17 @@
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
 // resizable window titled after the program, with the program's icon; Alt+Enter
 // and F11 toggle fullscreen, F9 turns to the next way of drawing the picture,
-// F12 saves a screenshot in the current directory, Ctrl+F10 mutes;
-// closing the window ends the program with status 0. Gamepads give the game's keys
-// (gamepads.h).
+// F12 saves a screenshot (the title says where for a moment), Ctrl+F10 mutes;
+// closing the window ends the program with status 0. Gamepads give the game's
+// keys (gamepads.h). What the player changes with the window's keys, and the
+// window's size once a resize has ended, is saved in the host's settings file
+// when the options name one.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/host_settings.h"
@@ -35,8 +40,19 @@ struct WindowOptions {
     DisplayMode display = DisplayMode::sharp;
     bool fullscreen = false;  // start fullscreen (F11 and Alt+Enter toggle it)
     // A window of scale x 320 by scale x 240 pixels, as large as fits when it
-    // does not; 0 for about three quarters of the display.
+    // does not; 0 for the size below.
     int scale = 0;
+    // The window's inner size; 0 x 0 for its own default, about three quarters
+    // of the display.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Where F12 saves screenshots, made when missing.
+    std::string screenshotFolder = ".";
+    // The host's settings file, where a change made in the window is saved, and
+    // what it held at start; without a file nothing is saved. The options above
+    // are what is in force, which the command line may have changed for the run.
+    std::optional<std::filesystem::path> settingsFile = {};
+    HostSettings fileSettings = {};
 };
 
 // The window's messages start with the program's name, and its screenshots are

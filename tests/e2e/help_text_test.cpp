@@ -38,9 +38,23 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
     EXPECT_EQ(output(std::string(RALLY_BINARY) + " -h"), help);
     const std::string manual = manualText();
     const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--display", "--fullscreen",
-                                        "--window", "--scale", "--version", "F11", "Alt+Enter", "F9",
-                                        "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
-                                        "rally-NNNN.png", ".local/share", "XDG_DATA_HOME"};
+                                        "--window", "--scale", "--screenshots", "--version", "F11", "Alt+Enter",
+                                        "F9", "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
+                                        "rally-NNNN.png", ".local/share", "XDG_DATA_HOME", "Pictures/VantroPong",
+                                        "xdg-user-dir PICTURES", "settings.toml", "vantropong/settings.toml",
+                                        "XDG_CONFIG_HOME"};
+    // Every key of the settings file, where the file is described.
+    const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
+        const std::size_t start = text.find(from);
+        return start == std::string::npos ? std::string() : text.substr(start, text.find(to, start) - start);
+    };
+    const std::string helpSettings = between(help, "\nSettings file", "\nFiles:");
+    const std::string manualSettings = between(manual, ".SH SETTINGS", ".SH GAMEPADS");
+    for (const char* key : {"volume", "mute", "fullscreen", "display", "pause_when_away", "window_width",
+                            "window_height"}) {
+        EXPECT_NE(helpSettings.find(key), std::string::npos) << key << " is missing from --help:\n" << help;
+        EXPECT_NE(manualSettings.find(key), std::string::npos) << key << " is missing from rally(6)";
+    }
     for (const std::string& item : both) {
         EXPECT_NE(help.find(item), std::string::npos) << item << " is missing from --help:\n" << help;
         EXPECT_NE(manual.find(item), std::string::npos) << item << " is missing from rally(6)";

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/window/arguments.h"
+#include "support/portable.h"
 
 namespace {
 
@@ -18,11 +21,12 @@ struct Outcome {
     platform::WindowOptions options;
 };
 
-Outcome run(std::vector<std::string> arguments) {
+Outcome run(std::vector<std::string> arguments, platform::WindowOptions options = {}) {
     arguments.insert(arguments.begin(), "rally");
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     Outcome result;
+    result.options = std::move(options);
     const auto take = [&](std::string_view argument, const char* next, std::string& error) {
         return platform::takeWindowOption(argument, next, result.options, error);
     };
@@ -57,13 +61,57 @@ TEST(CommandLine, WindowOptionsAreTaken) {
     EXPECT_TRUE(none.options.pauseWhenAway);
     EXPECT_EQ(none.options.volumePercent, 100);
     EXPECT_FALSE(none.options.muted);
+    EXPECT_EQ(none.options.screenshotFolder, ".");
 
-    const Outcome all = run({"--no-pause", "--volume", "0", "--mute"});
+    const Outcome all = run({"--no-pause", "--volume", "0", "--mute", "--screenshots", "/p/Shots"});
     EXPECT_FALSE(all.status);
     EXPECT_FALSE(all.options.pauseWhenAway);
     EXPECT_EQ(all.options.volumePercent, 0);
     EXPECT_TRUE(all.options.muted);
+    EXPECT_EQ(all.options.screenshotFolder, "/p/Shots");
+    // The launcher's folder first, then the player's own.
+    EXPECT_EQ(run({"--screenshots", "/a", "--screenshots", "b"}).options.screenshotFolder, "b");
     EXPECT_EQ(run({"--volume", "100"}).options.volumePercent, 100);
+}
+
+// The settings file is read first; an option on the command line changes its
+// setting for the run, and leaves what the file held as it was.
+TEST(CommandLine, TheSettingsFileComesFirstAndTheOptionsOverIt) {
+    const auto folder = testing_support::makeTemporaryFolder("rally-window-settings-");
+    testing_support::setEnvironment("XDG_CONFIG_HOME", folder.string());
+    testing_support::setEnvironment("APPDATA", folder.string());
+    constexpr platform::ProgramInfo kKeeping{
+        .name = "rally", .settingsFolder = "tabletop", .appDataFolder = "tabletop"};
+    std::filesystem::create_directories(folder / "tabletop");
+    const auto path = folder / "tabletop" / "settings.toml";
+    std::ofstream(path) << "volume = 30\nmute = true\nfullscreen = true\npause_when_away = false\n"
+                           "window_width = 800\nwindow_height = 600\n";
+
+    platform::WindowOptions fromFile;
+    EXPECT_TRUE(platform::loadWindowSettings(kKeeping, fromFile).empty());
+    EXPECT_EQ(fromFile.settingsFile, path);
+    const platform::HostSettings file{30, true, true, platform::DisplayMode::sharp, false, 800, 600};
+    EXPECT_EQ(fromFile.fileSettings, file);
+    EXPECT_EQ(fromFile.volumePercent, 30);
+    EXPECT_TRUE(fromFile.muted);
+    EXPECT_TRUE(fromFile.fullscreen);
+    EXPECT_FALSE(fromFile.pauseWhenAway);
+    EXPECT_EQ(fromFile.windowWidth, 800);
+    EXPECT_EQ(fromFile.windowHeight, 600);
+
+    const Outcome over = run({"--volume", "90"}, fromFile);
+    EXPECT_EQ(over.options.volumePercent, 90);
+    EXPECT_TRUE(over.options.muted);
+    EXPECT_EQ(over.options.fileSettings, file);
+
+    std::ofstream(path) << "volume = 30\nmute = maybe\n";
+    platform::WindowOptions broken;
+    const auto problems = platform::loadWindowSettings(kKeeping, broken);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("settings.toml:2: "), std::string::npos) << problems[0];
+    EXPECT_EQ(broken.volumePercent, 100);
+    EXPECT_EQ(broken.settingsFile, path);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CommandLine, BadArgumentsAreRefusedInOneLine) {
@@ -76,6 +124,8 @@ TEST(CommandLine, BadArgumentsAreRefusedInOneLine) {
         {{"--volume", "-5"}, "rally: --volume needs a percentage from 0 to 100, not '-5' (try --help)\n"},
         {{"--volume", "5x"}, "rally: --volume needs a percentage from 0 to 100, not '5x' (try --help)\n"},
         {{"--volume"}, "rally: --volume needs a percentage from 0 to 100 (try --help)\n"},
+        {{"--screenshots"}, "rally: --screenshots needs a folder (try --help)\n"},
+        {{"--screenshots", ""}, "rally: --screenshots needs a folder, not '' (try --help)\n"},
         {{"--mute", "--loud"}, "rally: unknown argument '--loud' (try --help)\n"},
         {{"a\x01"}, "rally: unknown argument 'a\\x01' (try --help)\n"},
         {{"--\x1b]0;title\x07\n"}, "rally: unknown argument '--\\x1b]0;title\\x07\\n' (try --help)\n"},

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "support/portable.h"
+
 namespace platform {
 namespace {
 
@@ -84,6 +86,8 @@ TEST(HostSettings, DisplayModesCycleAndHaveNames) {
     EXPECT_EQ(displayModeNamed("Sharp"), std::nullopt);
 }
 
+constexpr ProgramInfo kProgram{.settingsFolder = "tabletop", .appDataFolder = "Tabletop"};
+
 #ifndef _WIN32
 TEST(HostSettings, TheFileIsInTheConfigurationFolder) {
     struct Case {
@@ -91,20 +95,79 @@ TEST(HostSettings, TheFileIsInTheConfigurationFolder) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/c", "/h", "/c/vantropong/settings.toml"},
-                          Case{"relative", "/h", "/h/.config/vantropong/settings.toml"},
-                          Case{nullptr, "/h", "/h/.config/vantropong/settings.toml"},
+    for (const Case& c : {Case{"/c", "/h", "/c/tabletop/settings.toml"},
+                          Case{"relative", "/h", "/h/.config/tabletop/settings.toml"},
+                          Case{nullptr, "/h", "/h/.config/tabletop/settings.toml"},
                           Case{nullptr, nullptr, nullptr}, Case{"", "h", nullptr}}) {
         c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
         c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-        auto path = hostSettingsPath("vantropong");
+        auto path = hostSettingsPath(kProgram);
         if (c.expected)
             EXPECT_EQ(path, std::filesystem::path(c.expected));
         else
             EXPECT_EQ(path, std::nullopt);
     }
 }
+#else
+TEST(HostSettings, TheFileIsInTheRoamingApplicationData) {
+    testing_support::setEnvironment("APPDATA", "C:\\Users\\p\\AppData\\Roaming");
+    EXPECT_EQ(hostSettingsPath(kProgram),
+              std::filesystem::path("C:\\Users\\p\\AppData\\Roaming\\Tabletop\\settings.toml"));
+    testing_support::unsetEnvironment("APPDATA");
+    EXPECT_EQ(hostSettingsPath(kProgram), std::nullopt);
+}
 #endif
+
+// The two sets of a run: the command line changes what is in force only, and
+// each change made in the game reaches the file alone.
+TEST(RunSettings, TheFileTakesOnlyTheSettingThePlayerChanged) {
+    struct Case {
+        HostSetting which;
+        HostSettings expectedFile;
+    };
+    const HostSettings file{30, false, false, DisplayMode::sharp, true, 800, 600};
+    const HostSettings inForce{80, true, true, DisplayMode::crt, false, 1024, 768};
+    const Case cases[]{
+        {HostSetting::volume, {80, false, false, DisplayMode::sharp, true, 800, 600}},
+        {HostSetting::mute, {30, true, false, DisplayMode::sharp, true, 800, 600}},
+        {HostSetting::fullscreen, {30, false, true, DisplayMode::sharp, true, 800, 600}},
+        {HostSetting::display, {30, false, false, DisplayMode::crt, true, 800, 600}},
+        {HostSetting::pauseWhenAway, {30, false, false, DisplayMode::sharp, false, 800, 600}},
+        {HostSetting::windowSize, {30, false, false, DisplayMode::sharp, true, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        RunSettings run{file, inForce};
+        run.keep(c.which);
+        EXPECT_EQ(run.file, c.expectedFile) << static_cast<int>(c.which);
+        EXPECT_EQ(run.inForce, inForce) << static_cast<int>(c.which);
+    }
+}
+
+// Started with --volume 80 --mute on a file of volume 30: toggling fullscreen
+// saves the file's volume and mute with it; unmuting and muting again in the
+// game then makes the mute the file's too.
+TEST(RunSettings, ASaveWritesTheFilesValuesForWhatTheCommandLineSet) {
+    HostSettings file;
+    file.volumePercent = 30;
+    RunSettings run{file, file};
+    run.inForce.volumePercent = 80;
+    run.inForce.muted = true;
+
+    run.inForce.fullscreen = true;
+    run.keep(HostSetting::fullscreen);
+    auto saved = readHostSettings(hostSettingsText(run.file), "s.toml").settings;
+    EXPECT_EQ(saved.volumePercent, 30);
+    EXPECT_FALSE(saved.muted);
+    EXPECT_TRUE(saved.fullscreen);
+
+    run.inForce.muted = false;
+    run.keep(HostSetting::mute);
+    EXPECT_FALSE(run.file.muted);
+    run.inForce.muted = true;
+    run.keep(HostSetting::mute);
+    EXPECT_TRUE(run.file.muted);
+    EXPECT_EQ(run.file.volumePercent, 30);
+}
 
 }  // namespace
 }  // namespace platform

@@ -29,11 +29,4 @@ TEST(WindowAway, SwitchedOffNeverAway) {
     EXPECT_FALSE(watch.away());
 }
 
-TEST(WindowAway, TitleNamesWhatHoldsTheGame) {
-    EXPECT_EQ(platform::windowTitle("Tabletop", false, false), "Tabletop");
-    EXPECT_EQ(platform::windowTitle("Tabletop", true, false), "Tabletop (paused)");
-    EXPECT_EQ(platform::windowTitle("Tabletop", false, true), "Tabletop (muted)");
-    EXPECT_EQ(platform::windowTitle("Tabletop", true, true), "Tabletop (paused) (muted)");
-}
-
 }  // namespace

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host_settings.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "platform/window/window.h"
 #include "support/portable.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -57,6 +59,25 @@ protected:
         event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
         event.key.keysym.mod = mod;
         push(event);
+    }
+    static void pressAndRelease(SDL_Scancode scancode, Uint16 mod = 0) {
+        pushKey(SDL_KEYDOWN, scancode, mod);
+        pushKey(SDL_KEYUP, scancode, mod);
+    }
+    static SDL_Window* window() {
+        for (Uint32 id = 1; id < 16; ++id)
+            if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
+        return nullptr;
+    }
+    static std::string title() { return window() ? SDL_GetWindowTitle(window()) : ""; }
+    // A window that keeps its settings in `settings`, which held `file` at start,
+    // started as the command line would have changed `file`.
+    platform::Backend& openKeeping(const fs::path& settings, const platform::HostSettings& file,
+                                   platform::WindowOptions options) {
+        options.accelerated = false;
+        options.settingsFile = settings;
+        options.fileSettings = file;
+        return open(options);
     }
     static void pushText(const char* text) {
         SDL_Event event{};
@@ -133,6 +154,125 @@ TEST_F(WindowBackend, ScreenshotKeySavesTheScreenAndStaysWithTheWindow) {
     pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
     EXPECT_TRUE(keysAfterPoll().empty());
     EXPECT_TRUE(fs::exists(directory / "tabletop-0001.png"));
+}
+
+TEST_F(WindowBackend, TheTitleSaysWhereAScreenshotWentForAMoment) {
+    struct Case {
+        const char* folder;  // as the command line gives it; "." is the current one
+        std::string expectedTitle;
+        fs::path expectedFile;
+    };
+    const Case cases[]{
+        {".", "Tabletop (saved tabletop-0001.png)", "tabletop-0001.png"},
+        {"shots/made", "Tabletop (saved shots/made/tabletop-0001.png)", "shots/made/tabletop-0001.png"},
+    };
+    for (const Case& c : cases) {
+        open({.accelerated = false, .screenshotFolder = c.folder});
+        pressAndRelease(SDL_SCANCODE_F12);
+        backend->polled();
+        EXPECT_EQ(title(), c.expectedTitle) << c.folder;
+        EXPECT_TRUE(fs::exists(directory / c.expectedFile)) << c.folder;
+        backend->finish(0);
+        backend.reset();
+    }
+}
+
+TEST_F(WindowBackend, AScreenshotThatCannotBeSavedIsOneLineAndANote) {
+    std::ofstream(directory / "a-file") << "";
+    open({.accelerated = false, .screenshotFolder = "a-file/shots"});
+    testing::internal::CaptureStderr();
+    pressAndRelease(SDL_SCANCODE_F12);
+    backend->polled();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(title(), "Tabletop (screenshot not saved)");
+    EXPECT_EQ(err.rfind("tabletop: screenshot not saved: a-file/shots: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST_F(WindowBackend, TheSettingsInForceAreTheWindowsAtStart) {
+    const platform::HostSettings file{100, true, true, platform::DisplayMode::sharp, true, 640, 480};
+    openKeeping(directory / "settings.toml", file,
+                {.muted = true, .fullscreen = true, .windowWidth = 640, .windowHeight = 480});
+    ASSERT_NE(window(), nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(title(), "Tabletop (muted)");
+    backend->finish(0);
+    backend.reset();
+
+    openKeeping(directory / "settings.toml", file, {.windowWidth = 640, .windowHeight = 480});
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_FALSE(fs::exists(directory / "settings.toml")) << "saved without a change";
+}
+
+// Started with --volume 80 on a file of volume 30: the window's keys save what
+// they changed, and the file's volume with it.
+TEST_F(WindowBackend, TheWindowsKeysSaveWhatTheyChangedAndTheFilesOwnValuesBeside) {
+    const fs::path settings = directory / "config" / "settings.toml";
+    platform::HostSettings file;
+    file.volumePercent = 30;
+    openKeeping(settings, file, {.volumePercent = 80});
+    pressAndRelease(SDL_SCANCODE_F10, KMOD_LCTRL);
+    backend->polled();
+    platform::HostSettings expected = file;
+    expected.muted = true;
+    EXPECT_EQ(testing_support::readWholeFile(settings), platform::hostSettingsText(expected));
+
+    pressAndRelease(SDL_SCANCODE_F11);
+    backend->polled();
+    expected.fullscreen = true;
+    EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
+
+    pressAndRelease(SDL_SCANCODE_F9);
+    backend->polled();
+    expected.display = platform::nextDisplayMode(expected.display);
+    EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
+}
+
+TEST_F(WindowBackend, TheSizeIsSavedOnceAResizeHasEnded) {
+    const fs::path settings = directory / "settings.toml";
+    openKeeping(settings, {}, {});
+    SDL_SetWindowSize(window(), 700, 500);
+    SDL_SetWindowSize(window(), 800, 600);
+    backend->sleepUntil(backend->nowMs() + 50);
+    EXPECT_FALSE(fs::exists(settings)) << "saved while the resize may go on";
+    backend->sleepUntil(backend->nowMs() + 500);
+    backend->idle();
+    auto read = platform::readHostSettings(testing_support::readWholeFile(settings), "s");
+    EXPECT_EQ(read.settings.windowWidth, 800);
+    EXPECT_EQ(read.settings.windowHeight, 600);
+
+    // A key loop that only polls, as a menu does, saves it too.
+    SDL_SetWindowSize(window(), 720, 540);
+    for (const double until = backend->nowMs() + 600; backend->nowMs() < until;) backend->polled();
+    read = platform::readHostSettings(testing_support::readWholeFile(settings), "s");
+    EXPECT_EQ(read.settings.windowWidth, 720);
+    EXPECT_EQ(read.settings.windowHeight, 540);
+
+    // Fullscreen takes the size of the display, which is not the window's own.
+    pressAndRelease(SDL_SCANCODE_F11);
+    backend->polled();
+    SDL_SetWindowSize(window(), 900, 675);
+    backend->sleepUntil(backend->nowMs() + 600);
+    backend->idle();
+    read = platform::readHostSettings(testing_support::readWholeFile(settings), "s");
+    EXPECT_TRUE(read.settings.fullscreen);
+    EXPECT_EQ(read.settings.windowWidth, 720);
+}
+
+TEST_F(WindowBackend, ASettingsFileThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
+    std::ofstream(directory / "a-file") << "";
+    openKeeping(directory / "a-file" / "settings.toml", {}, {});
+    testing::internal::CaptureStderr();
+    pressAndRelease(SDL_SCANCODE_F10, KMOD_LCTRL);
+    backend->polled();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(title(), "Tabletop (muted)");
+    EXPECT_EQ(err.rfind("tabletop: settings not saved: ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_NO_THROW(backend->sleepUntil(backend->nowMs() + 5));
 }
 
 TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithStatusZero) {

@@ -21,7 +21,13 @@
 #      shown again and waited for it to go;
 #   9. the connection to the display cut by another program (xkill): status 0,
 #      one line of the game's own, the pacing log's buffer written.
-# The fullscreen round trip (F11 twice, no window manager) is part of 1.
+#  10. the settings file: what it holds is in force at start, Ctrl+F10 saves
+#      the mute beside the file's own volume when --volume was given, a run
+#      with --mute that changes nothing leaves the file's bytes as they were,
+#      and a broken file is one line on standard error and the defaults.
+# The fullscreen round trip (F11 twice, no window manager), the size saved
+# after a resize and F12's note in the title are part of 1. Each run has a
+# settings folder of its own, empty unless keep_settings is set.
 # Usage: window_test.sh RALLY WINDOW_PROBE SOUND_PROBE
 set -u
 source "$(dirname "$0")/xvfb.sh"
@@ -40,6 +46,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 start_xvfb
 export DISPLAY="$display"
 export SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/vantropong/settings.toml"
 
 # Waits for the program with pid $1 to end, at most $2 seconds; sets $status to
 # its exit status, or to "timeout" (and kills it).
@@ -72,6 +80,7 @@ window_size_is() { xdotool getwindowgeometry "$1" | grep -q "Geometry: $2\$"; }
 
 # Starts the game with the arguments given; $title is the title to wait for.
 start_rally() {
+  [ -n "${keep_settings:-}" ] || rm -rf "$XDG_CONFIG_HOME"
   started_ms=$(now_ms)
   "$rally" "$@" >"$work/out.txt" 2>"$work/err.txt" &
   pid=$!
@@ -119,14 +128,24 @@ if start_rally; then
   xdotool windowsize --sync "$window" 1000 500 2>/dev/null || xdotool windowsize "$window" 1000 500
   sleep 0.5
   "$probe" compare "$window" "$work/headless/menu.png" "$work/window-resized.png" || fail "the resized window's picture is wrong"
+  wait_until 3 grep -q '^window_width = 1000$' "$settings" || fail "the resized window's width was not saved"
+  grep -q '^window_height = 500$' "$settings" || fail "the resized window's height was not saved"
+  # F12: the title says where the picture went, for a moment.
+  xdotool key F12
+  "$probe" find "VantroPong (saved rally-0001.png)" 2 >/dev/null || fail "F12: the title does not name the screenshot"
+  [ -s "$work/rally-0001.png" ] || fail "F12 saved no rally-0001.png in the current folder"
+  sleep 1.5
+  "$probe" find VantroPong 2 >/dev/null || fail "F12: the title still names the screenshot after 2 s"
   # Fullscreen without a window manager: the whole picture, letterboxed, then
   # the window as it was.
   xdotool key F11
   wait_until 3 window_size_is "$window" 1280x1024 || fail "F11 did not make the window cover the display"
+  grep -q '^fullscreen = true$' "$settings" || fail "F11 did not save fullscreen = true"
   wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-fullscreen.png" >/dev/null ||
     fail "the fullscreen picture is not whole and letterboxed"
   xdotool key F11
   wait_until 3 window_size_is "$window" 1000x500 || fail "a second F11 did not give the window back"
+  grep -q '^fullscreen = false$' "$settings" || fail "a second F11 did not save fullscreen = false"
   wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-back.png" >/dev/null ||
     fail "the picture is wrong after fullscreen"
   xdotool key Escape
@@ -134,6 +153,7 @@ if start_rally; then
   xdotool key space
   wait_for_end "$pid" 5
   [ "$status" = 0 ] || fail "Escape and a key ended with status $status, not 0"
+  grep -q '^window_width = 1000$' "$settings" || fail "the fullscreen's size was saved as the window's"
 fi
 
 # 2. Closing the window in the middle of a match.
@@ -321,6 +341,75 @@ if RALLY_PACE_LOG="$work/pace.log" start_rally; then
     fail "the connection cut from outside printed: $(cat "$work/err.txt")"
   # (Its first line waits in the log's buffer until the end of the run.)
   grep -q '^# pacing log' "$work/pace.log" 2>/dev/null || fail "the connection cut from outside lost the pacing log's buffer"
+fi
+
+# 10. The settings file.
+# What it holds is in force at start: the volume of the intro's tones (in a
+# window, as 4 hears them, since a fullscreen picture drawn by the processor
+# can hold up the tones' timing), then fullscreen and no pause while away.
+write_settings() { mkdir -p "$(dirname "$settings")" && printf "$@" >"$settings"; }
+write_settings 'volume = 50\n'
+cp "$settings" "$work/settings-before"
+if keep_settings=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/settings.raw" start_rally; then
+  sleep 12
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  "$sound_probe" "$work/settings.raw" 50 || fail "volume = 50: the intro does not sound at half the level"
+  cmp -s "$settings" "$work/settings-before" || fail "a run that changed nothing rewrote the file"
+fi
+write_settings 'fullscreen = true\npause_when_away = false\n'
+cp "$settings" "$work/settings-before"
+if keep_settings=1 start_rally; then
+  window_size_is "$window" 1280x1024 || fail "fullscreen = true: the window does not cover the display"
+  "$probe" unfocus
+  "$probe" still "$window" 1 2>/dev/null && fail "pause_when_away = false: the game stood still while away"
+  "$probe" find VantroPong 1 >/dev/null || fail "pause_when_away = false: the title changed"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  cmp -s "$settings" "$work/settings-before" || fail "a fullscreen run that changed nothing rewrote the file"
+fi
+# A mute from the file; Ctrl+F10 saves its change beside the file's volume,
+# not the --volume of the run; --screenshots puts F12's picture in a folder it
+# makes and the title names it there.
+write_settings '# mine\nvolume = 50\nmute = true\n'
+if keep_settings=1 title="VantroPong (muted)" start_rally --volume 20 --screenshots "$work/shots/VantroPong"; then
+  xdotool key ctrl+F10
+  "$probe" find VantroPong 3 >/dev/null || fail "Ctrl+F10 did not unmute a mute from the file"
+  grep -q '^mute = false$' "$settings" || fail "Ctrl+F10 did not save mute = false"
+  xdotool key ctrl+F10
+  "$probe" find "VantroPong (muted)" 3 >/dev/null || fail "a second Ctrl+F10 did not mute"
+  grep -q '^mute = true$' "$settings" || fail "Ctrl+F10 did not save mute = true"
+  grep -q '^volume = 50$' "$settings" || fail "the run's --volume 20 was saved: $(grep volume "$settings")"
+  grep -q '# mine' "$settings" && fail "the comment was kept: the file was not written whole"
+  xdotool key F12
+  "$probe" find "VantroPong (muted) (saved $work/shots/VantroPong/rally-0001.png)" 2 >/dev/null ||
+    fail "F12 with --screenshots: the title does not name the picture in its folder"
+  [ -s "$work/shots/VantroPong/rally-0001.png" ] || fail "F12 with --screenshots saved nothing in the folder"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+fi
+# Started with --mute and nothing changed: the file's bytes stay, its window
+# size is the window's.
+write_settings '# mine\nmute = false\nwindow_width = 800\nwindow_height = 600\n'
+cp "$settings" "$work/settings-before"
+if keep_settings=1 title="VantroPong (muted)" start_rally --mute; then
+  window_size_is "$window" 800x600 || fail "the window did not open at the file's 800 x 600"
+  sleep 1
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  cmp -s "$settings" "$work/settings-before" || fail "a run with --mute and no change rewrote the file"
+fi
+# A file that is not TOML: one line naming it and its line, and the defaults.
+write_settings 'mute = true\nfullscreen = = true\n'
+if keep_settings=1 start_rally; then
+  window_size_is "$window" 1280x1024 && fail "a broken file: the window is fullscreen"
+  sleep 0.5
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+  [ "$(wc -l <"$work/err.txt")" = 1 ] || fail "a broken file: not one line on standard error: $(cat "$work/err.txt")"
+  grep -q "^rally: $settings:2: .*the file is ignored\$" "$work/err.txt" ||
+    fail "a broken file: the line does not name the file and its line: $(cat "$work/err.txt")"
+  echo "a broken settings file: $(cat "$work/err.txt")"
 fi
 
 if [ "$failures" -gt 0 ]; then

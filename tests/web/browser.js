@@ -76,7 +76,8 @@ export async function pageWaitFor(page, probe, timeoutMs, what, ...args) {
   }
 }
 
-// Opens `file` with the test hooks on; page errors fail the test.
+// Opens `file` with the test hooks on; page errors fail the test, and the
+// lines the program writes to standard error are kept (page.stderr).
 // `before` runs in the page before its own scripts, `afterLoad` as soon as it
 // has loaded; `viewport` is puppeteer's, a desktop's by default.
 export async function openProgram(browser, origin, file, { before, afterLoad, viewport } = {}) {
@@ -84,6 +85,8 @@ export async function openProgram(browser, origin, file, { before, afterLoad, vi
   await page.setViewport(viewport || { width: 1024, height: 800 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  page.stderr = [];
+  page.on('console', (message) => message.type() === 'error' && page.stderr.push(message.text()));
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(`${origin}/${file}?test`);
   if (afterLoad) await afterLoad(page);

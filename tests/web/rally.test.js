@@ -114,6 +114,10 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
   assert.ok(Buffer.from(saved.indices).equals(Buffer.from(prompt.indices)), 'the screenshot differs from the screen');
   assert.ok(Buffer.from(saved.palette).equals(Buffer.from(prompt.palette)), 'the screenshot has another palette');
   assert.match(await page.evaluate(() => window.vantroSaved.name), /^rally-0001\.png$/);
+  // The page says what it saved, for a moment.
+  await pageWaitFor(page, () => !document.getElementById('note').hidden, 2000, 'the note on the screenshot');
+  assert.equal(await page.evaluate(() => document.getElementById('note').textContent), 'saved rally-0001.png');
+  await pageWaitFor(page, () => document.getElementById('note').hidden, 3000, 'the note to go');
 
   await page.keyboard.type('Ada');
   await page.keyboard.press('Enter');

@@ -1,5 +1,6 @@
 // The delay file in the browser: what pacer's page stores, rally's page reads at
-// its next start; blocked storage; a hidden tab; a page that cannot load.
+// its next start; stored text read as UTF-8; blocked storage; a hidden tab; a
+// page that cannot load.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
@@ -71,6 +72,17 @@ test("pacer's page stores 250 as the file on disk, rally's page then runs with i
   const rally = await openProgram(chromium.browser, server.origin, 'index.html');
   await toTheMenu(rally, menuShots('250\r\n'));
   assert.match(await rally.evaluate(() => document.title), /VantroPong/);
+  await rally.close();
+});
+
+// Byte by byte, "ıİİ" would be read as the delay 100.
+test('the stored delay file reaches rally as its UTF-8 bytes, as the desktop reads the file', { timeout: 60000 },
+     async () => {
+  const rally = await openProgram(chromium.browser, server.origin, 'index.html', {
+    before: `localStorage.setItem(${JSON.stringify(kStorageKey)}, 'ıİİ');`,
+  });
+  await toTheMenu(rally, menuShots(Buffer.from('ıİİ', 'utf8')));
+  assert.equal(await rally.evaluate((key) => localStorage.getItem(key), kStorageKey), 'ıİİ');
   await rally.close();
 });
 

@@ -1,7 +1,10 @@
 // The page's own controls, which the program never sees: fullscreen (F11,
-// Alt+Enter or the button), a screenshot (F12), mute (Ctrl+F10 or the button,
-// said in the title and beside the button as the window says it), and the
-// panel that says the program has ended, with its button to start it again.
+// Alt+Enter or the button), a screenshot (F12) with a note for a moment on what
+// it was saved as, mute (Ctrl+F10 or the button, said in the title and beside
+// the button as the window says it), and the panel that says the program has
+// ended, with its button to start it again.
+const kNoteMs = 2000;
+
 export class PageControls {
   constructor(picture, program, sound) {
     this.picture = picture;
@@ -21,12 +24,24 @@ export class PageControls {
       return true;
     }
     if (!fullscreen && e.code !== 'F12') return false;
-    if (down && !e.repeat) fullscreen ? this.picture.toggleFullscreen() : this.picture.saveScreenshot(this.program);
+    if (down && !e.repeat) {
+      if (fullscreen) this.picture.toggleFullscreen();
+      else this.picture.saveScreenshot(this.program).then((name) => name && this.showNote('saved ' + name));
+    }
     return true;
   }
 
-  toggleMute() {
-    const muted = !this.sound.muted;
+  showNote(text) {
+    const note = document.getElementById('note');
+    note.textContent = text;
+    note.hidden = false;
+    clearTimeout(this.noteTimer);
+    this.noteTimer = setTimeout(() => (note.hidden = true), kNoteMs);
+  }
+
+  toggleMute() { this.setMuted(!this.sound.muted); }
+
+  setMuted(muted) {
     this.sound.setMuted(muted);
     document.getElementById('mute').setAttribute('aria-pressed', String(muted));
     document.getElementById('muted').hidden = !muted;

@@ -37,8 +37,9 @@
     e.stopImmediatePropagation();
     if (e.type !== 'keydown' || e.repeat) return;
     stage.dataset.display = kModes[(kModes.indexOf(stage.dataset.display) + 1) % kModes.length];
-    drawSmooth();
   }
+  // The mode may also be set from the stored settings (host.js).
+  new MutationObserver(drawSmooth).observe(stage, { attributes: true, attributeFilter: ['data-display'] });
   // Caught on the way down, before the page's own key handlers hear it.
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);

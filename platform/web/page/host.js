@@ -12,7 +12,7 @@ import { KeyQueue } from './keys.js';
 import { Gamepads } from './pads.js';
 import { Picture } from './picture.js';
 import { Sound } from './sound.js';
-import { StoredFile } from './storage.js';
+import { StoredFile, storedText, storeText } from './storage.js';
 import { TouchControls } from './touch.js';
 
 // Where the page's lines are folded away, to leave the picture room.
@@ -85,6 +85,19 @@ export class Host {
     this.store.load(Module.FS);
   }
   keepFiles() { if (this.store) this.store.keep(Module.FS); }
+  // Text the program keeps under `key` (its host settings), as UTF-8 bytes.
+  storedText(key) { return storedText(key); }
+  storeText(key, bytes) { return storeText(key, bytes); }
+  // The host's settings that the page keeps: as the program found them stored,
+  // and as the player has left them since.
+  applySettings(muted, display) {
+    this.controls.setMuted(muted);
+    document.getElementById('stage').dataset.display = display;
+  }
+  pageSettings() {
+    return { fullscreen: document.fullscreenElement !== null, muted: this.sound.muted,
+             display: document.getElementById('stage').dataset.display || 'sharp' };
+  }
 
   // `memory` holds the screen's pixels at `pixels` and its text cells
   // (character, colour) at `cells`.

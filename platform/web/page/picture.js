@@ -62,17 +62,19 @@ export class Picture {
     else if (this.stage.requestFullscreen) this.stage.requestFullscreen().catch(() => {});
   }
 
-  // Saved as a download named after `program`, numbered from 1 on.
+  // Saved as a download named after `program`, numbered from 1 on; resolves
+  // with its name, or null when there is no picture yet.
   saveScreenshot(program) {
-    if (!this.shown) return;
+    if (!this.shown) return Promise.resolve(null);
     const { indices, width, height, paletteSize, palette } = this.shown;
-    indexedPng(indices, width, height, palette.subarray(0, paletteSize * 3)).then((blob) => {
+    return indexedPng(indices, width, height, palette.subarray(0, paletteSize * 3)).then((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       this.shotCount = (this.shotCount || 0) + 1;
       link.download = program + '-' + String(this.shotCount).padStart(4, '0') + '.png';
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      return link.download;
     });
   }
 }

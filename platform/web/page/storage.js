@@ -1,7 +1,28 @@
-// The one file a program keeps between runs, kept whole in the site's storage
-// under one key, byte for byte. The program finds it in the folder it starts
-// in, which the page makes in its file system.
+// What a program keeps between runs in the site's storage, each under one key
+// as text, which the program reads and writes as its UTF-8 bytes, as the
+// desktop reads and writes a file: the one file it keeps, which it finds in
+// the folder it starts in (the page makes it in its file system), and text it
+// asks for by key (the host's settings).
 const kFolder = '/play';
+
+// The site's storage, or null where it is refused (a private window, a
+// blocked site). The key's own entry, written as it is, tells whether storage
+// takes it: a probe under another key would need room of its own, which a
+// site's storage filled by other keys does not have.
+function siteStorage(key) {
+  try {
+    const storage = window.localStorage;
+    const stored = storage.getItem(key);
+    storage.setItem(key, stored ?? '');
+    if (stored === null) storage.removeItem(key);
+    return storage;
+  } catch (e) {
+    return null;
+  }
+}
+
+const utf8 = new TextEncoder();
+const fromUtf8 = new TextDecoder();
 
 export class StoredFile {
   // `name`: the file's name in the folder; `key`: its storage key.
@@ -9,17 +30,7 @@ export class StoredFile {
     this.name = name;
     this.key = key;
     this.path = kFolder + '/' + name;
-    try {
-      // The file's own key, written as it is, tells whether storage takes it:
-      // a probe under another key would need room of its own, which a site's
-      // storage filled by other keys does not have.
-      this.storage = window.localStorage;
-      const stored = this.storage.getItem(key);
-      this.storage.setItem(key, stored ?? '');
-      if (stored === null) this.storage.removeItem(key);
-    } catch (e) {
-      this.storage = null;
-    }
+    this.storage = siteStorage(key);
     this.node = null;
     this.stamp = 0;
   }
@@ -36,7 +47,7 @@ export class StoredFile {
       return;
     }
     const text = this.storage.getItem(this.key);
-    if (text !== null) FS.writeFile(this.name, Uint8Array.from(text, (c) => c.charCodeAt(0) & 255));
+    if (text !== null) FS.writeFile(this.name, utf8.encode(text));
     this.remember(FS);
   }
 
@@ -55,17 +66,31 @@ export class StoredFile {
     const node = this.current(FS);
     if (node === this.node && (!node || node.timestamp === this.stamp)) return;
     try {
-      if (node) {
-        const bytes = FS.readFile(this.path);
-        let text = '';
-        for (const b of bytes) text += String.fromCharCode(b);
-        this.storage.setItem(this.key, text);
-      } else {
-        this.storage.removeItem(this.key);
-      }
+      if (node) this.storage.setItem(this.key, fromUtf8.decode(FS.readFile(this.path)));
+      else this.storage.removeItem(this.key);
     } catch (e) {
       console.error(this.name + ' could not be stored: ' + e);
     }
     this.remember(FS);
+  }
+}
+
+// The text under `key` as UTF-8 bytes; null when there is none, or no storage.
+export function storedText(key) {
+  try {
+    const text = window.localStorage.getItem(key);
+    return text === null ? null : utf8.encode(text);
+  } catch (e) {
+    return null;
+  }
+}
+
+// Stores `bytes` (UTF-8) under `key`; false when the site's storage refuses.
+export function storeText(key, bytes) {
+  try {
+    window.localStorage.setItem(key, fromUtf8.decode(bytes));
+    return true;
+  } catch (e) {
+    return false;
   }
 }

@@ -1,0 +1,118 @@
+// The host's settings in the browser: the site's storage holds the same TOML
+// text the desktop keeps in its file, read through the same model, as its
+// UTF-8 bytes; its volume, mute and display mode are in force at load, the
+// page's changes to them are saved, and fullscreen is saved but never
+// restored.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, openProgram, pageWaitFor, serve } from './browser.js';
+
+const kSettingsKey = 'vantropong:settings.toml';
+const kIntroTones = 13;
+
+let server, chromium;
+before(async () => {
+  server = await serve();
+  chromium = await launch();
+});
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+// The page's storage holds `entries` before its own scripts run.
+function storing(entries) {
+  return `for (const [key, value] of Object.entries(${JSON.stringify(entries)})) localStorage.setItem(key, value);`;
+}
+
+// rally's page with `entries` stored, its sound started by a click.
+function openRally(entries) {
+  return openProgram(chromium.browser, server.origin, 'index.html', {
+    before: storing(entries),
+    afterLoad: (page) => page.mouse.click(5, 5),
+  });
+}
+
+// The loudest sample the worklet received once the intro's tones were asked,
+// and that it received the whole intro's time of them, heard or not.
+async function introPeak(page) {
+  await pageWaitFor(page, (n) => window.vantroTest.tones.filter((t) => t.hz > 0).length >= n &&
+                                 window.vantroTest.clock.now() > 11500, 20000, "the intro's tones", kIntroTones);
+  const { peak, seconds } = await page.evaluate(async () => {
+    const { samples } = await window.vantroTest.host.keptSamples();
+    return { peak: samples.reduce((loudest, s) => Math.max(loudest, Math.abs(s)), 0), seconds: samples.length / 48000 };
+  });
+  assert.ok(seconds > 8, `only ${seconds} s of sound reached the worklet`);
+  return peak;
+}
+
+const stored = (page) => page.evaluate((key) => localStorage.getItem(key), kSettingsKey);
+
+test('the stored volume is in force, fullscreen is not restored, and F11 saves it beside the volume',
+     { timeout: 60000 }, async () => {
+  const page = await openRally({ [kSettingsKey]: '# mine\nvolume = 50\nfullscreen = true\n' });
+  assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+  // The synthesiser's peak is -12 dBFS, 0.25; at half the level no more than half that.
+  const peak = await introPeak(page);
+  assert.ok(peak > 0.06 && peak <= 0.125, `the intro's peak is ${peak} at volume 50`);
+  assert.equal(await stored(page), '# mine\nvolume = 50\nfullscreen = true\n', 'rewritten without a change');
+
+  await page.keyboard.press('F11');
+  await pageWaitFor(page, () => document.fullscreenElement !== null, 5000, 'fullscreen');
+  // (The stored text said fullscreen = true already, with a comment of its own.)
+  await pageWaitFor(page, (key) => !localStorage.getItem(key).includes('# mine'), 5000,
+                    'the text to be written anew', kSettingsKey);
+  const text = await stored(page);
+  assert.match(text, /^fullscreen = true$/m);
+  assert.match(text, /^volume = 50$/m);
+  assert.match(text, /^mute = false$/m);
+  await page.keyboard.press('F11');
+  await pageWaitFor(page, () => document.fullscreenElement === null, 5000, 'the page back from fullscreen');
+  await pageWaitFor(page, (key) => /^fullscreen = false$/m.test(localStorage.getItem(key)), 5000,
+                    'fullscreen = false to be stored', kSettingsKey);
+  assert.deepEqual(page.errors, []);
+  assert.deepEqual(page.stderr, []);
+  await page.close();
+});
+
+test("the stored mute and display mode are the page's at load, and its keys save them", { timeout: 30000 },
+     async () => {
+  const page = await openRally({ [kSettingsKey]: 'mute = true\ndisplay = "crt"\nvolume = 70\n' });
+  assert.match(await page.title(), /\(muted\)$/);
+  assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.display), 'crt');
+  assert.equal(await stored(page), 'mute = true\ndisplay = "crt"\nvolume = 70\n', 'rewritten without a change');
+
+  await page.keyboard.press('F9');
+  await pageWaitFor(page, (key) => /^display = "sharp"$/m.test(localStorage.getItem(key)), 5000,
+                    'display = "sharp" to be stored', kSettingsKey);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  await pageWaitFor(page, (key) => /^mute = false$/m.test(localStorage.getItem(key)), 5000,
+                    'mute = false to be stored', kSettingsKey);
+  assert.doesNotMatch(await page.title(), /muted/);
+  assert.match(await stored(page), /^volume = 70$/m);
+  assert.deepEqual(page.stderr, []);
+  await page.close();
+});
+
+// "ä" alone is no UTF-8: read byte by byte, the settings would not parse and
+// the sound would be on.
+test('stored settings are read as UTF-8: a mute beside a comment in German silences the tones',
+     { timeout: 60000 }, async () => {
+  const page = await openRally({ [kSettingsKey]: 'mute = true  # Ton aus, Lautstärke null\n' });
+  assert.match(await page.title(), /\(muted\)$/);
+  assert.equal(await introPeak(page), 0);
+  assert.deepEqual(page.stderr, []);
+  await page.close();
+});
+
+test('stored settings that do not parse are one line naming the key and the line, and the defaults',
+     { timeout: 30000 }, async () => {
+  const page = await openRally({ [kSettingsKey]: 'mute = true\nfullscreen = = true\n' });
+  await pageWaitFor(page, () => window.vantroTest.clock.now() > 500, 5000, 'the start');
+  assert.equal(page.stderr.length, 1, page.stderr.join('\n'));
+  assert.match(page.stderr[0], /^rally: vantropong:settings\.toml:2: .*; the file is ignored$/);
+  assert.ok(await introPeak(page) > 0.1, 'muted by a file that was ignored');
+  await page.close();
+});
