@@ -137,7 +137,7 @@ for program in rally pacer; do
       fail "$program --help: more than the start folder differs from the native program's"
   fi
 done
-grep -q -- '--host, --join    network play, which is not in this build' "$work/rally-help" ||
+grep -qE -- '--host, --join +network play, which is not in this build' "$work/rally-help" ||
   fail "rally --help: network play not said to be left out"
 status=0
 wine "$cross/rally/rally.exe" --join 127.0.0.1 AAAAAA >/dev/null 2>"$work/rally-join.err" || status=$?
