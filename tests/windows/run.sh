@@ -147,10 +147,29 @@ pass "help texts"
 
 # 5. A real window.
 start_xvfb
+# Wine's services were started without a display, and a desktop started so
+# refuses windows ("Couldn't create window: Environment variable not found"):
+# they are started again, with the display.
+stop_wine
+timeout 60 wineserver -w 2>/dev/null
+DISPLAY="$display" wineserver -p
+DISPLAY="$display" wineboot >>"$work/home/wineboot-display.log" 2>&1
 mkdir -p "$work/window"
-(cd "$work/window" && DISPLAY="$display" exec wine "$rally_exe" >stdout 2>stderr) &
-rally_pid=$!
-if wait_until 30 env DISPLAY="$display" xdotool search --name VantroPong; then
+# On a new prefix Wine now and then refuses the very first window of all
+# ("Couldn't create window: Environment variable not found") and makes the next
+# one: the game is started once more then, as a case of part 1 is run again.
+window_up() { DISPLAY="$display" xdotool search --name VantroPong >/dev/null 2>&1 || ! kill -0 $rally_pid 2>/dev/null; }
+for attempt in 1 2; do
+  (cd "$work/window" && DISPLAY="$display" exec wine "$rally_exe" >stdout 2>stderr) &
+  rally_pid=$!
+  wait_until 30 window_up
+  DISPLAY="$display" xdotool search --name VantroPong >/dev/null 2>&1 && break
+  grep -q "Couldn't create window" "$work/window/stderr" || break
+  kill -9 $rally_pid 2>/dev/null
+  wait $rally_pid 2>/dev/null
+  echo "window: Wine refused the first window ($(cat "$work/window/stderr")); once more"
+done
+if DISPLAY="$display" xdotool search --name VantroPong >/dev/null 2>&1; then
   window="$(DISPLAY="$display" xdotool search --name VantroPong | head -1)"
   DISPLAY="$display" xdotool windowfocus --sync "$window" 2>/dev/null
   DISPLAY="$display" xdotool key F12
