@@ -140,12 +140,13 @@ if start_rally; then
   # the window as it was.
   xdotool key F11
   wait_until 3 window_size_is "$window" 1280x1024 || fail "F11 did not make the window cover the display"
-  grep -q '^fullscreen = true$' "$settings" || fail "F11 did not save fullscreen = true"
+  # (The window may take its new size before the file, flushed to the disk, is in place.)
+  wait_until 3 grep -q '^fullscreen = true$' "$settings" || fail "F11 did not save fullscreen = true"
   wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-fullscreen.png" >/dev/null ||
     fail "the fullscreen picture is not whole and letterboxed"
   xdotool key F11
   wait_until 3 window_size_is "$window" 1000x500 || fail "a second F11 did not give the window back"
-  grep -q '^fullscreen = false$' "$settings" || fail "a second F11 did not save fullscreen = false"
+  wait_until 3 grep -q '^fullscreen = false$' "$settings" || fail "a second F11 did not save fullscreen = false"
   wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" "$work/window-back.png" >/dev/null ||
     fail "the picture is wrong after fullscreen"
   xdotool key Escape
@@ -375,10 +376,10 @@ write_settings '# mine\nvolume = 50\nmute = true\n'
 if keep_settings=1 title="VantroPong (muted)" start_rally --volume 20 --screenshots "$work/shots/VantroPong"; then
   xdotool key ctrl+F10
   "$probe" find VantroPong 3 >/dev/null || fail "Ctrl+F10 did not unmute a mute from the file"
-  grep -q '^mute = false$' "$settings" || fail "Ctrl+F10 did not save mute = false"
+  wait_until 3 grep -q '^mute = false$' "$settings" || fail "Ctrl+F10 did not save mute = false"
   xdotool key ctrl+F10
   "$probe" find "VantroPong (muted)" 3 >/dev/null || fail "a second Ctrl+F10 did not mute"
-  grep -q '^mute = true$' "$settings" || fail "Ctrl+F10 did not save mute = true"
+  wait_until 3 grep -q '^mute = true$' "$settings" || fail "Ctrl+F10 did not save mute = true"
   grep -q '^volume = 50$' "$settings" || fail "the run's --volume 20 was saved: $(grep volume "$settings")"
   grep -q '# mine' "$settings" && fail "the comment was kept: the file was not written whole"
   xdotool key F12
