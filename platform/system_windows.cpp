@@ -63,19 +63,7 @@ EntryKind entryKind(const std::filesystem::path& path, int& error) {
 
 // A pipe or a device by that name is opened and then refused: opening does
 // not wait on either on Windows.
-std::FILE* openRegularFile(const std::string& name) {
-    int fd = _open(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) return nullptr;
-    struct _stat64 info {};
-    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
-        _close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "rb");
-    if (!file) _close(fd);
-    return file;
-}
+std::FILE* openRegularFile(const std::string& name) { return openRegularFile(pathOfNarrowName(name)); }
 
 // Emptied only once the file is known to be a regular one.
 std::FILE* openLogFile(const std::filesystem::path& path) {
