@@ -1,6 +1,10 @@
 // The host's side of network play (host.h). Everything runs on the game's
 // thread, in the calls the game makes anyway: each one that may wait also
-// reads the joiners' packets and sends the picture when it changed.
+// reads the joiners' packets, and the picture goes out when it changed at the
+// moments the window would show it: as the game starts to wait, and from a
+// poll only when the game has gone on busy for a while (a poll in the middle
+// of a frame would send a picture half drawn). Each frame is made once for
+// all the joiners and sent at once.
 #include "platform/net/host.h"
 
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/net/net_log.h"
 #include "platform/net/protocol.h"
 
 namespace platform::net {
@@ -28,7 +33,9 @@ constexpr double kStrikeWindowMs = 60000;
 constexpr double kBlockMs = 60000;
 constexpr std::size_t kAddressesKept = 1024;
 constexpr double kKeyframeEveryMs = 2000;
-constexpr double kFrameEveryMs = 4;
+// A poll sends the picture only after the game has gone this long without
+// waiting, as the window's does.
+constexpr double kBusyFrameMs = 8;
 constexpr double kLongestPacingWaitMs = 5;
 // What a poll and an idle wait at most for the real clock, when it paces.
 constexpr double kPolledWaitMs = 1;
@@ -84,6 +91,7 @@ public:
     }
     double nowMs() override { return inner_.nowMs(); }
     void sleepUntil(double deadlineMs) override {
+        sendFrame();
         if (pacedByRealClock()) {
             // A clock that fell behind the real one catches up, as a real one would.
             waitForRealClock(deadlineMs, false);
@@ -92,7 +100,7 @@ public:
             inner_.sleepUntil(deadlineMs);
             service(0);
         }
-        sendFrame(true);
+        waitEndedMs_ = realMs();
     }
     void polled() override {
         if (pacedByRealClock()) {
@@ -102,10 +110,11 @@ public:
             inner_.polled();
             service(0);
         }
-        sendFrame(false);
+        if (realMs() - std::max(waitEndedMs_, frameSentMs_) >= kBusyFrameMs) sendFrame();
     }
     void idle() override {
         if (!remoteKeys_.empty()) return;
+        sendFrame();
         if (pacedByRealClock()) {
             waitForRealClock(inner_.nowMs() + kIdleWaitMs, true);
             inner_.sleepUntil(std::max(inner_.nowMs(), pacedRealMs()));
@@ -113,12 +122,14 @@ public:
             inner_.idle();
             service(0);
         }
-        sendFrame(true);
+        waitEndedMs_ = realMs();
     }
     std::vector<KeyEvent> takeKeyEvents() override {
         std::vector<KeyEvent> keys = inner_.takeKeyEvents();
         for (KeyEvent& key : remoteKeys_) keys.push_back(std::move(key));
         remoteKeys_.clear();
+        for (std::uint32_t number : remoteKeyNumbers_) noteIn(log_, "key-taken", number);
+        remoteKeyNumbers_.clear();
         return keys;
     }
     void sound(double startMs, double durationMs, double frequencyHz) override {
@@ -137,7 +148,7 @@ public:
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }
     void finish(int status) override {
-        sendFrame(true);
+        sendFrame();
         for (auto& [id, peer] : peers_) {
             transport_->send(id, kControlChannel, true, endPacket(status));
             transport_->disconnect(id);
@@ -155,13 +166,14 @@ private:
     double pacedRealMs() const { return realMs() + paceOffsetMs_; }
 
     // A virtual clock waits here for the real one, and the joiners are heard
-    // meanwhile; a wait for keys ends early when a joiner's key comes.
+    // meanwhile (a new one is sent the picture at once); a wait for keys ends
+    // early when a joiner's key comes.
     void waitForRealClock(double untilMs, bool untilKey) {
         for (;;) {
             const double ahead = untilMs - pacedRealMs();
             if (ahead <= 0 || (untilKey && !remoteKeys_.empty())) return;
             service(static_cast<int>(std::min(ahead, kLongestPacingWaitMs)) + 1);
-            sendFrame(false);
+            if (keyframeWanted_) sendFrame();
         }
     }
 
@@ -225,7 +237,8 @@ private:
                 keyframeWanted_ = true;
                 return;
             case JoinerKind::key:
-                if (peer.role == Role::player) takeRemoteKey(packet->pressed, packet->key);
+                if (peer.role == Role::player && takeRemoteKey(packet->pressed, packet->key))
+                    remoteKeyNumbers_.push_back(peer.nextSequence - 1);
                 return;
         }
     }
@@ -320,9 +333,10 @@ private:
         }));
     }
 
-    void takeRemoteKey(bool pressed, const std::string& key) {
+    // Whether the key goes to the game.
+    bool takeRemoteKey(bool pressed, const std::string& key) {
         auto given = remoteKeyFor(remote_, key);
-        if (!given) return;
+        if (!given) return false;
         if (remote_ == RemoteInput::typing && pressed && !nameDone_) {
             const char c = (*given)[0];
             if (c == '\r') {
@@ -339,8 +353,9 @@ private:
         if (pressed)
             held_.insert(id);
         else if (!held_.erase(id))
-            return;  // a release of what the game never saw pressed
+            return false;  // a release of what the game never saw pressed
         remoteKeys_.push_back({pressed, *given, id, inner_.nowMs()});
+        return true;
     }
 
     void letGoOfRemoteKeys() {
@@ -361,26 +376,28 @@ private:
         if (options_.recordNotes) inner_.record("network " + (note.empty() ? std::string("alone") : note));
     }
 
-    void sendFrame(bool always) {
+    void sendFrame() {
         if (!screen_) return;
         const bool anyone = std::any_of(peers_.begin(), peers_.end(), [](const auto& e) { return e.second.welcomed; });
         if (!anyone) {
-            sent_.reset();
+            haveSent_ = false;
             return;
         }
         const double now = realMs();
-        if (!always && now - frameSentMs_ < kFrameEveryMs) return;
-        const bool keyframe = keyframeWanted_ || !sent_ || now - keyframeMs_ >= kKeyframeEveryMs;
+        const bool keyframe = keyframeWanted_ || !haveSent_ || now - keyframeMs_ >= kKeyframeEveryMs;
         if (!keyframe && screen_->version == sent_->version && screen_->mode == sent_->mode) return;
-        auto packet = framePacket(++frame_, *screen_, keyframe ? nullptr : &*sent_);
+        noteIn(log_, "frame-sent", frame_ + 1);
+        auto packet = encoder_.encode(++frame_, *screen_, keyframe ? nullptr : sent_.get());
         if (keyframe) keyframeMs_ = now;
         keyframeWanted_ = false;
         frameSentMs_ = now;
-        sent_ = *screen_;
+        *sent_ = *screen_;
+        haveSent_ = true;
         broadcast(kFrameChannel, packet, false);
+        transport_->flush();
     }
 
-    void broadcast(int channel, const std::vector<std::uint8_t>& packet, bool reliable = true) {
+    void broadcast(int channel, std::span<const std::uint8_t> packet, bool reliable = true) {
         for (auto& [id, peer] : peers_)
             if (peer.welcomed) transport_->send(id, channel, reliable, packet);
     }
@@ -399,11 +416,18 @@ private:
     bool secondPlayer_ = false;
     bool nameDone_ = false;
     std::string typedName_;
-    std::optional<Screen> sent_;
+    // What the joiners were last sent, which the next frame's rows are compared with.
+    std::unique_ptr<Screen> sent_ = std::make_unique<Screen>();
+    bool haveSent_ = false;
+    FrameEncoder encoder_;
     std::uint32_t frame_ = 0;
     bool keyframeWanted_ = false;
     double frameSentMs_ = -1e9;
+    double waitEndedMs_ = -1e9;
     double keyframeMs_ = -1e9;
+    std::unique_ptr<NetLog> log_ = NetLog::fromEnvironment();
+    // The joiner's numbers of the keys in remoteKeys_, for the log.
+    std::vector<std::uint32_t> remoteKeyNumbers_;
 };
 
 }  // namespace

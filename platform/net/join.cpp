@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/net/net_log.h"
 #include "platform/net/protocol.h"
 #include "platform/net/transport.h"
 
@@ -69,6 +70,7 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
         if (packet && packet->kind == HostKind::refused) endWith(options, refusalText(packet->refusal), 1);
         if (packet && packet->kind == HostKind::welcome) role = packet->role;
     }
+    const std::unique_ptr<NetLog> log = NetLog::fromEnvironment();
     auto screen = std::make_unique<Screen>();
     backend.attach(*screen);
     const auto started = Clock::now();
@@ -108,6 +110,9 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
                 case HostKind::frame:
                     if (applied) {
                         lastFrame = packet->frame;
+                        // Handed to the backend at once, rather than at the end of the step.
+                        backend.sleepUntil(backend.nowMs());
+                        noteIn(log, "frame-shown", packet->frame);
                     } else if (!packet->keyframe && lastFrame) {
                         // A frame was lost: nothing more shows until a whole one comes.
                         lastFrame.reset();
@@ -118,17 +123,19 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
             if (realMs() >= step) break;
         }
         if (transport->silentMs(host) >= kSilenceTimeoutMs) endWith(options, "the link to the host was lost", 1);
-        for (const KeyEvent& key : backend.takeKeyEvents()) {
-            if (role != Role::player || key.code.empty() || key.code.size() > kLongestKeyCode) continue;
-            transport->send(host, kControlChannel, true, keyPacket(sequence++, key.pressed, key.code));
-        }
-        transport->flush();
         if (realMs() - noteMs >= kNoteEveryMs) {
             noteMs = realMs();
             backend.showNote(where + ", " + std::to_string(transport->roundTripMs(host)) + " ms" +
                              (role == Role::watcher ? ", watching" : ""));
         }
         backend.sleepUntil(std::max(backend.nowMs(), step));
+        // The keys gathered in the backend's wait go out before the next one.
+        for (const KeyEvent& key : backend.takeKeyEvents()) {
+            if (role != Role::player || key.code.empty() || key.code.size() > kLongestKeyCode) continue;
+            noteIn(log, "key-sent", sequence);
+            transport->send(host, kControlChannel, true, keyPacket(sequence++, key.pressed, key.code));
+        }
+        transport->flush();
     }
 }
 

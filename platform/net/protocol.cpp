@@ -67,6 +67,21 @@ void setRow(Screen& screen, int row, const std::uint8_t* in) {
     }
 }
 
+// Rows are compared where the screen keeps them, and only a changed one is
+// copied out.
+bool sameRow(const Screen& screen, const Screen& previous, int row) {
+    if (screen.mode == ScreenMode::graphics) {
+        const std::size_t at = static_cast<std::size_t>(row) * kScreenWidth;
+        return std::memcmp(&screen.pixels[at], &previous.pixels[at], kScreenWidth) == 0;
+    }
+    for (int column = 0; column < kTextColumns; ++column) {
+        const TextCell& cell = screen.cell(row, column);
+        const TextCell& before = previous.cell(row, column);
+        if (cell.character != before.character || cell.colour != before.colour) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes, std::uint32_t expectedSequence) {
@@ -137,31 +152,57 @@ bool sameCode(std::string_view given, std::string_view code) {
     return (difference == 0) & allCodeCharacters;
 }
 
-std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous) {
-    const bool keyframe = !previous || previous->mode != screen.mode;
-    const int rowBytes = rowBytesOf(screen.mode);
-    std::vector<std::uint8_t> body;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes)), before(row.size());
-    for (int r = 0; r < rowsOf(screen.mode); ++r) {
-        copyRow(screen, r, row.data());
-        if (!keyframe) {
-            copyRow(*previous, r, before.data());
-            if (row == before) continue;
-        }
-        body.push_back(static_cast<std::uint8_t>(r));
-        body.insert(body.end(), row.begin(), row.end());
+struct FrameEncoder::Compressor {
+    z_stream stream{};
+    bool ready = false;
+    Compressor() { ready = deflateInit(&stream, Z_BEST_SPEED) == Z_OK; }
+    ~Compressor() {
+        if (ready) deflateEnd(&stream);
     }
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::frame)};
-    put32(out, sequence);
-    out.push_back(keyframe ? 1 : 0);
-    out.push_back(screen.mode == ScreenMode::graphics ? 0 : 1);
-    uLongf packed = compressBound(static_cast<uLong>(body.size()));
-    const std::size_t at = out.size();
-    out.resize(at + packed);
-    if (compress2(out.data() + at, &packed, body.data(), static_cast<uLong>(body.size()), Z_BEST_SPEED) != Z_OK)
-        packed = 0;
-    out.resize(at + packed);
-    return out;
+    // Packs `body` onto the end of `out`; nothing goes on when it cannot.
+    void pack(const std::vector<std::uint8_t>& body, std::vector<std::uint8_t>& out) {
+        if (!ready || deflateReset(&stream) != Z_OK) return;
+        const std::size_t at = out.size();
+        out.resize(at + deflateBound(&stream, static_cast<uLong>(body.size())));
+        stream.next_in = const_cast<Bytef*>(body.data());
+        stream.avail_in = static_cast<uInt>(body.size());
+        stream.next_out = out.data() + at;
+        stream.avail_out = static_cast<uInt>(out.size() - at);
+        const bool finished = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+        out.resize(finished ? at + stream.total_out : at);
+    }
+};
+
+FrameEncoder::FrameEncoder() : compressor_(std::make_unique<Compressor>()) {
+    body_.reserve(kLongestFrameBody);
+}
+FrameEncoder::~FrameEncoder() = default;
+
+std::span<const std::uint8_t> FrameEncoder::encode(std::uint32_t sequence, const Screen& screen,
+                                                   const Screen* previous) {
+    const bool keyframe = !previous || previous->mode != screen.mode;
+    const std::size_t rowBytes = static_cast<std::size_t>(rowBytesOf(screen.mode));
+    body_.clear();
+    for (int r = 0; r < rowsOf(screen.mode); ++r) {
+        if (!keyframe && sameRow(screen, *previous, r)) continue;
+        body_.push_back(static_cast<std::uint8_t>(r));
+        const std::size_t at = body_.size();
+        body_.resize(at + rowBytes);
+        copyRow(screen, r, body_.data() + at);
+    }
+    packet_.clear();
+    packet_.push_back(static_cast<std::uint8_t>(HostKind::frame));
+    put32(packet_, sequence);
+    packet_.push_back(keyframe ? 1 : 0);
+    packet_.push_back(screen.mode == ScreenMode::graphics ? 0 : 1);
+    compressor_->pack(body_, packet_);
+    return packet_;
+}
+
+std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous) {
+    FrameEncoder encoder;
+    auto packet = encoder.encode(sequence, screen, previous);
+    return {packet.begin(), packet.end()};
 }
 
 std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Screen& screen,

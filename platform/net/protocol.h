@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,26 @@ bool sameCode(std::string_view given, std::string_view code);
 
 // The host's frames. A delta lists only the rows that differ from `previous`.
 std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous);
+
+// framePacket for a host that makes one every frame: the compressor and the
+// buffers are kept from one frame to the next rather than made anew, which
+// would cost more than the frame itself.
+class FrameEncoder {
+public:
+    FrameEncoder();
+    ~FrameEncoder();
+    FrameEncoder(const FrameEncoder&) = delete;
+    FrameEncoder& operator=(const FrameEncoder&) = delete;
+
+    // The same bytes as framePacket's; they stay valid until the next call.
+    std::span<const std::uint8_t> encode(std::uint32_t sequence, const Screen& screen, const Screen* previous);
+
+private:
+    struct Compressor;
+    std::unique_ptr<Compressor> compressor_;
+    std::vector<std::uint8_t> body_;
+    std::vector<std::uint8_t> packet_;
+};
 
 struct HostPacket {
     HostKind kind = HostKind::welcome;
