@@ -1,14 +1,24 @@
 #!/usr/bin/env python3
 """Network play's costs, measured on 127.0.0.1 with the headless game: the bytes
 a second player receives each second in a match (frames and tones), and the
-host's processor time during the match with no one joined, with the player,
-and with the player and 8 watchers. Each joiner talks to the host through a
-counting UDP relay of this script's own. Figures for docs/performance.md.
+host's processor time and pace (its pacing log, RALLY_PACE_LOG) during the
+match with no one joined, with the player, and with the player and 8
+watchers. Each joiner talks to the host through a counting UDP relay of this
+script's own. Then, with the player and 8 watchers joined straight to the host,
+the latencies from the network logs (RALLY_NET_LOG, one clock for every
+process on the machine): a frame from the host handing it over to the
+player's backend having it, and a key from the player's backend to the host's
+game. Last, the host with the player, and a flood of connection attempts and
+garbage from strangers at 1,000 datagrams a second, against the same without
+the flood. Figures for docs/performance.md.
 
-    tools/measure_net.py [build/default/rally/rally]
+    tools/measure_net.py [build/default/rally/rally] [--runs N]
 """
 import os
+import random
 import re
+import statistics
+import struct
 import select
 import socket
 import subprocess
@@ -17,7 +27,11 @@ import tempfile
 import threading
 import time
 
-RALLY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/default/rally/rally")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pace_report  # noqa: E402
+
+RALLY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith("-")
+                        else "build/default/rally/rally")
 TO_PROMPT = "12000 text Ada\n10 key Enter\n10 key Space\n3240 key Down\n200 key Enter\n"
 MATCH_FROM_MS, MATCH_MS = 17500, 12000  # host time: the serve, and how long the match is measured
 HOST_SCRIPT = TO_PROMPT + "1500 key Enter\n1000 key Space\n" + "1000 key Space\n" * 14 + "500 close\n"
@@ -59,57 +73,197 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+class Flood(threading.Thread):
+    """Strangers' datagrams at `rate` a second from several source ports: in
+    turn a connection attempt as the network library makes one (each a new
+    connection, never completed), and garbage, some of it dressed as a packet
+    of a connected peer."""
+
+    def __init__(self, host_port, rate=1000, ports=8):
+        super().__init__(daemon=True)
+        self.target = ("127.0.0.1", host_port)
+        self.rate = rate
+        self.sockets = []
+        for _ in range(ports):
+            sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            sock.bind(("127.0.0.1", 0))
+            sock.setblocking(False)
+            self.sockets.append(sock)
+        self.sent = 0
+        self.answers = 0  # datagrams the host sent back
+        self.stop = False
+
+    @staticmethod
+    def connect_attempt():
+        header = struct.pack(">HH", 0x8000 | 0xFFF, random.getrandbits(16))  # no peer yet, a sent time
+        command = struct.pack(">BBH", 0x80 | 2, 0xFF, 1)  # connect, acknowledged, reliable number 1
+        body = struct.pack(">HBBIIIIIIIIII", 0, 0xFF, 0xFF, 1392, 32768, 2, 0, 0, 5000, 2, 2,
+                           random.getrandbits(32), 0)
+        return header + command + body
+
+    @staticmethod
+    def garbage():
+        if random.random() < 0.5:
+            return random.randbytes(random.randint(1, 1400))
+        peer = random.randrange(9) | random.getrandbits(2) << 12
+        return struct.pack(">HH", 0x8000 | peer, random.getrandbits(16)) + random.randbytes(random.randint(4, 200))
+
+    def run(self):
+        started = time.monotonic()
+        while not self.stop:
+            due = int((time.monotonic() - started) * self.rate)
+            while self.sent < due:
+                sock = self.sockets[self.sent % len(self.sockets)]
+                datagram = self.connect_attempt() if self.sent % 2 == 0 else self.garbage()
+                try:
+                    sock.sendto(datagram, self.target)
+                except OSError:
+                    pass
+                self.sent += 1
+            for sock in self.sockets:  # what the host answers is read and thrown away
+                try:
+                    while sock.recv(65536):
+                        self.answers += 1
+                except OSError:
+                    pass
+            time.sleep(0.001)
+
+
 def start(arguments, script, folder):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "script.txt"), "w") as out:
         out.write(script)
     environment = dict(os.environ, HEADLESS_SCRIPT=os.path.join(folder, "script.txt"),
-                       HEADLESS_OUT=os.path.join(folder, "out"))
+                       HEADLESS_OUT=os.path.join(folder, "out"), RALLY_PACE_LOG=os.path.join(folder, "pace.log"),
+                       RALLY_NET_LOG=os.path.join(folder, "net.log"))
     return subprocess.Popen([RALLY, *arguments], cwd=folder, env=environment, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
 
 
-def run(joiners, folder):
+def read_net_log(path):
+    times = {}
+    with open(path) as log:
+        for line in log:
+            if line.startswith("#"):
+                continue
+            at, what, number = line.split()
+            times.setdefault(what, {})[int(number)] = float(at)
+    return times
+
+
+def latencies(folder):
+    """Frame and key latencies between the host and the second player, in ms."""
+    host = read_net_log(os.path.join(folder, "host", "net.log"))
+    player = read_net_log(os.path.join(folder, "j0", "net.log"))
+    sent, shown = host.get("frame-sent", {}), player.get("frame-shown", {})
+    frames = [shown[n] - sent[n] for n in shown if n in sent]
+    keys_sent, taken = player.get("key-sent", {}), host.get("key-taken", {})
+    keys = [taken[n] - keys_sent[n] for n in taken if n in keys_sent]
+    return frames, keys, len(sent), len(shown)
+
+
+def match_pace(folder):
+    """The match's frames from the host's pacing log: real and asked length, in ms."""
+    loops = [loop for loop in pace_report.read_loops(os.path.join(folder, "host", "pace.log"))
+             if MATCH_FROM_MS <= loop[0] <= MATCH_FROM_MS + MATCH_MS and loop[1] > 0]
+    lengths, asked = [], []
+    for run_ in pace_report.runs_of(loops):
+        for this, following in zip(run_, run_[1:]):
+            lengths.append(following[0] - this[0])
+            asked.append(this[1])
+    return statistics.mean(lengths), statistics.mean(asked)
+
+
+def run(joiners, folder, relayed=True, flood=False):
     host = start(["--host", "0"], HOST_SCRIPT, os.path.join(folder, "host"))
     started = time.monotonic()
     line = host.stdout.readline()
     port, code = re.match(r"hosting on port (\d+), join code (\w+)", line).groups()
     relays, processes = [], []
     for n in range(joiners):
-        relay = Relay(int(port))
-        relay.start()
-        relays.append(relay)
+        target = int(port)
+        if relayed:
+            relay = Relay(int(port))
+            relay.start()
+            relays.append(relay)
+            target = relay.port
         script = PLAYER_SCRIPT if n == 0 else WATCHER_SCRIPT
-        processes.append(start(["--join", f"127.0.0.1:{relay.port}", code], script, os.path.join(folder, f"j{n}")))
+        processes.append(start(["--join", f"127.0.0.1:{target}", code], script, os.path.join(folder, f"j{n}")))
         time.sleep(0.05 if n == 0 else 0.01)
     time.sleep(max(0, started + MATCH_FROM_MS / 1000 - time.monotonic()))
+    flooder = None
+    if flood:
+        flooder = Flood(int(port))
+        flooder.start()
     cpu_from, match_start = cpu_seconds(host.pid), time.monotonic()
     time.sleep(MATCH_MS / 1000)
     cpu_used, match_end = cpu_seconds(host.pid) - cpu_from, time.monotonic()
+    flooded = answers = 0
+    if flooder:
+        flooder.stop = True
+        flooder.join()
+        flooded = flooder.sent / (time.monotonic() - match_start)
+        answers = flooder.answers
     host.wait(timeout=60)
     for process in processes:
         try:
             process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             process.kill()
+            process.wait()
     for relay in relays:
         relay.stop = True
-    player_bytes = 0
-    if relays:
-        player_bytes = sum(size for at, size in relays[0].received if match_start <= at <= match_end)
     seconds = match_end - match_start
-    return cpu_used / seconds * 100, player_bytes / seconds / 1000
+    result = {"cpu": cpu_used / seconds * 100, "flooded": flooded, "answers": answers}
+    result["frame_ms"], result["asked_ms"] = match_pace(folder)
+    if relays:
+        during = [size for at, size in relays[0].received if match_start <= at <= match_end]
+        result["bytes"] = sum(during) / seconds / 1000
+        result["datagrams"] = len(during) / seconds
+    if joiners:
+        result["latency"] = latencies(folder)
+    return result
+
+
+def pace(result):
+    return (f"{result['frame_ms']:.3f} ms a frame for {result['asked_ms']:.3f} asked "
+            f"({100 * (result['frame_ms'] - result['asked_ms']) / result['asked_ms']:+.2f} %)")
+
+
+def spread(values):
+    ordered = sorted(values)
+    return (f"median {statistics.median(ordered):.2f}, p99 {pace_report.percentile(ordered, 0.99):.2f}, "
+            f"max {ordered[-1]:.2f} ms ({len(ordered)})")
 
 
 def main():
-    with tempfile.TemporaryDirectory() as folder:
-        alone, _ = run(0, os.path.join(folder, "alone"))
-        player, rate = run(1, os.path.join(folder, "player"))
-        crowd, crowd_rate = run(9, os.path.join(folder, "crowd"))
-    print(f"host processor in a match, alone:               {alone:5.1f} % of a core")
-    print(f"host processor, with the second player:         {player:5.1f} % of a core")
-    print(f"host processor, with the player and 8 watchers: {crowd:5.1f} % of a core")
-    print(f"bytes the second player receives in a match:    {rate:5.1f} KB/s ({crowd_rate:.1f} KB/s with 8 watchers)")
+    arguments = sys.argv[1:]
+    runs = 1
+    if "--runs" in arguments:
+        runs = int(arguments[arguments.index("--runs") + 1])
+    print(f"load average at the start: {open('/proc/loadavg').read().split()[:3]}")
+    for attempt in range(runs):
+        with tempfile.TemporaryDirectory() as folder:
+            alone = run(0, os.path.join(folder, "alone"))
+            player = run(1, os.path.join(folder, "player"))
+            crowd = run(9, os.path.join(folder, "crowd"))
+            direct = run(9, os.path.join(folder, "direct"), relayed=False)
+            flooded = run(1, os.path.join(folder, "flood"), relayed=False, flood=True)
+            quiet = run(1, os.path.join(folder, "quiet"), relayed=False)
+        print(f"run {attempt + 1}:")
+        print(f"host processor in a match, alone:               {alone['cpu']:5.1f} % of a core; {pace(alone)}")
+        print(f"host processor, with the second player:         {player['cpu']:5.1f} % of a core; {pace(player)}")
+        print(f"host processor, with the player and 8 watchers: {crowd['cpu']:5.1f} % of a core; {pace(crowd)}")
+        print(f"  the same, joined straight to the host:        {direct['cpu']:5.1f} % of a core; {pace(direct)}")
+        print(f"bytes the second player receives in a match:    {player['bytes']:5.1f} KB/s in "
+              f"{player['datagrams']:.0f} datagrams/s ({crowd['bytes']:.1f} KB/s with 8 watchers)")
+        frames, keys, made, shown = direct["latency"]
+        print(f"frame from the host to the player's backend:    {spread(frames)}; {shown} of {made} frames shown")
+        print(f"key from the player's backend to the host game: {spread(keys)}")
+        print(f"host with the player, no flood:                 {quiet['cpu']:5.1f} % of a core; {pace(quiet)}")
+        print(f"  with {flooded['flooded']:.0f} strangers' datagrams a second:   "
+              f"{flooded['cpu']:5.1f} % of a core; {pace(flooded)}; {flooded['answers']} answers to them")
+    print(f"load average at the end: {open('/proc/loadavg').read().split()[:3]}")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 
 #include "platform/net/net_log.h"
 #include "platform/net/protocol.h"
+#include "platform/wait_policy.h"
 
 namespace platform::net {
 namespace {
@@ -100,12 +101,20 @@ public:
             inner_.sleepUntil(deadlineMs);
             service(0);
         }
-        waitEndedMs_ = realMs();
+        waitEnded();
     }
     void polled() override {
         if (pacedByRealClock()) {
-            waitForRealClock(inner_.nowMs() + kPolledWaitMs, true);
+            // Only a key loop that spins waits for the real clock, as a real
+            // backend naps only then; a poll amid the game's work lets the
+            // virtual clock catch up with the real one and goes on.
+            const bool spinning = waits_.spinning(realMs(), !remoteKeys_.empty());
+            if (spinning)
+                waitForRealClock(inner_.nowMs() + kPolledWaitMs, true);
+            else
+                service(0);
             inner_.sleepUntil(std::max(inner_.nowMs(), pacedRealMs()));
+            waits_.polled(realMs(), spinning);
         } else {
             inner_.polled();
             service(0);
@@ -122,7 +131,7 @@ public:
             inner_.idle();
             service(0);
         }
-        waitEndedMs_ = realMs();
+        waitEnded();
     }
     std::vector<KeyEvent> takeKeyEvents() override {
         std::vector<KeyEvent> keys = inner_.takeKeyEvents();
@@ -163,6 +172,10 @@ private:
     double realMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
 
     bool pacedByRealClock() const { return options_.virtualClock; }
+    void waitEnded() {
+        waitEndedMs_ = realMs();
+        waits_.waited(waitEndedMs_);
+    }
     double pacedRealMs() const { return realMs() + paceOffsetMs_; }
 
     // A virtual clock waits here for the real one, and the joiners are heard
@@ -424,6 +437,7 @@ private:
     bool keyframeWanted_ = false;
     double frameSentMs_ = -1e9;
     double waitEndedMs_ = -1e9;
+    WaitPolicy waits_{kBusyFrameMs};
     double keyframeMs_ = -1e9;
     std::unique_ptr<NetLog> log_ = NetLog::fromEnvironment();
     // The joiner's numbers of the keys in remoteKeys_, for the log.
