@@ -10,9 +10,15 @@ process on the machine): a frame from the host handing it over to the
 player's backend having it, and a key from the player's backend to the host's
 game. Last, the host with the player, and a flood of connection attempts and
 garbage from strangers at 1,000 datagrams a second, against the same without
-the flood. Figures for docs/performance.md.
+the flood. With --window the host runs in a real window on a virtual display
+of its own (Xvfb, keys by xdotool on the headless script's timeline) and the
+joiners stay headless: the host's processor alone and with the player and 8
+watchers, the latencies, and the flood. Every processor figure is given for the
+whole process and for the game's thread alone (which does all of network
+play's work; a window's picture is drawn on other threads). Figures for
+docs/performance.md.
 
-    tools/measure_net.py [build/default/rally/rally] [--runs N]
+    tools/measure_net.py [build/default/rally/rally] [--window] [--runs N]
 """
 import os
 import random
@@ -67,8 +73,9 @@ class Relay(threading.Thread):
                         self.front.sendto(data, self.joiner)
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
+def cpu_seconds(pid, thread=None):
+    """The process's processor time, or only its thread `thread`'s."""
+    with open(f"/proc/{pid}/task/{thread}/stat" if thread else f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
@@ -140,8 +147,46 @@ def start(arguments, script, folder):
                             stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
 
 
+class Display:
+    """A virtual X display of its own (Xvfb), for a host in a real window."""
+
+    def __init__(self):
+        reader, writer = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=(writer,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with os.fdopen(reader) as numbers:
+            self.name = ":" + numbers.readline().strip()
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+
+# The host script's keys, for xdotool: when (ms from the start), and the keys.
+WINDOW_KEYS = [(12000, ["type", "--delay", "10", "Ada"]), (12040, ["key", "Return"]), (12050, ["key", "space"]),
+               (15290, ["key", "Down"]), (15490, ["key", "Return"]), (16990, ["key", "Return"])] + \
+              [(17990 + 1000 * n, ["key", "space"]) for n in range(15)]
+WINDOW_END_MS = 32500
+
+
+def drive_window(display, started, probe):
+    environment = dict(os.environ, DISPLAY=display.name)
+    window = subprocess.run(["xdotool", "search", "--sync", "--name", "VantroPong"], env=environment,
+                            capture_output=True, text=True, timeout=20).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", window], env=environment, capture_output=True)
+    for at, keys in WINDOW_KEYS + [(WINDOW_END_MS, None)]:
+        time.sleep(max(0, started + at / 1000 - time.monotonic()))
+        if keys:
+            subprocess.run(["xdotool", *keys], env=environment, capture_output=True)
+    subprocess.run([probe, "close", window], env=environment, capture_output=True)
+
+
 def read_net_log(path):
     times = {}
+    if not os.path.exists(path):  # a build without the network log
+        return times
     with open(path) as log:
         for line in log:
             if line.startswith("#"):
@@ -174,9 +219,27 @@ def match_pace(folder):
     return statistics.mean(lengths), statistics.mean(asked)
 
 
-def run(joiners, folder, relayed=True, flood=False):
-    host = start(["--host", "0"], HOST_SCRIPT, os.path.join(folder, "host"))
+def start_window_host(folder, display):
+    os.makedirs(folder, exist_ok=True)
+    environment = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy", HOME=folder,
+                       XDG_CONFIG_HOME=folder, RALLY_PACE_LOG=os.path.join(folder, "pace.log"),
+                       RALLY_NET_LOG=os.path.join(folder, "net.log"))
+    environment.pop("HEADLESS_SCRIPT", None)
+    return subprocess.Popen([RALLY, "--host", "0"], cwd=folder, env=environment, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
+
+
+def run(joiners, folder, relayed=True, flood=False, display=None):
+    if display:
+        host = start_window_host(os.path.join(folder, "host"), display)
+    else:
+        host = start(["--host", "0"], HOST_SCRIPT, os.path.join(folder, "host"))
     started = time.monotonic()
+    driver = None
+    if display:
+        probe = os.path.join(os.path.dirname(os.path.dirname(RALLY)), "tests", "window_probe")
+        driver = threading.Thread(target=drive_window, args=(display, started, probe), daemon=True)
+        driver.start()
     line = host.stdout.readline()
     port, code = re.match(r"hosting on port (\d+), join code (\w+)", line).groups()
     relays, processes = [], []
@@ -196,8 +259,12 @@ def run(joiners, folder, relayed=True, flood=False):
         flooder = Flood(int(port))
         flooder.start()
     cpu_from, match_start = cpu_seconds(host.pid), time.monotonic()
+    game_from = cpu_seconds(host.pid, host.pid)
     time.sleep(MATCH_MS / 1000)
     cpu_used, match_end = cpu_seconds(host.pid) - cpu_from, time.monotonic()
+    game_used = cpu_seconds(host.pid, host.pid) - game_from
+    if driver:
+        driver.join()
     flooded = answers = 0
     if flooder:
         flooder.stop = True
@@ -214,7 +281,8 @@ def run(joiners, folder, relayed=True, flood=False):
     for relay in relays:
         relay.stop = True
     seconds = match_end - match_start
-    result = {"cpu": cpu_used / seconds * 100, "flooded": flooded, "answers": answers}
+    result = {"cpu": cpu_used / seconds * 100, "game": game_used / seconds * 100, "flooded": flooded,
+              "answers": answers}
     result["frame_ms"], result["asked_ms"] = match_pace(folder)
     if relays:
         during = [size for at, size in relays[0].received if match_start <= at <= match_end]
@@ -226,11 +294,13 @@ def run(joiners, folder, relayed=True, flood=False):
 
 
 def pace(result):
-    return (f"{result['frame_ms']:.3f} ms a frame for {result['asked_ms']:.3f} asked "
+    return (f"game thread {result['game']:.1f} %; {result['frame_ms']:.3f} ms a frame for {result['asked_ms']:.3f} asked "
             f"({100 * (result['frame_ms'] - result['asked_ms']) / result['asked_ms']:+.2f} %)")
 
 
 def spread(values):
+    if not values:
+        return "not logged"
     ordered = sorted(values)
     return (f"median {statistics.median(ordered):.2f}, p99 {pace_report.percentile(ordered, 0.99):.2f}, "
             f"max {ordered[-1]:.2f} ms ({len(ordered)})")
@@ -242,6 +312,37 @@ def main():
     if "--runs" in arguments:
         runs = int(arguments[arguments.index("--runs") + 1])
     print(f"load average at the start: {open('/proc/loadavg').read().split()[:3]}")
+    if "--window" in arguments:
+        measure_window(runs)
+    else:
+        measure_headless(runs)
+    print(f"load average at the end: {open('/proc/loadavg').read().split()[:3]}")
+
+
+def measure_window(runs):
+    """The host in a real window on a virtual display, the joiners headless."""
+    display = Display()
+    try:
+        for attempt in range(runs):
+            with tempfile.TemporaryDirectory() as folder:
+                alone = run(0, os.path.join(folder, "alone"), display=display)
+                crowd = run(9, os.path.join(folder, "crowd"), relayed=False, display=display)
+                flooded = run(1, os.path.join(folder, "flood"), relayed=False, flood=True, display=display)
+                quiet = run(1, os.path.join(folder, "quiet"), relayed=False, display=display)
+            print(f"run {attempt + 1}, the host in a window:")
+            print(f"host processor in a match, alone:               {alone['cpu']:5.1f} % of a core; {pace(alone)}")
+            print(f"host processor, with the player and 8 watchers: {crowd['cpu']:5.1f} % of a core; {pace(crowd)}")
+            frames, keys, made, shown = crowd["latency"]
+            print(f"frame from the host to the player's backend:    {spread(frames)}; {shown} of {made} shown")
+            print(f"key from the player's backend to the host game: {spread(keys)}")
+            print(f"host with the player, no flood:                 {quiet['cpu']:5.1f} % of a core; {pace(quiet)}")
+            print(f"  with {flooded['flooded']:.0f} strangers' datagrams a second:   "
+                  f"{flooded['cpu']:5.1f} % of a core; {pace(flooded)}; {flooded['answers']} answers to them")
+    finally:
+        display.close()
+
+
+def measure_headless(runs):
     for attempt in range(runs):
         with tempfile.TemporaryDirectory() as folder:
             alone = run(0, os.path.join(folder, "alone"))
@@ -263,7 +364,6 @@ def main():
         print(f"host with the player, no flood:                 {quiet['cpu']:5.1f} % of a core; {pace(quiet)}")
         print(f"  with {flooded['flooded']:.0f} strangers' datagrams a second:   "
               f"{flooded['cpu']:5.1f} % of a core; {pace(flooded)}; {flooded['answers']} answers to them")
-    print(f"load average at the end: {open('/proc/loadavg').read().split()[:3]}")
 
 
 if __name__ == "__main__":
