@@ -62,9 +62,9 @@ fetch_sources() {
 # signed index gives for it, and unpacked by hand: without the Debian part of
 # the package there is nothing for dpkg-source to unpack.
 fetch_enet_tarball() {
-  local name hash
+  local name="" hash=""
   read -r name hash < <(private_apt source -qq --print-uris "enet=$enet_version" 2>/dev/null |
-                        awk '$2 ~ /\.orig\.tar\./ { sub(/^SHA256:/, "", $4); print $2, $4 }')
+                        awk '$2 ~ /\.orig\.tar\./ { sub(/^SHA256:/, "", $4); print $2, $4 }') || true
   [ -n "$hash" ] || { echo "windows: the index names no original tarball of enet $enet_version" >&2; exit 1; }
   # Fails for the two missing files, and leaves the tarball.
   (cd "$deps/src" && private_apt source -qq --download-only "enet=$enet_version" >/dev/null 2>&1) || true

@@ -141,9 +141,10 @@ for program in rally pacer; do
 done
 grep -qE -- '--host \[PORT\] +let a friend join over the network' "$work/rally-help" ||
   fail "rally --help: no network play"
+# Network play's options are read as the native game reads them.
 status=0
 wine "$cross/rally/rally.exe" --join 127.0.0.1:x AAAAAA >/dev/null 2>"$work/rally-join.crlf" || status=$?
-[ "$status" = 2 ] && [ "$(tr -d '\r' <"$work/rally-join.crlf")" = "rally: --join: 'x' is not a port number from 1 to 65535" ] ||
+[ "$status" = 2 ] && [ "$(tr -d '\r' <"$work/rally-join.crlf")" = "$("$native_rally" --join 127.0.0.1:x AAAAAA 2>&1)" ] ||
   fail "rally --join: a wrong port not refused (status $status, $(cat "$work/rally-join.crlf"))"
 pass "help texts"
 
