@@ -122,9 +122,13 @@ export class Host {
     }
   }
 
-  soundRunning() { return this.sound.running(); }
+  soundRunning() {
+    this.sound.readClock();
+    return this.sound.running();
+  }
   soundNeeded(needed) { this.sound.setNeeded(needed); }
-  soundPush(samples, atMs) { this.sound.push(samples, atMs); }
+  soundShape(highPassHz, lowPassStageHz, rampMs) { this.sound.setShape(highPassHz, lowPassStageHz, rampMs); }
+  tonePlay(atMs, lengthMs, hz, amplitude) { this.sound.play(atMs, lengthMs, hz, amplitude); }
   toneAsked(startMs, durationMs, hz) { if (this.test) this.test.tones.push({ startMs, durationMs, hz }); }
 
   ended(status) {
