@@ -42,6 +42,7 @@ function fakeGamepads() {
 
 async function openPhone(options = {}) {
   const page = await openProgram(chromium.browser, server.origin, 'index.html', {
+    tap: true,
     ...options,
     viewport: kPortrait,
   });

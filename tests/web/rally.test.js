@@ -92,6 +92,7 @@ function wipeLength(changes, fromMs) {
 test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout: 120000 }, async () => {
   const page = await openProgram(chromium.browser, server.origin, 'index.html', {
     before: keepDownloads,
+    tap: true,
     afterLoad: async (page) => {
       assert.equal(await page.evaluate(() => document.getElementById('sound-hint').hidden), false);
       await page.mouse.click(5, 5);

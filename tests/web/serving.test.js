@@ -52,7 +52,7 @@ test('pacer from a sub-path of a plain static server: its modules, its sound and
   const bytes = onDisk.file('delay.txt').toString('latin1');
   onDisk.remove();
 
-  const page = await openProgram(chromium.browser, server.origin, 'games/vantropong/pacer.html');
+  const page = await openProgram(chromium.browser, server.origin, 'games/vantropong/pacer.html', { tap: true });
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
   await pageWaitFor(page, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,

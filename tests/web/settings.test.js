@@ -29,6 +29,7 @@ function storing(entries) {
 function openRally(entries) {
   return openProgram(chromium.browser, server.origin, 'index.html', {
     before: storing(entries),
+    tap: true,
     afterLoad: (page) => page.mouse.click(5, 5),
   });
 }

@@ -47,8 +47,10 @@ export class Sound {
     this.waves.clear();
   }
 
+  // Kept for the tests, nothing plays until the tap is on.
   running() {
-    return this.output !== undefined && this.audio.state === 'running' && this.clock.running();
+    return this.output !== undefined && (!this.keep || this.tap !== undefined) && this.audio.state === 'running' &&
+           this.clock.running();
   }
 
   // The program's clock read against the audio clock's, as often as the
