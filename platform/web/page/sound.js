@@ -1,7 +1,7 @@
 // The program's sound: the browser's own oscillators play the tones the
 // program hands over, each started and stopped on the audio device's clock at
 // the times the program gave it, with the desktop synthesiser's square wave,
-// filters and ramps. Browsers let a page's sound start only after a key or a
+// ramps and level, through its filters. Browsers let a page's sound start only after a key or a
 // click, and a running device costs processor time, so it is paused while the
 // program has no use for it.
 const kQuietPauseMs = 2000;
@@ -12,7 +12,9 @@ const kSampleRate = 48000;
 // two tones.
 const kStaleClockMs = 2;
 const kDriftedClockMs = 15;
-const kKeptWaves = 64;
+// The square's harmonics, enough for the lowest tones; the browser leaves out
+// those above the device's rate.
+const kSquareHarmonics = 1024;
 
 export class Sound {
   // `clock`: the program's; `keep`: the page keeps all it puts out, for the tests.
@@ -21,6 +23,8 @@ export class Sound {
     this.keep = keep;
     this.audio = undefined;
     this.output = undefined;
+    this.filter = undefined;
+    this.square = undefined;
     this.tap = undefined;
     this.heard = false;
     this.needed = false;
@@ -28,7 +32,6 @@ export class Sound {
     this.startWaiter = null;
     this.muted = false;
     this.shape = { highPassHz: 120, lowPassStageHz: 7770, rampMs: 3 };
-    this.waves = new Map();
     this.offsetMs = null;  // the audio clock's time less the program's
     this.offsets = [];     // for the tests: each offset, from when on the audio clock
     this.last = null;      // the tone handed over last
@@ -40,11 +43,11 @@ export class Sound {
     if (this.output) this.output.gain.value = muted ? 0 : 1;
   }
 
-  // The synthesiser's filters (two one-pole low-pass stages at the same
-  // corner, a one-pole high-pass) and its ramps at a tone's start and end.
+  // The synthesiser's filters (a one-pole high-pass, two one-pole low-pass
+  // stages at the same corner) and its ramps at a tone's start and end.
   setShape(highPassHz, lowPassStageHz, rampMs) {
     this.shape = { highPassHz, lowPassStageHz, rampMs };
-    this.waves.clear();
+    if (this.output) this.useFilter();
   }
 
   // Kept for the tests, nothing plays until the tap is on.
@@ -98,7 +101,7 @@ export class Sound {
     this.cut(startS);
     if (!(hz > 0) || endS <= startS) return;
     const rampS = this.shape.rampMs / 1000;
-    const oscillator = new OscillatorNode(this.audio, { periodicWave: this.wave(hz), frequency: hz });
+    const oscillator = new OscillatorNode(this.audio, { periodicWave: this.square, frequency: hz });
     const envelope = new GainNode(this.audio, { gain: 0 });
     // A tone shorter than the ramp never reaches its full level.
     const peak = amplitude * Math.min(1, (endS - startS) / rampS);
@@ -106,7 +109,7 @@ export class Sound {
     envelope.gain.linearRampToValueAtTime(peak, Math.min(startS + rampS, endS));
     envelope.gain.setValueAtTime(peak, endS);
     envelope.gain.linearRampToValueAtTime(0, endS + rampS);
-    oscillator.connect(envelope).connect(this.output);
+    oscillator.connect(envelope).connect(this.filter);
     oscillator.start(startS);
     oscillator.stop(endS + rampS);
     this.last = { oscillator, envelope, startS, endS, peak };
@@ -133,43 +136,30 @@ export class Sound {
     last.oscillator.stop(atS + rampS);
   }
 
-  // The synthesiser's square wave at `hz` as it comes out of its filters:
-  // each odd harmonic of the square, up to where the device's rate ends,
-  // weighted and turned by the filters' response at its frequency.
-  wave(hz) {
-    let wave = this.waves.get(hz);
-    if (wave) return wave;
+  // The synthesiser's filters, as its own difference equations: each stage is
+  // the smoothing y += a (x - y), the high-pass the input less one.
+  useFilter() {
     const rate = this.audio.sampleRate;
-    const harmonics = Math.max(1, Math.floor((rate / 2 - 1) / hz));
-    const real = new Float32Array(harmonics + 1);
-    const imag = new Float32Array(harmonics + 1);
-    for (let n = 1; n <= harmonics; n += 2) {
-      const [re, im] = this.response((2 * Math.PI * n * hz) / rate);
-      const level = 4 / (Math.PI * n);
-      real[n] = level * im;
-      imag[n] = level * re;
-    }
-    wave = this.audio.createPeriodicWave(real, imag, { disableNormalization: true });
-    if (this.waves.size >= kKeptWaves) this.waves.clear();
-    this.waves.set(hz, wave);
-    return wave;
+    const pole = (cornerHz) => Math.exp((-2 * Math.PI * cornerHz) / rate);
+    const bass = pole(this.shape.highPassHz);
+    const treble = pole(this.shape.lowPassStageHz);
+    const gain = bass * (1 - treble) * (1 - treble);
+    // bass (1 - 1/z) / (1 - bass/z), times ((1 - treble) / (1 - treble/z)) twice
+    const filter = new IIRFilterNode(this.audio, {
+      feedforward: [gain, -gain],
+      feedback: [1, -(bass + 2 * treble), treble * treble + 2 * bass * treble, -bass * treble * treble],
+    });
+    filter.connect(this.output);
+    if (this.filter) this.filter.disconnect();
+    this.filter = filter;
   }
 
-  // The filters' response at `w` radians a sample, as [real, imaginary].
-  response(w) {
-    const rate = this.audio.sampleRate;
-    const onePole = (cornerHz) => {
-      // a / (1 - (1 - a) e^-jw), the smoothing y += a (x - y)
-      const a = 1 - Math.exp((-2 * Math.PI * cornerHz) / rate);
-      const dr = 1 - (1 - a) * Math.cos(w);
-      const di = (1 - a) * Math.sin(w);
-      const d = dr * dr + di * di;
-      return [(a * dr) / d, (-a * di) / d];
-    };
-    const times = ([ar, ai], [br, bi]) => [ar * br - ai * bi, ar * bi + ai * br];
-    const [bassR, bassI] = onePole(this.shape.highPassHz);
-    const treble = onePole(this.shape.lowPassStageHz);
-    return times([1 - bassR, -bassI], times(treble, treble));
+  // A square wave between -1 and 1, as its harmonics.
+  squareWave() {
+    const real = new Float32Array(kSquareHarmonics + 1);
+    const imag = new Float32Array(kSquareHarmonics + 1);
+    for (let n = 1; n <= kSquareHarmonics; n += 2) imag[n] = 4 / (Math.PI * n);
+    return this.audio.createPeriodicWave(real, imag, { disableNormalization: true });
   }
 
   // Resolves with true when the device starts running, unless stopWaiting()
@@ -190,6 +180,8 @@ export class Sound {
     output.connect(this.audio.destination);
     if (this.keep) this.listen(output);
     this.output = output;
+    this.useFilter();
+    this.square = this.squareWave();
   }
 
   // For the tests: a tap on the output, which keeps what it hears.
