@@ -1,9 +1,9 @@
 // The program's sound: the browser's own oscillators play the tones the
 // program hands over, each started and stopped on the audio device's clock at
 // the times the program gave it, with the desktop synthesiser's square wave,
-// ramps and level, through its filters. Browsers let a page's sound start only after a key or a
-// click, and a running device costs processor time, so it is paused while the
-// program has no use for it.
+// ramps and level, through its filters. Browsers let a page's sound start
+// only after a key or a click, and a running device costs processor time, so
+// it is paused while the program has no use for it.
 const kQuietPauseMs = 2000;
 const kSampleRate = 48000;
 // The page reads the audio clock late by up to one of the device's buffers:
@@ -105,14 +105,15 @@ export class Sound {
     const envelope = new GainNode(this.audio, { gain: 0 });
     // A tone shorter than the ramp never reaches its full level.
     const peak = amplitude * Math.min(1, (endS - startS) / rampS);
+    const upS = Math.min(startS + rampS, endS);
     envelope.gain.setValueAtTime(0, startS);
-    envelope.gain.linearRampToValueAtTime(peak, Math.min(startS + rampS, endS));
+    envelope.gain.linearRampToValueAtTime(peak, upS);
     envelope.gain.setValueAtTime(peak, endS);
     envelope.gain.linearRampToValueAtTime(0, endS + rampS);
     oscillator.connect(envelope).connect(this.filter);
     oscillator.start(startS);
     oscillator.stop(endS + rampS);
-    this.last = { oscillator, envelope, startS, endS, peak };
+    this.last = { oscillator, envelope, startS, upS, endS, peak };
   }
 
   // The tone before ends at `atS`, ramping down from there.
@@ -126,10 +127,12 @@ export class Sound {
     }
     const gain = last.envelope.gain;
     const rampS = this.shape.rampMs / 1000;
-    if (gain.cancelAndHoldAtTime) {
-      gain.cancelAndHoldAtTime(atS);
+    // Its level at `atS` is put there again, since a ramp runs from the event
+    // before it: cut while it ramps up, still ramping up to there.
+    gain.cancelScheduledValues(atS);
+    if (atS < last.upS) {
+      gain.linearRampToValueAtTime((last.peak * (atS - last.startS)) / (last.upS - last.startS), atS);
     } else {
-      gain.cancelScheduledValues(atS);
       gain.setValueAtTime(last.peak, atS);
     }
     gain.linearRampToValueAtTime(0, atS + rampS);
