@@ -15,10 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr double kAmplitude = kSynthPeak / 2;
-constexpr double kHighPassHz = 120.0;
-// Two one-pole stages at this corner give about -3 dB at 5 kHz together.
-constexpr double kLowPassStageHz = 7770.0;
 constexpr std::size_t kMaxQueuedTones = 4096;
 // Filter states below this are flushed to zero, so that long silences do not
 // turn into slow denormal arithmetic.
@@ -51,8 +47,8 @@ ToneSynth::ToneSynth(int sampleRate)
       msPerSample_(1000.0 / sampleRate),
       highestHz_(std::min(kHighestAudibleHz, 0.45 * sampleRate)),
       rampStep_(1.0 / (kSynthRampMs * sampleRate / 1000.0)),
-      highPassSmoothing_(smoothingFor(kHighPassHz, sampleRate)),
-      lowPassSmoothing_(smoothingFor(kLowPassStageHz, sampleRate)) {}
+      highPassSmoothing_(smoothingFor(kSynthHighPassHz, sampleRate)),
+      lowPassSmoothing_(smoothingFor(kSynthLowPassStageHz, sampleRate)) {}
 
 void ToneSynth::addTone(double startMs, double durationMs, double frequencyHz) {
     if (!(durationMs > 0) || !std::isfinite(startMs) || !std::isfinite(durationMs)) return;
@@ -107,7 +103,7 @@ void ToneSynth::render(float* out, std::size_t count, double startMs) {
         } else {
             gain_ = std::max(0.0, gain_ - rampStep_);
         }
-        const double x = (gain_ > 0 && frequencyHz_ > 0) ? gain_ * kAmplitude * oscillator() : 0.0;
+        const double x = (gain_ > 0 && frequencyHz_ > 0) ? gain_ * kSynthSquareLevel * oscillator() : 0.0;
         out[i] = static_cast<float>(std::clamp(filtered(x), -kSynthPeak, kSynthPeak));
     }
 }

@@ -15,6 +15,11 @@ namespace platform {
 inline constexpr int kSynthSampleRate = 48000;
 // The loudest sample ever produced: -12 dBFS.
 inline constexpr double kSynthPeak = 0.25;
+// The square's amplitude before the filters, which can at most double it.
+inline constexpr double kSynthSquareLevel = kSynthPeak / 2;
+inline constexpr double kSynthHighPassHz = 120.0;
+// Two one-pole low-pass stages at this corner give about -3 dB at 5 kHz together.
+inline constexpr double kSynthLowPassStageHz = 7770.0;
 inline constexpr double kSynthRampMs = 3.0;
 // Tones above this are silent.
 inline constexpr double kHighestAudibleHz = 20000.0;

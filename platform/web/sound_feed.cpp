@@ -1,33 +1,55 @@
-// The sound stream the page's worklet plays (see sound_feed.h).
+// The tones the page's oscillators play (see sound_feed.h).
 #include "platform/web/sound_feed.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "platform/output/synth.h"
 
 namespace platform::web {
 
-double SoundFeed::toneAsked(double startMs, double frequencyHz) {
-    double soundsAtMs = startMs + kToneLeadMs;
-    if (!streaming_ && frequencyHz > 0 && unheardFromMs_ < 0) unheardFromMs_ = soundsAtMs;
+double SoundFeed::toneAsked(double startMs, double durationMs, double frequencyHz) {
+    const double soundsAtMs = startMs + kToneLeadMs;
+    if (!(durationMs > 0) || !std::isfinite(startMs) || !std::isfinite(durationMs)) return soundsAtMs;
+    // What no one hears is handed over as silence: it still ends the tone before it.
+    const bool audible = frequencyHz > 0 && frequencyHz <= kHighestAudibleHz;
+    waiting_.push_back({soundsAtMs, durationMs, audible ? frequencyHz : 0.0});
+    queuedUntilMs_ = soundsAtMs + durationMs;
     return soundsAtMs;
 }
 
-std::optional<SoundStretch> SoundFeed::feed(double nowMs, double busyUntilMs, bool running) {
-    streaming_ = running;
-    if (!streaming_) return std::nullopt;
-    double untilMs = std::max(busyUntilMs, nowMs) + kStreamAheadMs;
-    // A stream fallen behind (sound just started, a stall) goes on from now, or
-    // from a tone that came while the device was starting.
-    if (streamMs_ < nowMs - kSoundBlockMs) {
-        bool recent = unheardFromMs_ >= nowMs - kLongestLateToneMs;
-        streamMs_ = recent ? std::min(unheardFromMs_, nowMs) : nowMs;
+// The device just started: the first tone that waited for it is played from
+// its start, late, if that is recent enough.
+double SoundFeed::lagFor(double nowMs) const {
+    for (const PlayedTone& tone : waiting_) {
+        if (tone.frequencyHz == 0) continue;
+        if (tone.atMs < nowMs - kLongestLateToneMs || tone.atMs >= nowMs) return 0;
+        return nowMs - tone.atMs;
     }
-    unheardFromMs_ = -1;
-    if (streamMs_ >= untilMs) return std::nullopt;
-    auto blocks = static_cast<std::size_t>(std::ceil((untilMs - streamMs_) / kSoundBlockMs));
-    SoundStretch stretch{streamMs_, blocks * kSoundBlock};
-    streamMs_ += static_cast<double>(blocks) * kSoundBlockMs;
-    return stretch;
+    return 0;
+}
+
+std::vector<PlayedTone> SoundFeed::feed(double nowMs, bool running) {
+    const bool started = running && !playing_;
+    playing_ = running;
+    if (!running) return {};
+    if (started) lagMs_ = lagFor(nowMs);
+    std::vector<PlayedTone> handed;
+    for (PlayedTone tone : waiting_) {
+        // Late only as long as a tone would otherwise cut into the one before.
+        if (lagMs_ > 0 && tone.atMs >= nowMs && tone.atMs >= handedUntilMs_) lagMs_ = 0;
+        tone.atMs += lagMs_;
+        // What lies before now is past: only the rest of it sounds.
+        if (tone.atMs < nowMs) {
+            tone.lengthMs -= nowMs - tone.atMs;
+            tone.atMs = nowMs;
+        }
+        queuedUntilMs_ = tone.atMs + tone.lengthMs;
+        if (tone.lengthMs <= 0) continue;
+        handed.push_back(tone);
+        handedUntilMs_ = queuedUntilMs_;
+    }
+    waiting_.clear();
+    return handed;
 }
 
 }  // namespace platform::web

@@ -1,47 +1,44 @@
-// The sound stream the page's worklet plays: the samples are made in blocks and
-// handed over ahead of the clock, and every tone sounds a fixed lead after the
-// program asks for it, later than any sample already handed over, so that it is
-// always heard whole and on time. Pure: it says which stretch to make and send;
-// the caller renders it and hands it over.
+// The tones the page's oscillators play: every tone sounds a fixed lead after
+// the program asks for it, and is handed to the page at once, to be started on
+// the audio device's clock at that time; a tone asked for while the device does
+// not play waits for it. Pure: it says what to hand over, and when each tone
+// sounds; the caller hands it over.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-
-#include "platform/output/synth.h"
+#include <vector>
 
 namespace platform::web {
 
-// Samples are made in blocks of this length.
-inline constexpr double kSoundBlockMs = 10.0;
-inline constexpr std::size_t kSoundBlock = kSynthSampleRate / 100;
-// The samples handed over run this far ahead of the clock, or of the end of a
-// sleep (no tone can be asked for while the program sleeps), so that the
-// worklet never runs dry between two of the program's calls.
-inline constexpr double kStreamAheadMs = 20.0;
-// Every tone sounds this long after the program asks for it.
+// Every tone sounds this long after the program asks for it: the page reads
+// the audio clock late by up to one of the device's buffers, and a tone must
+// still lie ahead of what the device has played when it is handed over.
 inline constexpr double kToneLeadMs = 30.0;
-static_assert(kStreamAheadMs + kSoundBlockMs <= kToneLeadMs);
 // A tone that came while the sound device was starting is played late by up to
 // this much; later than that, only what is left of it sounds.
 inline constexpr double kLongestLateToneMs = 250.0;
 
-// Samples to make and send: `samples` of them, the first at `atMs`.
-struct SoundStretch {
+// A tone as the page plays it, on the program's clock. 0 Hz is silence. Each
+// one ends the one handed over before it, if that one still sounds then.
+struct PlayedTone {
     double atMs = 0;
-    std::size_t samples = 0;
+    double lengthMs = 0;
+    double frequencyHz = 0;
 };
 
 class SoundFeed {
 public:
-    // The program asks for a tone from `startMs`: when it sounds.
-    double toneAsked(double startMs, double frequencyHz);
+    // The program asks for a tone from `startMs`: when it sounds, unless the
+    // device starts late for it.
+    double toneAsked(double startMs, double durationMs, double frequencyHz);
 
-    // What to send at `nowMs` so that the stream reaches kStreamAheadMs past
-    // `busyUntilMs` (or past now, if later); `running`: whether the page's
-    // sound device plays. Nothing when it does not, or when the stream already
-    // reaches that far.
-    std::optional<SoundStretch> feed(double nowMs, double busyUntilMs, bool running);
+    // The tones to hand over at `nowMs`; `running`: whether the page's sound
+    // device plays. Nothing while it does not: the tones wait for it.
+    std::vector<PlayedTone> feed(double nowMs, bool running);
+
+    // Some tone asked for has not ended by `nowMs`, handed over or not.
+    bool tonesQueued(double nowMs) const { return queuedUntilMs_ > nowMs; }
+    // Tones wait for the device to play.
+    bool tonesWaiting() const { return !waiting_.empty(); }
 
     // The page may pause the sound device while the program waits for a key
     // with nothing queued (a running one costs the browser processor time); it
@@ -49,9 +46,13 @@ public:
     static bool deviceNeeded(bool tonesQueued, bool waitingForKey) { return tonesQueued || !waitingForKey; }
 
 private:
-    double streamMs_ = -1e300;  // where the next sample handed over begins
-    bool streaming_ = false;    // whether the device played at the last feed
-    double unheardFromMs_ = -1;  // the first tone asked for while it did not, if any
+    double lagFor(double nowMs) const;
+
+    std::vector<PlayedTone> waiting_;  // asked for, not handed over yet
+    bool playing_ = false;             // whether the device played at the last feed
+    double lagMs_ = 0;                 // how late the tones sound, since the device started late for one
+    double handedUntilMs_ = -1e300;    // where the last tone handed over ends
+    double queuedUntilMs_ = -1e300;    // where the last tone asked for ends
 };
 
 }  // namespace platform::web

@@ -1,6 +1,6 @@
 // The browser backend: the program runs in a page (page/), its picture on a
-// canvas, its keys from the page's keyboard events, its sound through an audio
-// worklet, and its files in memory, with its data file kept in the site's
+// canvas, its keys from the page's keyboard events, its tones played by the
+// browser's oscillators, and its files in memory, with its data file kept in the site's
 // storage, and, where the program asks for them, the host's settings too.
 // While the tab is hidden the program's clock stands still.
 #pragma once

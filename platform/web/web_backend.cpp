@@ -1,8 +1,8 @@
 // The browser backend (see web.h): the glue between the platform and the page.
-// The C++ side keeps the screen, the keys and the tone synthesiser, and its
+// The C++ side keeps the screen, the keys and when each tone sounds, and its
 // pure parts (page_keys, page_picture, sound_feed, key_events) say what to hand
 // over; the page (page/host.js, as Module.web) keeps the clock, the canvas, the
-// event queue, the audio worklet and the storage. Every call that may wait
+// event queue, the oscillators that play the tones and the storage. Every call that may wait
 // hands the page what changed, so the picture, the sound and the stored file
 // keep flowing however the program spends its time. Stored text reaches the
 // program as its UTF-8 bytes, as a file on the desktop would.
@@ -52,8 +52,11 @@ EM_JS(void, web_show_picture, (const std::uint8_t* rgba, const std::uint8_t* ind
 });
 EM_JS(bool, web_sound_running, (), { return Module.web.soundRunning(); });
 EM_JS(void, web_sound_needed, (bool needed), { Module.web.soundNeeded(needed); });
-EM_JS(void, web_sound_push, (const float* samples, int count, double atMs), {
-    Module.web.soundPush(HEAPF32.slice(samples >> 2, (samples >> 2) + count), atMs);
+EM_JS(void, web_sound_shape, (double highPassHz, double lowPassStageHz, double rampMs), {
+    Module.web.soundShape(highPassHz, lowPassStageHz, rampMs);
+});
+EM_JS(void, web_tone_play, (double atMs, double lengthMs, double frequencyHz, double amplitude), {
+    Module.web.tonePlay(atMs, lengthMs, frequencyHz, amplitude);
 });
 EM_JS(void, web_tone_asked, (double startMs, double durationMs, double frequencyHz), {
     Module.web.toneAsked(startMs, durationMs, frequencyHz);
@@ -100,8 +103,9 @@ namespace platform::web {
 namespace {
 
 // idle() returns after this long without a key event while a key is held, so
-// that its repeat keeps going; while tones are queued, often enough to feed the
-// sound; else rarely, since every wake-up costs the browser a little.
+// that its repeat keeps going; while tones wait for the sound device, often
+// enough to hand them over soon after it starts; else rarely, since every
+// wake-up costs the browser a little.
 constexpr double kHeldKeyIdleMs = 10.0;
 constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
@@ -127,6 +131,8 @@ public:
     WebBackend(const ProgramInfo& info, const WebOptions& options) : programName_(info.name) {
         current = this;
         web_set_game_keys(gameKeyNames().c_str());
+        // The page's oscillators sound as the desktop's synthesiser does.
+        web_sound_shape(kSynthHighPassHz, kSynthLowPassStageHz, kSynthRampMs);
         if (!info.dataFile.empty())
             web_keep_file(std::string(info.settingsFolder).c_str(), std::string(info.dataFile).c_str());
         if (options.hostSettings) loadSettings(std::string(info.settingsFolder) + ":settings.toml");
@@ -140,11 +146,11 @@ public:
     // and more; the pacing loops that follow make that up (pacing_schedule.h).
     void sleepUntil(double deadlineMs) override {
         waitingForKey_ = false;
-        serve(deadlineMs);
+        serve();
         if (web_now() < deadlineMs || waits_.overdue(web_now())) {
             do {
                 web_sleep_until(deadlineMs);
-                serve(deadlineMs);
+                serve();
             } while (web_now() < deadlineMs);
         }
         waits_.waited(web_now());
@@ -182,9 +188,9 @@ public:
     }
 
     void sound(double startMs, double durationMs, double frequencyHz) override {
-        double soundsAtMs = sound_.toneAsked(startMs, frequencyHz);
-        synth_.addTone(soundsAtMs, durationMs, frequencyHz);
+        double soundsAtMs = sound_.toneAsked(startMs, durationMs, frequencyHz);
         web_tone_asked(soundsAtMs, durationMs, frequencyHz);
+        playTones();
     }
 
     double secondsSinceMidnight() override { return web_seconds_since_midnight(); }
@@ -225,7 +231,7 @@ private:
         }
         settings_.inForce.fullscreen = false;
         // The page mutes, as its button and Ctrl+F10 do; the level is the volume's.
-        level_ = static_cast<float>(settings_.inForce.volumePercent) / 100.0f;
+        level_ = settings_.inForce.volumePercent / 100.0;
         web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str());
     }
 
@@ -256,50 +262,42 @@ private:
 
     double idleMs() const {
         if (keys_.anyHeld()) return kHeldKeyIdleMs;
-        return synth_.queuedTones() > 0 ? kSoundIdleMs : kQuietIdleMs;
+        return sound_.tonesWaiting() ? kSoundIdleMs : kQuietIdleMs;
     }
 
-    // Hands the page whatever has changed since the last call; the sound as
-    // far ahead as past `busyUntilMs`, until when the program asks for nothing.
-    void serve(double busyUntilMs = 0) {
+    // Hands the page whatever has changed since the last call.
+    void serve() {
         if (screen_ && screen_->version != shownVersion_) {
             shownVersion_ = screen_->version;
             web_screen_changed(screen_->pixels.data(), screen_->cells.data());
         }
-        feedSound(busyUntilMs);
+        playTones();
         web_keep_files();
         keepPageSettings();
     }
 
-    void feedSound(double busyUntilMs) {
-        bool needed = SoundFeed::deviceNeeded(synth_.queuedTones() > 0, waitingForKey_);
+    void playTones() {
+        bool needed = SoundFeed::deviceNeeded(sound_.tonesQueued(web_now()), waitingForKey_);
         if (needed != soundNeeded_) web_sound_needed(needed);
         soundNeeded_ = needed;
-        bool running = web_sound_running();
-        auto stretch = sound_.feed(web_now(), busyUntilMs, running);
-        if (!stretch) return;
-        samples_.resize(stretch->samples);
-        synth_.render(samples_.data(), samples_.size(), stretch->atMs);
         // The tones run on the same at every level, heard or not.
-        if (level_ != 1.0f)
-            for (float& sample : samples_) sample *= level_;
-        web_sound_push(samples_.data(), static_cast<int>(samples_.size()), stretch->atMs);
+        const double amplitude = kSynthSquareLevel * level_;
+        for (const PlayedTone& tone : sound_.feed(web_now(), web_sound_running()))
+            web_tone_play(tone.atMs, tone.lengthMs, tone.frequencyHz, amplitude);
     }
 
     const Screen* screen_ = nullptr;
     std::uint64_t shownVersion_ = ~std::uint64_t{0};
     KeyEventTranslator keys_;
-    ToneSynth synth_;
     SoundFeed sound_;
     bool soundNeeded_ = false;
     bool waitingForKey_ = false;
-    std::vector<float> samples_;
     WaitPolicy waits_{kLongestBusyMs};
     PagePicture picture_;
     const std::string programName_;
     std::optional<std::string> settingsKey_;  // where the host's settings are kept, if they are
     RunSettings settings_;
-    float level_ = 1.0f;  // of the sound, from the settings
+    double level_ = 1.0;  // of the sound, from the settings
     double settingsLookedAtMs_ = -kPageSettingsLookMs;
 };
 

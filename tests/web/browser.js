@@ -79,8 +79,9 @@ export async function pageWaitFor(page, probe, timeoutMs, what, ...args) {
 // Opens `file` with the test hooks on; page errors fail the test, and the
 // lines the program writes to standard error are kept (page.stderr).
 // `before` runs in the page before its own scripts, `afterLoad` as soon as it
-// has loaded; `viewport` is puppeteer's, a desktop's by default.
-export async function openProgram(browser, origin, file, { before, afterLoad, viewport } = {}) {
+// has loaded; `viewport` is puppeteer's, a desktop's by default; `tap` keeps
+// what the page's sound puts out (Sound.keptSamples).
+export async function openProgram(browser, origin, file, { before, afterLoad, viewport, tap } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport || { width: 1024, height: 800 });
   const errors = [];
@@ -88,7 +89,7 @@ export async function openProgram(browser, origin, file, { before, afterLoad, vi
   page.stderr = [];
   page.on('console', (message) => message.type() === 'error' && page.stderr.push(message.text()));
   if (before) await page.evaluateOnNewDocument(before);
-  await page.goto(`${origin}/${file}?test`);
+  await page.goto(`${origin}/${file}?test${tap ? '&tap' : ''}`);
   if (afterLoad) await afterLoad(page);
   await pageWaitFor(page, () => window.vantroTest && window.vantroTest.firstPictureMs !== null, 20000,
                     'the first picture');

@@ -42,6 +42,7 @@ function fakeGamepads() {
 
 async function openPhone(options = {}) {
   const page = await openProgram(chromium.browser, server.origin, 'index.html', {
+    tap: true,
     ...options,
     viewport: kPortrait,
   });
@@ -158,14 +159,14 @@ test('rally on a phone: typed with its keyboard, played with taps, muted', { tim
   assert.equal(await page.evaluate(() => document.getElementById('muted').hidden), false);
 
   await toTheMenu(page);
-  // The intro's tones were asked for and sent, in silence.
+  // The intro's tones were asked for and played, in silence.
   const asked = await page.evaluate(() => window.vantroTest.tones.filter((t) => t.hz > 0).length);
   assert.ok(asked >= 10, `the intro asked for ${asked} tones`);
   const { samples } = await page.evaluate(async () => {
     const { samples } = await window.vantroTest.host.keptSamples();
     return { samples: Array.from(samples) };
   });
-  assert.ok(samples.length > 48000, 'the worklet was sent no sound');
+  assert.ok(samples.length > 48000, 'no output of the sound was kept');
   assert.deepEqual(toneRuns(Float32Array.from(samples), 48000), []);
   await tap(page, '#mute');
   assert.doesNotMatch(await page.title(), /muted/);

@@ -1,5 +1,5 @@
 // rally in the browser, driven by real key events: the start-up and the main
-// menu as the headless backend draws them, the intro's tones in the worklet,
+// menu as the headless backend draws them, the intro's tones as the page plays them,
 // the title wipe's real length, the menu's highlight and a one-player match.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -31,7 +31,7 @@ after(async () => {
   headless?.remove();
 });
 
-// What the worklet received, laid out on the program's clock from `fromMs` on.
+// What the page's sound put out, laid out on the program's clock from `fromMs` on.
 async function keptSamples(page) {
   const { fromMs, text } = await page.evaluate(async () => {
     const { fromMs, samples } = await window.vantroTest.host.keptSamples();
@@ -92,6 +92,7 @@ function wipeLength(changes, fromMs) {
 test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout: 120000 }, async () => {
   const page = await openProgram(chromium.browser, server.origin, 'index.html', {
     before: keepDownloads,
+    tap: true,
     afterLoad: async (page) => {
       assert.equal(await page.evaluate(() => document.getElementById('sound-hint').hidden), false);
       await page.mouse.click(5, 5);

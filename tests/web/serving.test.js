@@ -1,6 +1,6 @@
 // The pages as a player hosts them: from a folder below the site's root, on a
 // plain static server (Python's), with nothing but the built files. The page's
-// modules, the program and the sound worklet are all found, and the delay file
+// modules, the program and the tests' tap on the sound are all found, and the delay file
 // is stored under the key the pages have always used.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -52,13 +52,13 @@ test('pacer from a sub-path of a plain static server: its modules, its sound and
   const bytes = onDisk.file('delay.txt').toString('latin1');
   onDisk.remove();
 
-  const page = await openProgram(chromium.browser, server.origin, 'games/vantropong/pacer.html');
+  const page = await openProgram(chromium.browser, server.origin, 'games/vantropong/pacer.html', { tap: true });
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
   await pageWaitFor(page, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
                     "pacer's question");
   await page.keyboard.type('250');
-  await pageWaitFor(page, () => window.vantroTest.host.sound.worklet !== undefined, 5000, 'the sound worklet');
+  await pageWaitFor(page, () => window.vantroTest.host.sound.tap !== undefined, 5000, 'the tap on the sound');
   await page.keyboard.press('Enter');
   await pageWaitFor(page, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
   assert.equal(await page.evaluate(() => localStorage.getItem('vantropong:delay.txt')), bytes);

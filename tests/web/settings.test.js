@@ -29,12 +29,13 @@ function storing(entries) {
 function openRally(entries) {
   return openProgram(chromium.browser, server.origin, 'index.html', {
     before: storing(entries),
+    tap: true,
     afterLoad: (page) => page.mouse.click(5, 5),
   });
 }
 
-// The loudest sample the worklet received once the intro's tones were asked,
-// and that it received the whole intro's time of them, heard or not.
+// The loudest sample the page put out once the intro's tones were asked, and
+// that its output was kept for the whole intro's time of them, heard or not.
 async function introPeak(page) {
   await pageWaitFor(page, (n) => window.vantroTest.tones.filter((t) => t.hz > 0).length >= n &&
                                  window.vantroTest.clock.now() > 11500, 20000, "the intro's tones", kIntroTones);
@@ -42,7 +43,7 @@ async function introPeak(page) {
     const { samples } = await window.vantroTest.host.keptSamples();
     return { peak: samples.reduce((loudest, s) => Math.max(loudest, Math.abs(s)), 0), seconds: samples.length / 48000 };
   });
-  assert.ok(seconds > 8, `only ${seconds} s of sound reached the worklet`);
+  assert.ok(seconds > 8, `only ${seconds} s of the sound's output was kept`);
   return peak;
 }
 

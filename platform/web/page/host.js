@@ -4,7 +4,7 @@
 // storage.js, controls.js, answer.js, touch.js, pads.js), and the page's
 // events handed on to them. With
 // "?test" in the address it also keeps what the tests look at
-// (window.vantroTest).
+// (window.vantroTest), and with "&tap" too what its sound puts out.
 import { delay, ProgramClock } from './clock.js';
 import { AnswerField } from './answer.js';
 import { PageControls } from './controls.js';
@@ -19,11 +19,11 @@ import { TouchControls } from './touch.js';
 const kSmallScreen = '(max-width: 700px), (max-height: 500px)';
 
 export class Host {
-  constructor(program, testing) {
+  constructor(program, testing, tapping) {
     this.clock = new ProgramClock();
     this.keys = new KeyQueue(this.clock);
     this.picture = new Picture();
-    this.sound = new Sound(this.clock, testing);
+    this.sound = new Sound(this.clock, testing && tapping);
     this.controls = new PageControls(this.picture, program, this.sound);
     this.answer = new AnswerField(this.keys);
     this.touch = new TouchControls(this.keys, this.answer, () => this.picture.fit());
@@ -122,9 +122,13 @@ export class Host {
     }
   }
 
-  soundRunning() { return this.sound.running(); }
+  soundRunning() {
+    this.sound.readClock();
+    return this.sound.running();
+  }
   soundNeeded(needed) { this.sound.setNeeded(needed); }
-  soundPush(samples, atMs) { this.sound.push(samples, atMs); }
+  soundShape(highPassHz, lowPassStageHz, rampMs) { this.sound.setShape(highPassHz, lowPassStageHz, rampMs); }
+  tonePlay(atMs, lengthMs, hz, amplitude) { this.sound.play(atMs, lengthMs, hz, amplitude); }
   toneAsked(startMs, durationMs, hz) { if (this.test) this.test.tones.push({ startMs, durationMs, hz }); }
 
   ended(status) {

@@ -40,7 +40,8 @@ export function startProgram(program) {
     return;
   }
   document.body.dataset.program = program;
-  const host = new Host(program, new URLSearchParams(location.search).has('test'));
+  const address = new URLSearchParams(location.search);
+  const host = new Host(program, address.has('test'), address.has('tap'));
   // The first failure is the one the player is told of: an abort after it only
   // repeats it in the toolchain's words.
   let running = false;
