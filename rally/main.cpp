@@ -214,7 +214,8 @@ int run(const std::vector<std::string>& arguments) {
     std::unique_ptr<platform::Backend> host;
     if (network.host) {
         std::string error;
-        auto transport = platform::net::listenOn(network.port, platform::net::kMaxPeers, error);
+        auto transport =
+            platform::net::listenOn(network.port, platform::net::kLinkSlots, platform::net::kLinksPerAddress, error);
         if (!transport) {
             complain(error);
             return 1;

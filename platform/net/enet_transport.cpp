@@ -122,7 +122,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::string& error) {
+std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::size_t perAddress,
+                                    std::string& error) {
     if (!startEnet()) {
         error = "the network library did not start";
         return nullptr;
@@ -137,6 +138,7 @@ std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, st
     }
     host->maximumPacketSize = kLongestPacket;
     host->maximumWaitingData = kLongestWaiting;
+    host->duplicatePeers = perAddress;
     if (port == 0) {
         ENetAddress bound{};
         if (enet_socket_get_address(host->socket, &bound) == 0) host->address.port = bound.port;
@@ -163,6 +165,7 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
     }
     host->maximumPacketSize = kLongestPacket;
     host->maximumWaitingData = kLongestWaiting;
+    host->duplicatePeers = perAddress;
     auto transport = std::make_unique<EnetTransport>(host);
     ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
     if (!peer) {

@@ -21,6 +21,14 @@ inline constexpr std::uint16_t kDefaultPort = 27960;
 inline constexpr std::size_t kJoinCodeLength = 6;
 inline constexpr int kMaxWatchers = 8;
 inline constexpr std::size_t kMaxPeers = 1 + kMaxWatchers;
+// Links taken from one address at once: every seat (friends behind one
+// router), and one more for a joiner coming back while its old link is still
+// being dropped.
+inline constexpr std::size_t kLinksPerAddress = kMaxPeers + 1;
+// Links the host holds at once, seated or not: a stranger at one address who
+// opens links and never finishes them takes at most a third, so that a
+// friend elsewhere still gets in.
+inline constexpr std::size_t kLinkSlots = 3 * kLinksPerAddress;
 inline constexpr int kControlChannel = 0;
 inline constexpr int kFrameChannel = 1;
 // The longest key code a joiner may send: one character, or "\0" and a scan code.

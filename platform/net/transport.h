@@ -46,8 +46,11 @@ inline constexpr int kChannels = 2;
 // From a peer that sends nothing at all, pings included, for this long.
 inline constexpr int kSilenceTimeoutMs = 3000;
 
-// Listens on every IPv4 address; nullptr with `error` set when it cannot.
-std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::string& error);
+// Listens on every IPv4 address, for at most `maxPeers` links at once and
+// `perAddress` of them from any one address; nullptr with `error` set when it
+// cannot.
+std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::size_t perAddress,
+                                    std::string& error);
 // Connects to `host` (a name or an IPv4 address), waiting at most `timeoutMs`;
 // the host is then peer 0's id as the event names it.
 std::unique_ptr<Transport> connectTo(const std::string& host, std::uint16_t port, int timeoutMs, PeerId& hostPeer,
