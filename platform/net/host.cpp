@@ -71,6 +71,14 @@ std::optional<std::string> remoteKeyFor(RemoteInput remote, const std::string& k
     return std::nullopt;
 }
 
+// The key script's word for a key the second player may give.
+std::string scriptNameOf(const std::string& code) {
+    if (code == "\r") return "Enter";
+    if (code == "\b") return "Backspace";
+    if (code == " ") return "Space";
+    return code;
+}
+
 class HostBackend final : public Backend {
 public:
     HostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options)
@@ -117,7 +125,12 @@ public:
     }
     std::vector<KeyEvent> takeKeyEvents() override {
         std::vector<KeyEvent> keys = inner_.takeKeyEvents();
-        for (KeyEvent& key : remoteKeys_) keys.push_back(std::move(key));
+        for (KeyEvent& key : remoteKeys_) {
+            // Logged as the game takes it, so that a local run whose script
+            // presses it then plays the same game.
+            if (options_.recordNotes && key.pressed) inner_.record("network key " + scriptNameOf(key.code));
+            keys.push_back(std::move(key));
+        }
         remoteKeys_.clear();
         return keys;
     }
