@@ -39,6 +39,7 @@ constexpr int kEventsPerService = 512;
 constexpr int kRemoteUpId = 0x10000 + '8';
 constexpr int kRemoteDownId = 0x10000 + '2';
 constexpr std::size_t kLongestName = 40;
+constexpr int kEndDeliveryMs = 1500;
 
 struct Peer {
     std::uint32_t address = 0;
@@ -156,8 +157,14 @@ public:
             transport_->disconnect(id);
         }
         transport_->flush();
-        // Long enough for the end to reach a joiner on a lost first try.
-        for (int i = 0; i < 20; ++i) transport_->poll(10);
+        // Until every joiner has taken the end (its disconnection, which
+        // follows the end, has come back), or long enough for a few tries
+        // over a slow path that loses some.
+        const std::size_t ending = peers_.size();
+        std::size_t ended = 0;
+        const auto giveUp = Clock::now() + std::chrono::milliseconds(kEndDeliveryMs);
+        while (ended < ending && Clock::now() < giveUp)
+            if (auto event = transport_->poll(10); event && event->kind == TransportEvent::Kind::disconnected) ++ended;
         inner_.finish(status);
     }
 

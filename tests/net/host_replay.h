@@ -96,7 +96,8 @@ struct Replay {
     e2e::HeadlessResult local;
     // Every picture the host showed from its name prompt to its last frame
     // of the point, as the local run drew it: "typed-none" and "typed-N" the
-    // prompt, "waiting" the court before the serve, "frame-0" ... the point.
+    // prompt, "waiting" the court before the serve, "served" the court with
+    // its score line as the first frame polls, "frame-0" ... the point.
     std::vector<std::string> frameShots;
 };
 
@@ -180,6 +181,8 @@ inline std::optional<Replay> replayHost(const e2e::HeadlessResult& host, const s
         }
         lines.push_back({serveMs - 0.01, "shot waiting"});
         replay.frameShots.push_back("waiting");
+        lines.push_back({middleOf(-1), "shot served"});
+        replay.frameShots.push_back("served");
         for (int frame = 0; frame < static_cast<int>(hostLoops.size()); ++frame) {
             replay.frameShots.push_back("frame-" + std::to_string(frame));
             lines.push_back({middleOf(frame), "shot " + replay.frameShots.back()});
