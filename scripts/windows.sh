@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds rally.exe and pacer.exe for 64-bit Windows (stripped, release,
 # each a single file) and packs build/windows/VantroPong-<version>-win64.zip.
-# Installs what is missing first. SDL2 and libpng are built once as static
+# Installs what is missing first. SDL2, libpng and ENet are built once as static
 # libraries from their Debian source packages and kept in build/windows-deps/;
 # GoogleTest likewise from the googletest package, for the Windows tests.
 # With "test" as argument: then runs the Windows tests under Wine
@@ -16,13 +16,17 @@ scripts/install-deps.sh "$([ "${1:-}" = test ] && echo windows-test || echo wind
 # The versions of bookworm, whose source packages the build is known with.
 sdl_version="2.26.5+dfsg-1"
 png_version="1.6.39-2+deb12u5"
+# ENet's from trixie: the mirror has lost bookworm's original tarball, and
+# keeps of trixie's package the original tarball alone. Every ENet 1.3 has the
+# same protocol, so this one talks with the Linux build's.
+enet_version="1.3.18+ds-1"
 deps="$root/build/windows-deps"
 prefix="$deps/prefix"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 zlib=(-DZLIB_LIBRARY=/usr/x86_64-w64-mingw32/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include)
 jobs="$(jobs_or "$(nproc)")"
 
-# The Debian mirror the machine already uses for bookworm.
+# The Debian mirror the machine already uses for bookworm, and so for trixie.
 debian_mirror() {
   local uri
   uri="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
@@ -30,7 +34,7 @@ debian_mirror() {
   echo "${uri:-http://deb.debian.org/debian/}"
 }
 
-# apt-get with a private list of bookworm's source packages, so that the
+# apt-get with a private list of bookworm's and trixie's source packages, so that the
 # machine's own sources stay as they are.
 private_apt() {
   apt-get -o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null \
@@ -41,13 +45,33 @@ private_apt() {
 fetch_sources() {
   mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src"
   local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  echo "deb-src [signed-by=$keyring] $(debian_mirror) bookworm main" >"$deps/apt/sources.list"
+  local suite
+  for suite in bookworm trixie; do
+    echo "deb-src [signed-by=$keyring] $(debian_mirror) $suite main"
+  done >"$deps/apt/sources.list"
   private_apt update -qq
   (cd "$deps/src" && private_apt source -qq --download-only "libsdl2=$sdl_version" "libpng1.6=$png_version")
   for dsc in "$deps"/src/*.dsc; do
     # apt-get has checked the files against the archive's signed index.
     (cd "$deps/src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
   done
+  fetch_enet_tarball
+}
+
+# ENet's original tarball alone, checked against the hash that the archive's
+# signed index gives for it, and unpacked by hand: without the Debian part of
+# the package there is nothing for dpkg-source to unpack.
+fetch_enet_tarball() {
+  local name="" hash=""
+  read -r name hash < <(private_apt source -qq --print-uris "enet=$enet_version" 2>/dev/null |
+                        awk '$2 ~ /\.orig\.tar\./ { sub(/^SHA256:/, "", $4); print $2, $4 }') || true
+  [ -n "$hash" ] || { echo "windows: the index names no original tarball of enet $enet_version" >&2; exit 1; }
+  # Fails for the two missing files, and leaves the tarball.
+  (cd "$deps/src" && private_apt source -qq --download-only "enet=$enet_version" >/dev/null 2>&1) || true
+  (cd "$deps/src" && echo "$hash  $name" | sha256sum --quiet -c -) ||
+    { echo "windows: $name is missing or not the archive's" >&2; exit 1; }
+  mkdir -p "$deps/src/enet"
+  tar -xf "$deps/src/$name" -C "$deps/src/enet" --strip-components=1
 }
 
 cross_build() {  # source folder, build folder, CMake options...
@@ -60,19 +84,23 @@ cross_build() {  # source folder, build folder, CMake options...
 }
 
 build_libraries() {
-  local stamp="$prefix/versions" wanted="sdl2 $sdl_version, libpng $png_version, googletest $(dpkg-query -W -f='${Version}' googletest)"
+  local stamp="$prefix/versions"
+  local wanted="sdl2 $sdl_version, libpng $png_version, enet $enet_version, googletest $(dpkg-query -W -f='${Version}' googletest)"
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && return 0
-  echo "windows: building static SDL2, libpng and GoogleTest (once, kept in build/windows-deps)"
+  echo "windows: building static SDL2, libpng, ENet and GoogleTest (once, kept in build/windows-deps)"
   rm -rf "$deps"
   mkdir -p "$deps"
   fetch_sources
-  # SDL2, the longest, builds beside the other two, unless JOBS limits the
+  # SDL2, the longest, builds beside the others, unless JOBS limits the
   # jobs: then one after another, so that no more than JOBS run at once.
   cross_build "$deps"/src/libsdl2-*/ "$deps/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
   local sdl=$!
   [ -z "${JOBS:-}" ] || wait $sdl
   cross_build "$deps"/src/libpng1.6-*/ "$deps/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
               -DPNG_EXECUTABLES=OFF "${zlib[@]}"
+  cross_build "$deps/src/enet" "$deps/enet"
+  # Its install puts the library in lib/static; the others' are in lib.
+  mv "$prefix/lib/static/libenet.a" "$prefix/lib/" && rmdir "$prefix/lib/static"
   cross_build /usr/src/googletest "$deps/googletest" -Dgtest_disable_pthreads=OFF
   wait $sdl
   echo "$wanted" >"$stamp"

@@ -22,10 +22,23 @@ bool isWellFormed(const IndexedPicture& picture) {
            picture.indices.size() == static_cast<std::size_t>(picture.width) * picture.height;
 }
 
+// What one PNG holds: rows of `rowBytes` bytes each, a palette for an indexed
+// picture (none for RGB), and its optional pixel aspect.
+struct PngLayout {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    const png_byte* rows = nullptr;
+    std::size_t rowBytes = 0;
+    const png_color* palette = nullptr;
+    int paletteSize = 0;
+    const PixelAspect* aspect = nullptr;
+    bool smallest = false;
+};
+
 // Kept free of C++ objects with destructors, because libpng reports errors by
 // jumping back to the setjmp. Returns whether the whole picture was encoded.
-bool encode(std::string& out, const IndexedPicture& picture, const png_color* palette, const PixelAspect* aspect,
-            bool smallest) {
+bool encode(std::string& out, const PngLayout& layout) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -38,37 +51,13 @@ bool encode(std::string& out, const IndexedPicture& picture, const png_color* pa
         return false;
     }
     png_set_write_fn(png, &out, appendToString, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, palette, picture.paletteSize);
-    if (aspect) png_set_pHYs(png, info, aspect->perUnitX, aspect->perUnitY, PNG_RESOLUTION_UNKNOWN);
-    if (smallest) png_set_compression_level(png, kBestCompression);
+    png_set_IHDR(png, info, layout.width, layout.height, 8, layout.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (layout.palette) png_set_PLTE(png, info, layout.palette, layout.paletteSize);
+    if (layout.aspect) png_set_pHYs(png, info, layout.aspect->perUnitX, layout.aspect->perUnitY, PNG_RESOLUTION_UNKNOWN);
+    if (layout.smallest) png_set_compression_level(png, kBestCompression);
     png_write_info(png, info);
-    for (int y = 0; y < picture.height; ++y)
-        png_write_row(png, picture.indices.data() + static_cast<std::size_t>(y) * picture.width);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-bool encodeRgb(std::string& out, Size size, const std::vector<png_byte>& rows) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, appendToString, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, kBestCompression);
-    png_write_info(png, info);
-    for (int y = 0; y < size.height; ++y) png_write_row(png, rows.data() + static_cast<std::size_t>(y) * size.width * 3);
+    for (png_uint_32 y = 0; y < layout.height; ++y) png_write_row(png, layout.rows + y * layout.rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -88,8 +77,14 @@ std::optional<std::string> encodeRgbPng(Size size, const std::vector<std::uint32
         rows.push_back(static_cast<png_byte>(pixel >> 8));
         rows.push_back(static_cast<png_byte>(pixel));
     }
+    PngLayout layout;
+    layout.width = static_cast<png_uint_32>(size.width);
+    layout.height = static_cast<png_uint_32>(size.height);
+    layout.rows = rows.data();
+    layout.rowBytes = static_cast<std::size_t>(size.width) * 3;
+    layout.smallest = true;
     std::string encoded;
-    if (!encodeRgb(encoded, size, rows)) {
+    if (!encode(encoded, layout)) {
         error = "PNG encoding failed";
         return std::nullopt;
     }
@@ -107,8 +102,17 @@ std::optional<std::string> encodeIndexedPng(const IndexedPicture& picture, const
     for (int i = 0; i < picture.paletteSize; ++i) palette[i] = {vga[i].r, vga[i].g, vga[i].b};
     std::string encoded;
     encoded.reserve(16 * 1024);
-    const PixelAspect* aspect = options.aspect ? &*options.aspect : nullptr;
-    if (!encode(encoded, picture, palette, aspect, options.smallest)) {
+    PngLayout layout;
+    layout.width = static_cast<png_uint_32>(picture.width);
+    layout.height = static_cast<png_uint_32>(picture.height);
+    layout.colourType = PNG_COLOR_TYPE_PALETTE;
+    layout.rows = picture.indices.data();
+    layout.rowBytes = static_cast<std::size_t>(picture.width);
+    layout.palette = palette;
+    layout.paletteSize = picture.paletteSize;
+    layout.aspect = options.aspect ? &*options.aspect : nullptr;
+    layout.smallest = options.smallest;
+    if (!encode(encoded, layout)) {
         error = "PNG encoding failed";
         return std::nullopt;
     }

@@ -8,13 +8,16 @@
 #      read-only file, the same output as the native pacer's;
 #   4. what --help says of the files: the folder a double click starts the
 #      program in, where the native programs name their launcher's folder;
-#   5. one real window on a virtual X display: it opens, keys reach the game
+#   5. network play with the native game, each hosting the other: the joiner
+#      names the second player, and its shot of the court is the host's;
+#   6. one real window on a virtual X display: it opens, keys reach the game
 #      (F12 saves a screenshot, twice without replacing the first), and
 #      closing it (Alt+F4) ends with status 0;
-#   6. pacer.exe in Wine's console, typed into through tmux: the screen, the
+#   7. pacer.exe in Wine's console, typed into through tmux: the screen, the
 #      keys, Enter and Ctrl+C. A lone Escape does not come through tmux to
 #      Wine's console; the plain-lines runs cover it;
-#   7. names outside the ANSI code page (Cyrillic, CJK and an emoji) in the
+#   8. the zip's text files with Windows's line ends;
+#   9. names outside the ANSI code page (Cyrillic, CJK and an emoji) in the
 #      headless variables, RALLY_PACE_LOG and the arguments: the files made
 #      where they were named, and the names as given in the messages.
 # Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
@@ -119,12 +122,11 @@ pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the consol
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
-# 4. --help: Windows has no launcher, nor network play; everything but the
-# lines on the start folder and the network options reads as the native program's.
+# 4. --help: Windows has no launcher; everything but the lines on the start
+# folder reads as the native program's, network play's options included.
 begin_part
 without_start_folder() {
-  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' \
-      -e '/^  --host/,/^  -h, --help/{/^  -h, --help/!d}' "$@"
+  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' "$@"
 }
 for program in rally pacer; do
   wine "$cross/$program/$program.exe" --help >"$work/$program-help.crlf" || fail "$program --help: status $?"
@@ -137,15 +139,62 @@ for program in rally pacer; do
       fail "$program --help: more than the start folder differs from the native program's"
   fi
 done
-grep -qE -- '--host, --join +network play, which is not in this build' "$work/rally-help" ||
-  fail "rally --help: network play not said to be left out"
+grep -qE -- '--host \[PORT\] +let a friend join over the network' "$work/rally-help" ||
+  fail "rally --help: no network play"
+# Network play's options are read as the native game reads them.
 status=0
-wine "$cross/rally/rally.exe" --join 127.0.0.1 AAAAAA >/dev/null 2>"$work/rally-join.err" || status=$?
-[ "$status" = 2 ] && grep -q 'network play is not in this build' "$work/rally-join.err" ||
-  fail "rally --join: not refused as not in this build (status $status)"
+wine "$cross/rally/rally.exe" --join 127.0.0.1:x AAAAAA >/dev/null 2>"$work/rally-join.crlf" || status=$?
+[ "$status" = 2 ] && [ "$(tr -d '\r' <"$work/rally-join.crlf")" = "$("$native_rally" --join 127.0.0.1:x AAAAAA 2>&1)" ] ||
+  fail "rally --join: a wrong port not refused (status $status, $(cat "$work/rally-join.crlf"))"
 pass "help texts"
 
-# 5. A real window.
+# 5. Network play between the Windows game and the native one, either hosting:
+# the host goes to the two-player match's name prompt (as tests/net does), the
+# joiner types the second player's name there, and both shoot the prompt with
+# the name typed, then the court after Enter, which stands still until the
+# serve. The host's clock starts with it, the joiner's at its welcome, about
+# half a second later, which the waits of over a second around each shot
+# take in.
+begin_part
+network_case() {  # the host's kind, the joiner's: windows or native
+  local host="$1" joiner="$2" folder="$work/net-$1-hosts"
+  local -a host_command=("$native_rally") join_command=("$native_rally")
+  [ "$host" = windows ] && host_command=(wine "$rally_exe")
+  [ "$joiner" = windows ] && join_command=(wine "$rally_exe")
+  mkdir -p "$folder/host" "$folder/join"
+  printf '2000\r\n' >"$folder/host/delay.txt"  # the slow ball of tests/net
+  printf '12000 text Ada\n10 key Enter\n10 key Space\n3240 key Down\n200 key Enter\n4000 shot prompt\n6000 shot court\n3000 close\n' \
+    >"$folder/host.script"
+  printf '17600 text Bo\n1500 shot prompt\n1500 key Enter\n3000 shot court\n' >"$folder/join.script"
+  (cd "$folder/host" && HEADLESS_SCRIPT="$folder/host.script" HEADLESS_OUT="$folder/host-out" \
+    timeout 90 "${host_command[@]}" --host 0 >stdout 2>stderr; echo $? >status) &
+  local host_pid=$! port="" code=""
+  wait_until 30 grep -q 'join code' "$folder/host/stdout" &&
+    read -r port code < <(tr -d '\r' <"$folder/host/stdout" | sed -n 's/^hosting on port \([0-9]*\), join code \([A-Z0-9]*\)$/\1 \2/p')
+  if [ -z "$code" ]; then
+    wait $host_pid
+    fail "network, $host hosting: no port and join code printed ($(cat "$folder/host/stdout" "$folder/host/stderr"))"
+    return
+  fi
+  (cd "$folder/join" && HEADLESS_SCRIPT="$folder/join.script" HEADLESS_OUT="$folder/join-out" \
+    timeout 90 "${join_command[@]}" --join "127.0.0.1:$port" "$code" >stdout 2>stderr; echo $? >status)
+  wait $host_pid
+  [ "$(cat "$folder/host/status")" = 0 ] || fail "network, $host hosting: the host ended with status $(cat "$folder/host/status")"
+  [ "$(cat "$folder/join/status")" = 0 ] && [ "$(tr -d '\r' <"$folder/join/stderr")" = "rally: the host ended the game" ] ||
+    fail "network, $host hosting: the $joiner joiner ended with status $(cat "$folder/join/status") ($(cat "$folder/join/stderr"))"
+  grep -q ' network Bo$' "$folder/host-out/events.log" 2>/dev/null ||
+    fail "network, $host hosting: the joiner's name did not reach the host"
+  local shot
+  for shot in prompt court; do
+    [ -s "$folder/host-out/$shot.png" ] && cmp -s "$folder/host-out/$shot.png" "$folder/join-out/$shot.png" ||
+      fail "network, $host hosting: the $joiner joiner's $shot is not the host's"
+  done
+}
+network_case windows native
+network_case native windows
+pass "network play with the native game"
+
+# 6. A real window.
 start_xvfb
 # Wine's services were started without a display, and a desktop started so
 # refuses windows ("Couldn't create window: Environment variable not found"):
@@ -188,7 +237,7 @@ else
   kill -9 $rally_pid 2>/dev/null; fail "window: no window appeared ($(cat "$work/window/stderr"))"
 fi
 
-# 6. The console, through tmux.
+# 7. The console, through tmux.
 mkdir -p "$work/console"
 printf '300\r\n' >"$work/console/delay.txt"
 console() { tmux -S "$work/tmux.sock" "$@"; }
@@ -213,7 +262,7 @@ wait_until 10 test -s "$work/console/status" || fail "console: Ctrl+C did not en
 console kill-server 2>/dev/null
 pass "console"
 
-# 7. The zip's text files have Windows's line ends, every line of them.
+# 8. The zip's text files have Windows's line ends, every line of them.
 begin_part
 zip_file="$(ls "$cross"/VantroPong-*-win64.zip 2>/dev/null | head -1)"
 for text in README.txt LICENSE.txt; do
@@ -227,7 +276,7 @@ CHECK
 done
 pass "zip text files"
 
-# 8. Names outside the ANSI code page: Cyrillic, CJK and an emoji together,
+# 9. Names outside the ANSI code page: Cyrillic, CJK and an emoji together,
 # which no language's code page holds, and which the narrow environment and
 # command line of Windows would hold as '?'.
 begin_part
