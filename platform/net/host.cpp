@@ -125,11 +125,14 @@ public:
         sendFrame(true);
     }
     std::vector<KeyEvent> takeKeyEvents() override {
+        // The game had the Enter and still reads a line: what came after it is typing too.
+        if (enterTaken_ && remote_ == RemoteInput::typing) takeKeysAfterEnter();
         std::vector<KeyEvent> keys = inner_.takeKeyEvents();
         for (KeyEvent& key : remoteKeys_) {
             // Logged as the game takes it, so that a local run whose script
             // presses it then plays the same game.
             if (options_.recordNotes && key.pressed) inner_.record("network key " + scriptNameOf(key.code));
+            if (afterEnter_ && key.pressed && key.code == "\r") enterTaken_ = true;
             keys.push_back(std::move(key));
         }
         remoteKeys_.clear();
@@ -147,6 +150,7 @@ public:
             if (wanted.remote == RemoteInput::typing) typedName_.clear();
         }
         remote_ = wanted.remote;
+        if (afterEnter_ && remote_ != RemoteInput::none) takeKeysAfterEnter();
         inner_.inputWanted(wanted);
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }
@@ -326,6 +330,7 @@ private:
         peers_.erase(found);
         if (!welcomed) return;
         if (player) {
+            forgetKeysAfterEnter();
             letGoOfRemoteKeys();
             secondPlayer_ = false;
             tellNote(std::string("second player ") + what);
@@ -341,6 +346,10 @@ private:
     }
 
     void takeRemoteKey(bool pressed, const std::string& key) {
+        if (afterEnter_) {
+            keysAfterEnter_.emplace_back(pressed, key);
+            return;
+        }
         auto given = remoteKeyFor(remote_, key);
         if (!given) return;
         if (remote_ == RemoteInput::typing && pressed && !nameDone_) {
@@ -361,6 +370,20 @@ private:
         else if (!held_.erase(id))
             return;  // a release of what the game never saw pressed
         remoteKeys_.push_back({pressed, *given, id, inner_.nowMs()});
+        // What comes after an Enter that ends a line waits until the game has
+        // it and wants something again (the paddle, say): given meanwhile it
+        // would be read as more typing, and an Up lost.
+        if (remote_ == RemoteInput::typing && pressed && *given == "\r") afterEnter_ = true;
+    }
+
+    void takeKeysAfterEnter() {
+        afterEnter_ = enterTaken_ = false;
+        for (const auto& [pressed, key] : std::exchange(keysAfterEnter_, {})) takeRemoteKey(pressed, key);
+    }
+
+    void forgetKeysAfterEnter() {
+        afterEnter_ = enterTaken_ = false;
+        keysAfterEnter_.clear();
     }
 
     void letGoOfRemoteKeys() {
@@ -415,6 +438,9 @@ private:
     RemoteInput remote_ = RemoteInput::none;
     std::vector<KeyEvent> remoteKeys_;
     std::set<int> held_;
+    bool afterEnter_ = false;  // the second player's Enter ended a line, the game has not moved on
+    bool enterTaken_ = false;  // ... and the game has taken it
+    std::vector<std::pair<bool, std::string>> keysAfterEnter_;
     double paceOffsetMs_ = 0;
     bool secondPlayer_ = false;
     bool nameDone_ = false;
