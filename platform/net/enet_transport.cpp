@@ -18,6 +18,13 @@ namespace {
 constexpr std::size_t kLongestPacket = 256 * 1024;
 constexpr std::size_t kLongestWaiting = 2 * kLongestPacket;
 
+// ENet's own end of a peer, for a reliable packet it has not acknowledged
+// for this long, comes well after the silence timeout, which alone judges a
+// peer gone: over a path that loses some, a packet can take several tries,
+// each waiting twice as long as the one before, while the peer is heard
+// all along.
+constexpr int kUnacknowledgedTimeoutMs = 4 * kSilenceTimeoutMs;
+
 // ENet wants one initialisation per process, however many hosts it has.
 bool startEnet() {
     static const bool started = enet_initialize() == 0;
@@ -45,7 +52,7 @@ public:
                 PeerId id = nextId_++;
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 peers_[id] = event.peer;
-                enet_peer_timeout(event.peer, 0, kSilenceTimeoutMs, kSilenceTimeoutMs);
+                enet_peer_timeout(event.peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);
                 enet_peer_ping_interval(event.peer, kSilenceTimeoutMs / 6);
                 out.kind = TransportEvent::Kind::connected;
                 out.peer = id;
@@ -73,6 +80,11 @@ public:
     void send(PeerId id, int channel, bool reliable, std::span<const std::uint8_t> data) override {
         auto found = peers_.find(id);
         if (found == peers_.end()) return;
+        // A packet that goes in pieces goes reliably: the receiving ENet counts
+        // a packet against its waiting data from the first piece, and one that
+        // never comes whole, a piece lost, it never lets go of, until it takes
+        // nothing more from this peer, its acknowledgements stopped.
+        if (data.size() > pieceLength(*found->second)) reliable = true;
         ENetPacket* packet = enet_packet_create(data.data(), data.size(),
                                                 reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
         if (packet && enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) != 0)
@@ -109,6 +121,11 @@ public:
     ENetHost* host() { return host_; }
 
 private:
+    // The longest packet ENet sends whole, as it reckons it.
+    static std::size_t pieceLength(const ENetPeer& peer) {
+        return peer.mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+    }
+
     // A peer disconnected by us that still sends gets no id: its events are
     // dropped as coming from no one.
     PeerId idOf(ENetPeer* peer) const {
@@ -165,7 +182,6 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
     }
     host->maximumPacketSize = kLongestPacket;
     host->maximumWaitingData = kLongestWaiting;
-    host->duplicatePeers = perAddress;
     auto transport = std::make_unique<EnetTransport>(host);
     ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
     if (!peer) {
@@ -179,7 +195,7 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
         error = "no answer from " + name + " on port " + std::to_string(port);
         return nullptr;
     }
-    enet_peer_timeout(peer, 0, kSilenceTimeoutMs, kSilenceTimeoutMs);
+    enet_peer_timeout(peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);
     enet_peer_ping_interval(peer, kSilenceTimeoutMs / 6);
     hostPeer = 1;
     transport->adopt(peer, hostPeer);

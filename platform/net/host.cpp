@@ -47,6 +47,7 @@ constexpr int kEventsPerService = 512;
 constexpr int kRemoteUpId = 0x10000 + '8';
 constexpr int kRemoteDownId = 0x10000 + '2';
 constexpr std::size_t kLongestName = 40;
+constexpr int kEndDeliveryMs = 1500;
 
 struct Peer {
     std::uint32_t address = 0;
@@ -77,6 +78,14 @@ std::optional<std::string> remoteKeyFor(RemoteInput remote, const std::string& k
         if ((c >= 0x20 && c < 0x7f) || c == '\b' || c == '\r') return key;
     }
     return std::nullopt;
+}
+
+// The key script's word for a key the second player may give.
+std::string scriptNameOf(const std::string& code) {
+    if (code == "\r") return "Enter";
+    if (code == "\b") return "Backspace";
+    if (code == " ") return "Space";
+    return code;
 }
 
 class HostBackend final : public Backend {
@@ -134,8 +143,16 @@ public:
         waitEnded();
     }
     std::vector<KeyEvent> takeKeyEvents() override {
+        // The game had the Enter and still reads a line: what came after it is typing too.
+        if (enterTaken_ && remote_ == RemoteInput::typing) takeKeysAfterEnter();
         std::vector<KeyEvent> keys = inner_.takeKeyEvents();
-        for (KeyEvent& key : remoteKeys_) keys.push_back(std::move(key));
+        for (KeyEvent& key : remoteKeys_) {
+            // Logged as the game takes it, so that a local run whose script
+            // presses it then plays the same game.
+            if (options_.recordNotes && key.pressed) inner_.record("network key " + scriptNameOf(key.code));
+            if (afterEnter_ && key.pressed && key.code == "\r") enterTaken_ = true;
+            keys.push_back(std::move(key));
+        }
         remoteKeys_.clear();
         for (std::uint32_t number : remoteKeyNumbers_) noteIn(log_, "key-taken", number);
         remoteKeyNumbers_.clear();
@@ -153,6 +170,7 @@ public:
             if (wanted.remote == RemoteInput::typing) typedName_.clear();
         }
         remote_ = wanted.remote;
+        if (afterEnter_ && remote_ != RemoteInput::none) takeKeysAfterEnter();
         inner_.inputWanted(wanted);
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }
@@ -163,8 +181,14 @@ public:
             transport_->disconnect(id);
         }
         transport_->flush();
-        // Long enough for the end to reach a joiner on a lost first try.
-        for (int i = 0; i < 20; ++i) transport_->poll(10);
+        // Until every joiner has taken the end (its disconnection, which
+        // follows the end, has come back), or long enough for a few tries
+        // over a slow path that loses some.
+        const std::size_t ending = peers_.size();
+        std::size_t ended = 0;
+        const auto giveUp = Clock::now() + std::chrono::milliseconds(kEndDeliveryMs);
+        while (ended < ending && Clock::now() < giveUp)
+            if (auto event = transport_->poll(10); event && event->kind == TransportEvent::Kind::disconnected) ++ended;
         inner_.finish(status);
     }
 
@@ -250,8 +274,7 @@ private:
                 keyframeWanted_ = true;
                 return;
             case JoinerKind::key:
-                if (peer.role == Role::player && takeRemoteKey(packet->pressed, packet->key))
-                    remoteKeyNumbers_.push_back(peer.nextSequence - 1);
+                if (peer.role == Role::player) takeRemoteKey({packet->pressed, packet->key, peer.nextSequence - 1});
                 return;
         }
     }
@@ -332,6 +355,7 @@ private:
         peers_.erase(found);
         if (!welcomed) return;
         if (player) {
+            forgetKeysAfterEnter();
             letGoOfRemoteKeys();
             secondPlayer_ = false;
             tellNote(std::string("second player ") + what);
@@ -346,10 +370,22 @@ private:
         }));
     }
 
-    // Whether the key goes to the game.
-    bool takeRemoteKey(bool pressed, const std::string& key) {
+    // A key from the second player, numbered as it came (for the network log).
+    struct RemoteKey {
+        bool pressed = false;
+        std::string key;
+        std::uint32_t number = 0;
+    };
+
+    void takeRemoteKey(RemoteKey remote) {
+        if (afterEnter_) {
+            keysAfterEnter_.push_back(std::move(remote));
+            return;
+        }
+        const bool pressed = remote.pressed;
+        const std::string& key = remote.key;
         auto given = remoteKeyFor(remote_, key);
-        if (!given) return false;
+        if (!given) return;
         if (remote_ == RemoteInput::typing && pressed && !nameDone_) {
             const char c = (*given)[0];
             if (c == '\r') {
@@ -366,9 +402,23 @@ private:
         if (pressed)
             held_.insert(id);
         else if (!held_.erase(id))
-            return false;  // a release of what the game never saw pressed
+            return;  // a release of what the game never saw pressed
         remoteKeys_.push_back({pressed, *given, id, inner_.nowMs()});
-        return true;
+        remoteKeyNumbers_.push_back(remote.number);
+        // What comes after an Enter that ends a line waits until the game has
+        // it and wants something again (the paddle, say): given meanwhile it
+        // would be read as more typing, and an Up lost.
+        if (remote_ == RemoteInput::typing && pressed && *given == "\r") afterEnter_ = true;
+    }
+
+    void takeKeysAfterEnter() {
+        afterEnter_ = enterTaken_ = false;
+        for (auto& remote : std::exchange(keysAfterEnter_, {})) takeRemoteKey(std::move(remote));
+    }
+
+    void forgetKeysAfterEnter() {
+        afterEnter_ = enterTaken_ = false;
+        keysAfterEnter_.clear();
     }
 
     void letGoOfRemoteKeys() {
@@ -425,6 +475,9 @@ private:
     RemoteInput remote_ = RemoteInput::none;
     std::vector<KeyEvent> remoteKeys_;
     std::set<int> held_;
+    bool afterEnter_ = false;  // the second player's Enter ended a line, the game has not moved on
+    bool enterTaken_ = false;  // ... and the game has taken it
+    std::vector<RemoteKey> keysAfterEnter_;
     double paceOffsetMs_ = 0;
     bool secondPlayer_ = false;
     bool nameDone_ = false;

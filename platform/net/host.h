@@ -19,7 +19,8 @@ struct HostOptions {
     // of the real one, so that a joiner has the time a real one would.
     bool virtualClock = false;
     // Where the host's notes for its title go as well, for a backend that
-    // keeps an event log ("network second player joined, 1 watching").
+    // keeps an event log ("network second player joined, 1 watching"), with
+    // each of the second player's keys as the game takes it ("network key 8").
     bool recordNotes = false;
 };
 

@@ -24,6 +24,9 @@ constexpr double kNoteEveryMs = 1000;
 // A tone is played this long after the host's time for it, so that the next
 // one has come before it is due.
 constexpr double kToneLeadMs = 30;
+// A keyframe asked for and not come by then, over a round trip on most
+// links, is asked for again.
+constexpr double kAskAgainMs = 250;
 
 [[noreturn]] void endWith(const JoinOptions& options, const std::string& line, int status) {
     std::fprintf(stderr, "%s: %s\n", options.program.c_str(), line.c_str());
@@ -79,6 +82,7 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
     std::optional<double> toneOffsetMs;  // the host's tone time to this backend's
     double toneEndMs = 0;
     double noteMs = -kNoteEveryMs;
+    double keyframeAskedMs = -kAskAgainMs;
     double step = 0;
     const std::string where = options.host + ":" + std::to_string(options.port);
     for (;;) {
@@ -113,9 +117,12 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
                         // Handed to the backend at once, rather than at the end of the step.
                         backend.sleepUntil(backend.nowMs());
                         noteIn(log, "frame-shown", packet->frame);
-                    } else if (!packet->keyframe && lastFrame) {
-                        // A frame was lost: nothing more shows until a whole one comes.
+                    } else if (!packet->keyframe && (lastFrame || realMs() - keyframeAskedMs >= kAskAgainMs)) {
+                        // A frame was lost: nothing more shows until a whole one
+                        // comes, asked for again while it does not, since a
+                        // keyframe in pieces is lost with any one of them.
                         lastFrame.reset();
+                        keyframeAskedMs = realMs();
                         if (role) transport->send(host, kControlChannel, true, keyframeWantedPacket(sequence++));
                     }
                     break;

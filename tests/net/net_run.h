@@ -26,7 +26,8 @@ namespace net_run {
 class Running {
 public:
     Running(const std::vector<std::string>& arguments, const std::string& script,
-            const std::vector<std::pair<std::string, std::string>>& files = {}) {
+            const std::vector<std::pair<std::string, std::string>>& files = {},
+            const std::vector<std::string>& variables = {}) {
         result_.directory = e2e::detail::makeRunDirectory();
         const auto& root = result_.directory->root;
         result_.workDirectory = root / "work";
@@ -39,6 +40,7 @@ public:
             if (!e2e::detail::isHeadlessVariable(*entry)) environment.emplace_back(*entry);
         environment.push_back("HEADLESS_SCRIPT=" + (root / "script.txt").string());
         environment.push_back("HEADLESS_OUT=" + result_.outDirectory.string());
+        environment.insert(environment.end(), variables.begin(), variables.end());
         std::vector<char*> envp;
         for (auto& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "net/host_replay.h"
+#include "net/lossy_proxy.h"
 #include "net/net_run.h"
 
 namespace {
@@ -20,16 +23,6 @@ constexpr const char* kToTheNamePrompt =
 // A slow ball (about 2 s from the serve to either paddle), so that the
 // paddles can be looked at while the point is still being played.
 const std::vector<std::pair<std::string, std::string>> kSlowBall{{"delay.txt", "2000\r\n"}};
-
-// The court's two paddle strips, below the score line: where only the paddles are.
-std::vector<std::uint8_t> paddleStrips(const e2e::IndexedPng& shot) {
-    std::vector<std::uint8_t> strips;
-    for (int y = 10; y < shot.height; ++y) {
-        for (int x = 0; x < 10; ++x) strips.push_back(shot.pixel(x, y));
-        for (int x = 309; x < 320; ++x) strips.push_back(shot.pixel(x, y));
-    }
-    return strips;
-}
 
 int paddleTop(const e2e::IndexedPng& shot, int x, std::uint8_t colour) {
     for (int y = 10; y < shot.height; ++y)
@@ -46,15 +39,29 @@ std::vector<std::string> joinArguments(const std::pair<std::string, std::string>
     return {"--join", "127.0.0.1:" + hosting.first, hosting.second};
 }
 
+e2e::HeadlessOptions slowBallRun() {
+    e2e::HeadlessOptions options;
+    options.files = kSlowBall;
+    return options;
+}
+
+std::vector<std::string> keyNames(const std::vector<net_run::TimedKey>& keys) {
+    std::vector<std::string> names;
+    for (const auto& key : keys) names.push_back(key.name);
+    return names;
+}
+
 TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
     const std::string hostScript = std::string(kToTheNamePrompt) +
-                                   "3250 shot prompt\n2300 shot court\n300 key Space\n1300 shot moved\n300 close\n";
-    net_run::Running host({"--host", "0"}, hostScript, kSlowBall);
+                                   "3250 shot prompt\n2300 shot court\n1000 shot rally-1\n600 shot rally-2\n"
+                                   "600 shot moved\n300 close\n";
+    net_run::Running host({"--host", "0"}, hostScript, kSlowBall, {net_run::kPaceLogVariable});
     auto hosting = host.hosting();
     ASSERT_TRUE(hosting) << host.finish(5).describe();
+    // The second player serves (with Up, its 8) and moves up three times.
     net_run::Running joiner(joinArguments(*hosting),
                             "17600 text Bo\n900 shot prompt\n1000 key Enter\n1000 shot court\n"
-                            "1100 key Up\n100 key Up\n100 key Up\n");
+                            "500 key Up\n400 key Up\n100 key Up\n100 key Up\n");
     const auto& hostRun = host.finish();
     const auto& joinRun = joiner.finish(20);
     ASSERT_EQ(hostRun.status, 0) << hostRun.describe();
@@ -82,19 +89,88 @@ TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
     EXPECT_FALSE(joinTones.empty()) << joinRun.describe();
     for (const auto& tone : joinTones) EXPECT_TRUE(hostTones.count(tone)) << tone;
 
-    // Three Ups over there are three of the second player's 8s here: the same
-    // paddles as a local run whose second player pressed 8 three times.
-    const std::string localScript = std::string(kToTheNamePrompt) +
-                                    "1000 text Bo\n10 key Enter\n1000 key Space\n300 key 8\n100 key 8\n100 key 8\n"
-                                    "500 shot moved\n";
-    e2e::HeadlessOptions slowBall;
-    slowBall.files = kSlowBall;
-    auto local = e2e::runHeadless(RALLY_BINARY, localScript, slowBall);
-    auto localMoved = local.pngShot("moved"), hostMoved = hostRun.pngShot("moved");
-    ASSERT_TRUE(localMoved && hostMoved) << local.describe();
-    EXPECT_EQ(paddleStrips(*hostMoved), paddleStrips(*localMoved));
+    // The host's game is the local one fed the same keys where the host took
+    // them: the same screens, whole, from the court through the point.
+    const std::vector<std::string> compared{"court", "rally-1", "rally-2", "moved"};
+    EXPECT_EQ(keyNames(net_run::remoteKeys(hostRun)),
+              (std::vector<std::string>{"B", "o", "Enter", "8", "8", "8", "8"}));
+    auto replay = net_run::replayHost(hostRun, kToTheNamePrompt, compared, false, slowBallRun());
+    ASSERT_TRUE(replay);
+    for (const auto& name : compared) {
+        auto hostShot = hostRun.pngShot(name), localShot = replay->local.pngShot(name);
+        ASSERT_TRUE(hostShot && localShot) << name << "\n" << replay->local.describe();
+        EXPECT_EQ(hostShot->pixels, localShot->pixels) << name;
+        EXPECT_EQ(hostShot->palette, localShot->palette) << name;
+    }
+    auto hostMoved = hostRun.pngShot("moved");
     EXPECT_EQ(paddleTop(*hostMoved, 315, 40), 60 - 15);
     EXPECT_EQ(paddleTop(*hostMoved, 4, 54), 60);
+}
+
+TEST(NetworkPlay, OverALossyPathNoKeyIsLostOrDoubledAndEveryPictureIsWhole) {
+    const std::string hostScript = std::string(kToTheNamePrompt) + "8500 shot moved\n300 close\n";
+    net_run::Running host({"--host", "0"}, hostScript, kSlowBall, {net_run::kPaceLogVariable});
+    auto hosting = host.hosting();
+    ASSERT_TRUE(hosting) << host.finish(5).describe();
+    net_run::LossyProxy proxy(static_cast<std::uint16_t>(std::stoi(hosting->first)), net_run::PathFaults{});
+    // The name, the serve, then ups and downs a quarter of a second apart,
+    // with a look at the joiner's screen every tenth of a second meanwhile.
+    std::vector<std::pair<double, std::string>> joinLines{{17600, "text Bo"}, {18600, "key Enter"}, {19600, "key Up"}};
+    const std::vector<std::string> moves{"Up", "Up", "Down", "Up", "Up", "Up", "Down", "Up"};
+    for (std::size_t i = 0; i < moves.size(); ++i) joinLines.push_back({19850 + 250.0 * i, "key " + moves[i]});
+    constexpr int kLooks = 25;
+    for (int look = 0; look < kLooks; ++look) joinLines.push_back({19900 + 100.0 * look, "shot see-" + std::to_string(look)});
+    const std::string joinScript = net_run::scriptWith("", joinLines);
+    net_run::Running joiner({"--join", "127.0.0.1:" + std::to_string(proxy.port()), hosting->second}, joinScript);
+    const auto& hostRun = host.finish();
+    const auto& joinRun = joiner.finish(20);
+    ASSERT_EQ(hostRun.status, 0) << hostRun.describe();
+    EXPECT_EQ(joinRun.status, 0) << joinRun.describe();
+    EXPECT_TRUE(logHas(hostRun, "network Bo")) << hostRun.describe();
+    const auto counts = proxy.counts();
+    for (int direction : {net_run::LossyProxy::toHost, net_run::LossyProxy::toJoiner}) {
+        EXPECT_GT(counts.lost[direction], 0) << direction;
+        EXPECT_GT(counts.overtaken[direction], 0) << direction;
+    }
+
+    // Each key once, in its order: the name's, the serve, the moves.
+    std::vector<std::string> sent{"B", "o", "Enter", "8"};
+    for (const auto& move : moves) sent.push_back(move == "Up" ? "8" : "2");
+    EXPECT_EQ(keyNames(net_run::remoteKeys(hostRun)), sent) << hostRun.describe();
+    auto hostMoved = hostRun.pngShot("moved");
+    ASSERT_TRUE(hostMoved) << hostRun.describe();
+    EXPECT_EQ(paddleTop(*hostMoved, 315, 40), 60 - 5 * (6 - 2));
+
+    // Whatever the joiner showed was one of the host's pictures, whole (the
+    // name prompt, the court before the serve, a frame of the point), never
+    // one older than the one before it; and it moved on meanwhile (a lost
+    // packet may hold it up for a while, as its tries wait longer each time).
+    auto replay = net_run::replayHost(hostRun, kToTheNamePrompt, {"moved"}, true, slowBallRun());
+    ASSERT_TRUE(replay);
+    auto localMoved = replay->local.pngShot("moved");
+    ASSERT_TRUE(localMoved) << replay->local.describe();
+    EXPECT_EQ(hostMoved->pixels, localMoved->pixels);
+    std::map<std::vector<std::uint8_t>, int> hostPictures;  // each with its place in the host's order
+    for (std::size_t place = 0; place < replay->frameShots.size(); ++place) {
+        auto picture = replay->local.pngShot(replay->frameShots[place]);
+        ASSERT_TRUE(picture) << replay->frameShots[place] << "\n" << replay->local.describe();
+        hostPictures.emplace(picture->pixels, static_cast<int>(place));
+    }
+    int firstPlace = -1, lastPlace = -1;
+    for (int look = 0; look < kLooks; ++look) {
+        auto seen = joinRun.pngShot("see-" + std::to_string(look));
+        ASSERT_TRUE(seen) << look << "\n" << joinRun.describe();
+        EXPECT_EQ(seen->palette, localMoved->palette) << look;
+        auto found = hostPictures.find(seen->pixels);
+        if (found == hostPictures.end()) {
+            ADD_FAILURE() << "the joiner's look " << look << " is none of the host's pictures";
+            continue;
+        }
+        EXPECT_GE(found->second, lastPlace) << "the joiner's look " << look << " went back";
+        if (firstPlace < 0) firstPlace = found->second;
+        lastPlace = found->second;
+    }
+    EXPECT_GT(lastPlace, firstPlace);
 }
 
 TEST(NetworkPlay, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {

@@ -1,0 +1,126 @@
+// The transport over a path that loses some datagrams: large packets, which
+// go in pieces, must not wear the link out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <enet/enet.h>
+
+#include "net/lossy_proxy.h"
+#include "platform/net/protocol.h"
+#include "platform/net/transport.h"
+
+namespace {
+
+using namespace platform::net;
+using Clock = std::chrono::steady_clock;
+
+// Whether `transport` gets a packet equal to `wanted` within `seconds`.
+bool receives(Transport& transport, const std::vector<std::uint8_t>& wanted, int seconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        auto event = transport.poll(5);
+        if (event && event->kind == TransportEvent::Kind::received && event->data == wanted) return true;
+    }
+    return false;
+}
+
+TEST(EnetTransport, LargePacketsWithPiecesLostOnTheWayLeaveTheLinkWorking) {
+    std::string error;
+    auto host = listenOn(0, 1, 1, error);
+    ASSERT_TRUE(host) << error;
+    net_run::LossyProxy proxy(host->port(), net_run::PathFaults{0.1, 2, 1, 7});
+    std::atomic<bool> joined = false;
+    std::optional<PeerId> joiner;
+    std::thread listening([&] {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!joined && Clock::now() < deadline)
+            if (auto event = host->poll(5); event && event->kind == TransportEvent::Kind::connected) {
+                joiner = event->peer;
+                joined = true;
+            }
+    });
+    PeerId hostPeer = 0;
+    auto link = connectTo("127.0.0.1", proxy.port(), 5000, hostPeer, error);
+    // The host has the joiner once its last word of the handshake goes out.
+    while (link && !joined) link->poll(5);
+    listening.join();
+    ASSERT_TRUE(link && joiner) << error;
+
+    // Whole screens of noise, each in many pieces, most of them with a piece
+    // lost on the way, together far more than a peer keeps while it waits for
+    // the rest of a packet; then a small packet that must still come.
+    std::vector<std::uint8_t> large(20000);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    for (int packet = 0; packet < 60; ++packet) {
+        large[0] = static_cast<std::uint8_t>(packet);
+        host->send(*joiner, kFrameChannel, false, large);
+        host->flush();
+        link->poll(1);
+        host->poll(1);
+    }
+    const std::vector<std::uint8_t> last{1, 2, 3};
+    host->send(*joiner, kControlChannel, true, last);
+    std::atomic<bool> serving = true;
+    std::thread hostService([&] {
+        while (serving) host->poll(5);
+    });
+    EXPECT_TRUE(receives(*link, last, 10));
+    serving = false;
+    hostService.join();
+}
+
+// An ENet link from `from` (an IPv4 loopback address, "127.0.0.N") to the
+// host's port, which goes no further than its first word unless serviced.
+struct RawLink {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    RawLink(const char* from, std::uint16_t port) {
+        ENetAddress local{};
+        enet_address_set_host_ip(&local, from);
+        host = enet_host_create(&local, 1, kChannels, 0, 0);
+        ENetAddress remote{};
+        enet_address_set_host_ip(&remote, "127.0.0.1");
+        remote.port = port;
+        if (host) peer = enet_host_connect(host, &remote, kChannels, 0);
+        if (host) enet_host_flush(host);
+    }
+    ~RawLink() {
+        if (host) enet_host_destroy(host);
+    }
+    RawLink(const RawLink&) = delete;
+    RawLink& operator=(const RawLink&) = delete;
+
+    bool connectsWithin(int ms) {
+        ENetEvent event{};
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (host && Clock::now() < deadline)
+            if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) return true;
+        return false;
+    }
+};
+
+TEST(EnetTransport, LinksLeftUnfinishedFromOneAddressLeaveRoomForAnother) {
+    std::string error;
+    auto host = listenOn(0, 4, 2, error);
+    ASSERT_TRUE(host) << error;
+    std::atomic<bool> serving = true;
+    std::thread hostService([&] {
+        while (serving) host->poll(5);
+    });
+    // A stranger opens more links than the host holds and never finishes one.
+    std::vector<std::unique_ptr<RawLink>> stranger;
+    for (int i = 0; i < 6; ++i) stranger.push_back(std::make_unique<RawLink>("127.0.0.1", host->port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RawLink friendLink("127.0.0.2", host->port());
+    EXPECT_TRUE(friendLink.connectsWithin(3000));
+    serving = false;
+    hostService.join();
+}
+
+}  // namespace
