@@ -4,7 +4,11 @@
 // moments the window would show it: as the game starts to wait, and from a
 // poll only when the game has gone on busy for a while (a poll in the middle
 // of a frame would send a picture half drawn). Each frame is made once for
-// all the joiners and sent at once.
+// all the joiners and sent at once. A joiner's window, like the host's, shows
+// at most one picture a display refresh, so a picture that comes sooner after
+// the last one sent is held back and goes when its interval has passed, from
+// the middle of the wait if need be: the newest picture, whole, and no more
+// datagrams than a window can show.
 #include "platform/net/host.h"
 
 #include <algorithm>
@@ -37,6 +41,8 @@ constexpr double kKeyframeEveryMs = 2000;
 // A poll sends the picture only after the game has gone this long without
 // waiting, as the window's does.
 constexpr double kBusyFrameMs = 8;
+// The joiners are sent at most one frame in this long: a 60 Hz display's refresh.
+constexpr double kFrameIntervalMs = 1000.0 / 60;
 constexpr double kLongestPacingWaitMs = 5;
 // What a poll and an idle wait at most for the real clock, when it paces.
 constexpr double kPolledWaitMs = 1;
@@ -107,6 +113,7 @@ public:
             waitForRealClock(deadlineMs, false);
             inner_.sleepUntil(std::max(deadlineMs, pacedRealMs()));
         } else {
+            sendHeldFrameBefore(deadlineMs);
             inner_.sleepUntil(deadlineMs);
             service(0);
         }
@@ -136,7 +143,7 @@ public:
         if (pacedByRealClock()) {
             waitForRealClock(inner_.nowMs() + kIdleWaitMs, true);
             inner_.sleepUntil(std::max(inner_.nowMs(), pacedRealMs()));
-        } else {
+        } else if (!sendHeldFrameBefore(inner_.nowMs() + kIdleWaitMs)) {
             inner_.idle();
             service(0);
         }
@@ -175,7 +182,7 @@ public:
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }
     void finish(int status) override {
-        sendFrame();
+        sendFrame(true);
         for (auto& [id, peer] : peers_) {
             transport_->send(id, kControlChannel, true, endPacket(status));
             transport_->disconnect(id);
@@ -193,7 +200,10 @@ public:
     }
 
 private:
-    double realMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
+    double realMs() const {
+        if (options_.realClockMs) return options_.realClockMs();
+        return std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+    }
 
     bool pacedByRealClock() const { return options_.virtualClock; }
     void waitEnded() {
@@ -203,15 +213,30 @@ private:
     double pacedRealMs() const { return realMs() + paceOffsetMs_; }
 
     // A virtual clock waits here for the real one, and the joiners are heard
-    // meanwhile (a new one is sent the picture at once); a wait for keys ends
-    // early when a joiner's key comes.
+    // meanwhile (a new one is sent the picture at once, a picture held back
+    // when it is due); a wait for keys ends early when a joiner's key comes.
     void waitForRealClock(double untilMs, bool untilKey) {
         for (;;) {
+            if (keyframeWanted_ || frameHeld()) sendFrame();
             const double ahead = untilMs - pacedRealMs();
             if (ahead <= 0 || (untilKey && !remoteKeys_.empty())) return;
-            service(static_cast<int>(std::min(ahead, kLongestPacingWaitMs)) + 1);
-            if (keyframeWanted_) sendFrame();
+            double waitMs = std::min(ahead, kLongestPacingWaitMs);
+            if (frameHeld()) waitMs = std::min(waitMs, std::max(0.0, frameDueMs() - realMs()));
+            service(static_cast<int>(waitMs) + 1);
         }
+    }
+
+    // A picture held back that falls due before the inner backend's deadline
+    // goes then: the inner backend sleeps to that moment, and the caller
+    // sleeps on to its deadline, on the same clock, so the pace is kept.
+    bool sendHeldFrameBefore(double deadlineMs) {
+        if (!frameHeld()) return false;
+        const double dueMs = inner_.nowMs() + frameDueMs() - realMs();
+        if (dueMs >= deadlineMs) return false;
+        inner_.sleepUntil(dueMs);
+        service(0);
+        sendFrame(true);
+        return true;
     }
 
     void service(int waitMs) {
@@ -439,16 +464,30 @@ private:
         if (options_.recordNotes) inner_.record("network " + (note.empty() ? std::string("alone") : note));
     }
 
-    void sendFrame() {
+    bool anyoneWelcomed() const {
+        return std::any_of(peers_.begin(), peers_.end(), [](const auto& e) { return e.second.welcomed; });
+    }
+
+    bool pictureChanged() const { return screen_->version != sent_->version || screen_->mode != sent_->mode; }
+
+    // A changed picture that waits for its interval to pass.
+    bool frameHeld() const { return screen_ && haveSent_ && anyoneWelcomed() && pictureChanged(); }
+
+    double frameDueMs() const { return frameSentMs_ + kFrameIntervalMs; }
+
+    // A keyframe a joiner asked for, a newcomer's first and, with atOnce, the
+    // last go at once; any other waits for its interval.
+    void sendFrame(bool atOnce = false) {
         if (!screen_) return;
-        const bool anyone = std::any_of(peers_.begin(), peers_.end(), [](const auto& e) { return e.second.welcomed; });
-        if (!anyone) {
+        if (!anyoneWelcomed()) {
             haveSent_ = false;
             return;
         }
         const double now = realMs();
-        const bool keyframe = keyframeWanted_ || !haveSent_ || now - keyframeMs_ >= kKeyframeEveryMs;
-        if (!keyframe && screen_->version == sent_->version && screen_->mode == sent_->mode) return;
+        const bool wanted = keyframeWanted_ || !haveSent_;
+        if (!wanted && !atOnce && now < frameDueMs()) return;
+        const bool keyframe = wanted || now - keyframeMs_ >= kKeyframeEveryMs;
+        if (!keyframe && !pictureChanged()) return;
         noteIn(log_, "frame-sent", frame_ + 1);
         auto packet = encoder_.encode(++frame_, *screen_, keyframe ? nullptr : sent_.get());
         if (keyframe) keyframeMs_ = now;

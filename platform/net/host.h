@@ -5,6 +5,7 @@
 // every joiner sees each frame and hears each tone. The game knows nothing of it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ struct HostOptions {
     // keeps an event log ("network second player joined, 1 watching"), with
     // each of the second player's keys as the game takes it ("network key 8").
     bool recordNotes = false;
+    // The real clock, in milliseconds from any start, which paces the frames
+    // the joiners are sent; a test gives its own.
+    std::function<double()> realClockMs = {};
 };
 
 std::unique_ptr<Backend> makeHostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options);

@@ -1,8 +1,11 @@
 // When the host sends its picture: a frame drawn before the game waits goes to
-// every joiner, and out of the host, before the wait begins, so that a joiner
-// sees it as the host's own window does rather than a wait later.
+// every joiner, flushed out of the host, within one display refresh, whole, so
+// that a joiner sees it as the host's own window does; and no more often than
+// a window can show, a picture drawn sooner after the last one being held back
+// and sent when its interval has passed, in the middle of a long sleep too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -13,14 +16,21 @@
 namespace platform::net {
 namespace {
 
+constexpr double kRefreshMs = 1000.0 / 60;
+// Moments a sum apart may differ in their last bits.
+constexpr double kRoundingMs = 1e-9;
+
 struct Sent {
     PeerId peer;
     int channel;
     std::vector<std::uint8_t> bytes;
+    double atMs;
 };
 
 class RecordingTransport final : public Transport {
 public:
+    explicit RecordingTransport(const double& clockMs) : clockMs_(clockMs) {}
+
     std::deque<TransportEvent> events;
     std::vector<Sent> sent;
     std::size_t sentWhenFlushed = 0;  // how many had been sent at the last flush
@@ -32,7 +42,7 @@ public:
         return event;
     }
     void send(PeerId peer, int channel, bool, std::span<const std::uint8_t> data) override {
-        sent.push_back({peer, channel, {data.begin(), data.end()}});
+        sent.push_back({peer, channel, {data.begin(), data.end()}, clockMs_});
     }
     void flush() override { sentWhenFlushed = sent.size(); }
     void disconnect(PeerId) override {}
@@ -40,24 +50,27 @@ public:
     int silentMs(PeerId) const override { return 0; }
     std::uint16_t port() const override { return 1; }
 
-    std::vector<std::vector<std::uint8_t>> framesTo(PeerId peer, std::size_t within) const {
-        std::vector<std::vector<std::uint8_t>> frames;
-        for (std::size_t i = 0; i < within; ++i)
-            if (sent[i].peer == peer && sent[i].channel == kFrameChannel) frames.push_back(sent[i].bytes);
+    std::vector<Sent> framesTo(PeerId peer) const {
+        std::vector<Sent> frames;
+        for (const Sent& one : sent)
+            if (one.peer == peer && one.channel == kFrameChannel) frames.push_back(one);
         return frames;
     }
+
+private:
+    const double& clockMs_;
 };
 
-// Notes, as each wait begins, what the transport had sent and flushed by then.
+// A virtual clock, which the host is given as its real one too; notes whether
+// everything sent had been flushed as each wait began.
 class WaitingBackend final : public Backend {
 public:
-    explicit WaitingBackend(const RecordingTransport& transport) : transport_(transport) {}
+    WaitingBackend(double& clockMs, const RecordingTransport& transport) : clockMs_(clockMs), transport_(transport) {}
     void attach(const Screen&) override {}
-    double nowMs() override { return now; }
+    double nowMs() override { return clockMs_; }
     void sleepUntil(double deadlineMs) override {
-        sentAtWait = transport_.sent.size();
-        flushedAtWait = transport_.sentWhenFlushed;
-        now = deadlineMs > now ? deadlineMs : now;
+        if (transport_.sentWhenFlushed != transport_.sent.size()) ++unflushedWaits;
+        clockMs_ = std::max(clockMs_, deadlineMs);
     }
     void polled() override {}
     void idle() override {}
@@ -65,49 +78,105 @@ public:
     void sound(double, double, double) override {}
     double secondsSinceMidnight() override { return 0; }
 
-    double now = 0;
-    std::size_t sentAtWait = 0;
-    std::size_t flushedAtWait = 0;
+    int unflushedWaits = 0;
 
 private:
+    double& clockMs_;
     const RecordingTransport& transport_;
 };
 
-TEST(HostFrames, AFrameDrawnBeforeAWaitGoesToEveryJoinerBeforeTheWait) {
-    auto owned = std::make_unique<RecordingTransport>();
-    RecordingTransport& transport = *owned;
-    WaitingBackend inner(transport);
-    Screen screen;
-    screen.mode = ScreenMode::graphics;
-    auto host = makeHostBackend(inner, std::move(owned), {"AB12CD", false, false});
-    host->attach(screen);
-    for (PeerId peer : {1u, 2u}) {
-        transport.events.push_back({TransportEvent::Kind::connected, peer, 0x0100007fu, 0, {}});
-        transport.events.push_back({TransportEvent::Kind::received, peer, 0, kControlChannel, helloPacket(0, "AB12CD")});
-    }
-    host->sleepUntil(10);  // both are let in, and sent the picture at the next wait
-    screen.pixels[40 * kScreenWidth + 100] = 15;
-    ++screen.version;
-    host->sleepUntil(20);  // a whole frame for the newcomers
-    screen.pixels[199 * kScreenWidth + 319] = 40;
-    ++screen.version;
-    host->sleepUntil(30);  // and the changed rows after it
+struct Drawn {
+    double atMs;
+    decltype(Screen::pixels) pixels;
+};
 
-    for (PeerId peer : {1u, 2u}) {
-        SCOPED_TRACE("joiner " + std::to_string(peer));
-        const auto frames = transport.framesTo(peer, inner.sentAtWait);
-        ASSERT_FALSE(frames.empty());
+class HostFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<RecordingTransport>(clockMs_);
+        transport_ = owned.get();
+        inner_ = std::make_unique<WaitingBackend>(clockMs_, *transport_);
+        screen_.mode = ScreenMode::graphics;
+        host_ = makeHostBackend(*inner_, std::move(owned), {"AB12CD", false, false, [this] { return clockMs_; }});
+        host_->attach(screen_);
+        for (PeerId peer : kJoiners) {
+            transport_->events.push_back({TransportEvent::Kind::connected, peer, 0x0100007fu, 0, {}});
+            transport_->events.push_back(
+                {TransportEvent::Kind::received, peer, 0, kControlChannel, helloPacket(0, "AB12CD")});
+        }
+        host_->sleepUntil(10);  // both are let in, and sent the picture at the next wait
+    }
+
+    void draw(int index) {
+        screen_.pixels[index] = static_cast<std::uint8_t>(drawn_.size() + 1);
+        ++screen_.version;
+        drawn_.push_back({clockMs_, screen_.pixels});
+    }
+
+    // Which picture drawn a joiner shows at a moment, from the frames it was
+    // sent by then; -1 for none of them (nothing yet, or a picture torn).
+    int shownBy(PeerId peer, double atMs) const {
         Screen shown;
         std::optional<std::uint32_t> last;
-        for (const auto& frame : frames) {
+        for (const Sent& frame : transport_->framesTo(peer)) {
+            if (frame.atMs > atMs + kRoundingMs) break;
             bool applied = false;
-            auto packet = readHostPacket(frame, shown, last, applied);
-            ASSERT_TRUE(packet && applied);
+            auto packet = readHostPacket(frame.bytes, shown, last, applied);
+            if (!packet || !applied) return -1;
             last = packet->frame;
         }
-        EXPECT_EQ(shown.pixels, screen.pixels);
+        for (std::size_t i = 0; i < drawn_.size(); ++i)
+            if (drawn_[i].pixels == shown.pixels) return static_cast<int>(i);
+        return -1;
     }
-    EXPECT_EQ(inner.flushedAtWait, inner.sentAtWait);
+
+    static constexpr PeerId kJoiners[] = {1u, 2u};
+    double clockMs_ = 0;
+    RecordingTransport* transport_ = nullptr;
+    std::unique_ptr<WaitingBackend> inner_;
+    Screen screen_;
+    std::unique_ptr<Backend> host_;
+    std::vector<Drawn> drawn_;
+};
+
+TEST_F(HostFrames, APictureDrawnBeforeAWaitReachesEveryJoinerWithinARefreshWhole) {
+    // A match's frames, 10 ms each, then a pause: more pictures than a refresh shows.
+    for (int frame = 0; frame < 12; ++frame) {
+        draw(frame * 641 % (kScreenWidth * kScreenHeight));
+        host_->sleepUntil(clockMs_ + 10);
+    }
+    host_->sleepUntil(clockMs_ + 100);
+
+    for (PeerId peer : kJoiners) {
+        SCOPED_TRACE("joiner " + std::to_string(peer));
+        for (std::size_t i = 0; i < drawn_.size(); ++i) {
+            SCOPED_TRACE("picture " + std::to_string(i));
+            EXPECT_GE(shownBy(peer, drawn_[i].atMs + kRefreshMs), static_cast<int>(i));
+        }
+        const auto frames = transport_->framesTo(peer);
+        for (std::size_t i = 1; i < frames.size(); ++i) 
+            EXPECT_GE(frames[i].atMs - frames[i - 1].atMs, kRefreshMs - kRoundingMs);
+        EXPECT_LT(frames.size(), drawn_.size());
+    }
+    EXPECT_EQ(inner_->unflushedWaits, 0);
+}
+
+TEST_F(HostFrames, APictureHeldBackGoesWhenDueInTheMiddleOfALongSleep) {
+    draw(40 * kScreenWidth + 100);
+    host_->sleepUntil(20);  // a whole frame for the newcomers, at once
+    draw(199 * kScreenWidth + 319);
+    host_->sleepUntil(1020);  // too soon after it, so held back until 10 ms + a refresh
+
+    for (PeerId peer : kJoiners) {
+        SCOPED_TRACE("joiner " + std::to_string(peer));
+        const auto frames = transport_->framesTo(peer);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_DOUBLE_EQ(frames[0].atMs, 10);
+        EXPECT_DOUBLE_EQ(frames[1].atMs, 10 + kRefreshMs);
+        EXPECT_EQ(shownBy(peer, 10 + kRefreshMs), 1);
+    }
+    EXPECT_EQ(clockMs_, 1020);
+    EXPECT_EQ(inner_->unflushedWaits, 0);
 }
 
 }  // namespace
