@@ -10,6 +10,9 @@
 // level (at or below -12 dBFS) and the sample jumps where a tone starts or stops
 // (no clicks). Prints one line per tone; exit status 0 when everything holds.
 // With VOLUME_PERCENT, the peak limit is lowered by as much as the volume is.
+// SOUND_PROBE_LENGTH_SLACK_MS widens the 2 ms for a build whose game runs
+// instrumented (the sanitizers), where a tone's start may come late by more
+// than the game's own timing would ever make it.
 // "quiet-until" checks that nothing sounds before SECONDS and something after
 // (a muted start, unmuted then).
 #include <algorithm>
@@ -33,6 +36,12 @@ constexpr double kSoundRms = 0.003;
 constexpr double kSilenceRms = 0.001;
 // Largest sample step allowed in the first and last half millisecond of a tone.
 constexpr double kClickStep = 0.05;
+
+double lengthSlackMs() {
+    const char* given = std::getenv("SOUND_PROBE_LENGTH_SLACK_MS");
+    const double slack = given ? std::atof(given) : 0;
+    return slack > 2.0 ? slack : 2.0;
+}
 
 constexpr double kExpectedHz[] = {400, 395, 390, 385, 380, 375, 370, 365, 360, 355, 200, 205, 210};
 
@@ -140,8 +149,8 @@ int main(int argc, char** argv) {
     const std::vector<double> s = readRecording(argv[1]);
     std::printf("%.2f s recorded\n", double(s.size()) / kRate);
     int failures = 0;
-    auto fail = [&](const char* what) {
-        std::printf("FAIL: %s\n", what);
+    auto fail = [&](const std::string& what) {
+        std::printf("FAIL: %s\n", what.c_str());
         ++failures;
     };
 
@@ -167,7 +176,11 @@ int main(int argc, char** argv) {
         std::printf("tone %2zu at %8.1f ms: %7.2f Hz (expected %3.0f), %5.1f ms long, steps at start %.4f, end %.4f\n",
                     k + 1, t.begin * 1000 / kRate, hz, kExpectedHz[k], lengthMs, startStep, endStep);
         if (std::fabs(hz - kExpectedHz[k]) > kExpectedHz[k] / 100) fail("a tone's frequency is off by more than 1 %");
-        if (std::fabs(lengthMs - kTickMs) > 2.0) fail("a tone does not last one tick within 2 ms");
+        if (std::fabs(lengthMs - kTickMs) > lengthSlackMs()) {
+            char what[64];
+            std::snprintf(what, sizeof what, "a tone does not last one tick within %g ms", lengthSlackMs());
+            fail(what);
+        }
         if (startStep > kClickStep || endStep > kClickStep) fail("a click where a tone starts or stops");
         if (k + 1 < tones.size()) {
             const std::size_t gapFrom = t.end + 10 * halfMs * 2, gapTo = tones[k + 1].begin - 10 * halfMs * 2;
