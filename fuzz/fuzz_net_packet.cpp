@@ -13,29 +13,13 @@
 #include <vector>
 
 #include "platform/net/host.h"
+#include "net/scripted_transport.h"
 #include "platform/net/protocol.h"
 
 namespace {
 
 using namespace platform;
 using namespace platform::net;
-
-class FuzzTransport final : public Transport {
-public:
-    std::deque<TransportEvent> events;
-    std::optional<TransportEvent> poll(int) override {
-        if (events.empty()) return std::nullopt;
-        TransportEvent event = std::move(events.front());
-        events.pop_front();
-        return event;
-    }
-    void send(PeerId, int, bool, std::span<const std::uint8_t>) override {}
-    void flush() override {}
-    void disconnect(PeerId) override {}
-    int roundTripMs(PeerId) const override { return 0; }
-    int silentMs(PeerId) const override { return 0; }
-    std::uint16_t port() const override { return 1; }
-};
 
 class QuietBackend final : public Backend {
 public:
@@ -73,8 +57,8 @@ void checkRoundTrip(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto transportOwned = std::make_unique<FuzzTransport>();
-    FuzzTransport& transport = *transportOwned;
+    auto transportOwned = std::make_unique<ScriptedTransport>();
+    ScriptedTransport& transport = *transportOwned;
     QuietBackend inner;
     Screen screen;
     auto host = makeHostBackend(inner, std::move(transportOwned), {"AB12CD", false, false});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/host.h"
+#include "net/scripted_transport.h"
 #include "platform/net/protocol.h"
 
 namespace platform::net {
@@ -20,52 +21,11 @@ constexpr double kRefreshMs = 1000.0 / 60;
 // Moments a sum apart may differ in their last bits.
 constexpr double kRoundingMs = 1e-9;
 
-struct Sent {
-    PeerId peer;
-    int channel;
-    std::vector<std::uint8_t> bytes;
-    double atMs;
-};
-
-class RecordingTransport final : public Transport {
-public:
-    explicit RecordingTransport(const double& clockMs) : clockMs_(clockMs) {}
-
-    std::deque<TransportEvent> events;
-    std::vector<Sent> sent;
-    std::size_t sentWhenFlushed = 0;  // how many had been sent at the last flush
-
-    std::optional<TransportEvent> poll(int) override {
-        if (events.empty()) return std::nullopt;
-        TransportEvent event = std::move(events.front());
-        events.pop_front();
-        return event;
-    }
-    void send(PeerId peer, int channel, bool, std::span<const std::uint8_t> data) override {
-        sent.push_back({peer, channel, {data.begin(), data.end()}, clockMs_});
-    }
-    void flush() override { sentWhenFlushed = sent.size(); }
-    void disconnect(PeerId) override {}
-    int roundTripMs(PeerId) const override { return 0; }
-    int silentMs(PeerId) const override { return 0; }
-    std::uint16_t port() const override { return 1; }
-
-    std::vector<Sent> framesTo(PeerId peer) const {
-        std::vector<Sent> frames;
-        for (const Sent& one : sent)
-            if (one.peer == peer && one.channel == kFrameChannel) frames.push_back(one);
-        return frames;
-    }
-
-private:
-    const double& clockMs_;
-};
-
 // A virtual clock, which the host is given as its real one too; notes whether
 // everything sent had been flushed as each wait began.
 class WaitingBackend final : public Backend {
 public:
-    WaitingBackend(double& clockMs, const RecordingTransport& transport) : clockMs_(clockMs), transport_(transport) {}
+    WaitingBackend(double& clockMs, const ScriptedTransport& transport) : clockMs_(clockMs), transport_(transport) {}
     void attach(const Screen&) override {}
     double nowMs() override { return clockMs_; }
     void sleepUntil(double deadlineMs) override {
@@ -82,7 +42,7 @@ public:
 
 private:
     double& clockMs_;
-    const RecordingTransport& transport_;
+    const ScriptedTransport& transport_;
 };
 
 struct Drawn {
@@ -93,7 +53,7 @@ struct Drawn {
 class HostFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto owned = std::make_unique<RecordingTransport>(clockMs_);
+        auto owned = std::make_unique<ScriptedTransport>(&clockMs_);
         transport_ = owned.get();
         inner_ = std::make_unique<WaitingBackend>(clockMs_, *transport_);
         screen_.mode = ScreenMode::graphics;
@@ -118,7 +78,7 @@ protected:
     int shownBy(PeerId peer, double atMs) const {
         Screen shown;
         std::optional<std::uint32_t> last;
-        for (const Sent& frame : transport_->framesTo(peer)) {
+        for (const SentPacket& frame : transport_->framesTo(peer)) {
             if (frame.atMs > atMs + kRoundingMs) break;
             bool applied = false;
             auto packet = readHostPacket(frame.bytes, shown, last, applied);
@@ -132,7 +92,7 @@ protected:
 
     static constexpr PeerId kJoiners[] = {1u, 2u};
     double clockMs_ = 0;
-    RecordingTransport* transport_ = nullptr;
+    ScriptedTransport* transport_ = nullptr;
     std::unique_ptr<WaitingBackend> inner_;
     Screen screen_;
     std::unique_ptr<Backend> host_;

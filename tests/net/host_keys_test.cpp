@@ -7,32 +7,13 @@
 #include <vector>
 
 #include "platform/net/host.h"
+#include "net/scripted_transport.h"
 #include "platform/net/protocol.h"
 
 namespace {
 
 using namespace platform;
 using namespace platform::net;
-
-class QueuedTransport final : public Transport {
-public:
-    explicit QueuedTransport(std::deque<TransportEvent>& events) : events_(events) {}
-    std::optional<TransportEvent> poll(int) override {
-        if (events_.empty()) return std::nullopt;
-        TransportEvent event = std::move(events_.front());
-        events_.pop_front();
-        return event;
-    }
-    void send(PeerId, int, bool, std::span<const std::uint8_t>) override {}
-    void flush() override {}
-    void disconnect(PeerId) override {}
-    int roundTripMs(PeerId) const override { return 0; }
-    int silentMs(PeerId) const override { return 0; }
-    std::uint16_t port() const override { return kDefaultPort; }
-
-private:
-    std::deque<TransportEvent>& events_;
-};
 
 class StillBackend final : public Backend {
 public:
@@ -62,14 +43,15 @@ std::vector<std::string> pressed(const std::vector<KeyEvent>& keys) {
 }
 
 TEST(HostKeys, AnUpRightAfterTheNamesEnterIsTheSecondPaddlesOnceTheMatchWantsIt) {
-    std::deque<TransportEvent> events;
+    auto owned = std::make_unique<ScriptedTransport>();
+    std::deque<TransportEvent>& events = owned->events;
     TransportEvent connected;
     connected.kind = TransportEvent::Kind::connected;
     connected.peer = 1;
     events.push_back(connected);
     events.push_back(fromJoiner(helloPacket(0, "ABC123")));
     StillBackend inner;
-    auto host = makeHostBackend(inner, std::make_unique<QueuedTransport>(events), {"ABC123"});
+    auto host = makeHostBackend(inner, std::move(owned), {"ABC123"});
     host->polled();
     host->inputWanted({true, false, RemoteInput::typing});
 
