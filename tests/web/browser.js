@@ -2,6 +2,7 @@
 // 127.0.0.1, Debian's Chromium driven headless by puppeteer-core in a fresh
 // profile, and polling with a time limit.
 import { createServer } from 'node:http';
+import { after, before } from 'node:test';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -67,6 +68,21 @@ export async function launch() {
 }
 
 // Polls `probe` (a function run in the page) until it gives a truthy value.
+// The build served and a browser started before a file's tests, both closed
+// after them; `session.server` and `session.chromium` once started.
+export function servedToABrowser() {
+  const session = {};
+  before(async () => {
+    session.server = await serve();
+    session.chromium = await launch();
+  });
+  after(async () => {
+    await session.chromium?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
 export async function pageWaitFor(page, probe, timeoutMs, what, ...args) {
   try {
     const handle = await page.waitForFunction(probe, { timeout: timeoutMs, polling: 20 }, ...args);

@@ -3,23 +3,15 @@
 // the file only, still takes what pacer's page stores, and rally's page starts
 // with it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
+import { test } from 'node:test';
+import { openProgram, pageWaitFor, waitForPicture, servedToABrowser } from './browser.js';
 import { runHeadless } from './headless.js';
 
 const kPacerScript = '500 shot ask\n10 text 250\n10 key Enter\n500 shot done\n';
 const kMenuScript = '12500 shot prompt\n10 text Ada\n10 key Enter\n300 shot greeting\n10 key Space\n3000 shot menu\n';
 const kStorageKey = 'vantropong:delay.txt';
 
-let server, chromium;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const session = servedToABrowser();
 
 // Fills the storage to its quota with other keys, the room for `key` holding
 // `text` kept back; then tells whether a key beside it (where a probe would go)
@@ -65,12 +57,12 @@ test("a storage full of other keys still stores pacer's delay, and rally runs wi
   const shots = { prompt: menu.shot('prompt'), greeting: menu.shot('greeting'), menu: menu.shot('menu') };
   menu.remove();
 
-  const filler = await chromium.browser.newPage();
-  await filler.goto(`${server.origin}/guide/index.html`);
+  const filler = await session.chromium.browser.newPage();
+  await filler.goto(`${session.server.origin}/guide/index.html`);
   assert.equal(await filler.evaluate(fillAllBut, kStorageKey, bytes), false, 'the storage has room for a probe');
   await filler.close();
 
-  const pacer = await openProgram(chromium.browser, server.origin, 'pacer.html');
+  const pacer = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html');
   await pageWaitFor(pacer, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
                     "pacer's question");
   await pacer.keyboard.type('250');
@@ -80,7 +72,7 @@ test("a storage full of other keys still stores pacer's delay, and rally runs wi
   assert.equal(await pacer.evaluate((key) => localStorage.getItem(key), kStorageKey), bytes);
   await pacer.close();
 
-  const rally = await openProgram(chromium.browser, server.origin, 'index.html');
+  const rally = await openProgram(session.chromium.browser, session.server.origin, 'index.html');
   await pageWaitFor(rally, () => window.vantroTest.clock.now() > 9000, 20000, 'the end of the intro');
   await waitForPicture(rally, shots.prompt, 20000, 'the name prompt');
   await rally.keyboard.type('Ada');

@@ -4,21 +4,13 @@
 // page's changes to them are saved, and fullscreen is saved but never
 // restored.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openProgram, pageWaitFor, serve } from './browser.js';
+import { test } from 'node:test';
+import { openProgram, pageWaitFor, servedToABrowser } from './browser.js';
 
 const kSettingsKey = 'vantropong:settings.toml';
 const kIntroTones = 13;
 
-let server, chromium;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const session = servedToABrowser();
 
 // The page's storage holds `entries` before its own scripts run.
 function storing(entries) {
@@ -27,7 +19,7 @@ function storing(entries) {
 
 // rally's page with `entries` stored, its sound started by a click.
 function openRally(entries) {
-  return openProgram(chromium.browser, server.origin, 'index.html', {
+  return openProgram(session.chromium.browser, session.server.origin, 'index.html', {
     before: storing(entries),
     tap: true,
     afterLoad: (page) => page.mouse.click(5, 5),

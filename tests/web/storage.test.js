@@ -2,23 +2,15 @@
 // its next start; stored text read as UTF-8; blocked storage; a hidden tab; a
 // page that cannot load.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
+import { test } from 'node:test';
+import { openProgram, pageWaitFor, waitForPicture, servedToABrowser } from './browser.js';
 import { runHeadless } from './headless.js';
 
 const kPacerScript = '500 shot ask\n10 text 250\n10 key Enter\n500 shot done\n';
 const kMenuScript = '12500 shot prompt\n10 text Ada\n10 key Enter\n300 shot greeting\n10 key Space\n3000 shot menu\n';
 const kStorageKey = 'vantropong:delay.txt';
 
-let server, chromium;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const session = servedToABrowser();
 
 // Storage refused, as a private window or a blocked site gives it.
 function blockStorage() {
@@ -61,7 +53,7 @@ test("pacer's page stores 250 as the file on disk, rally's page then runs with i
   const bytes = onDisk.file('delay.txt').toString('latin1');
   onDisk.remove();
 
-  const pacer = await openProgram(chromium.browser, server.origin, 'pacer.html');
+  const pacer = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html');
   await typeDelay(pacer);
   await pageWaitFor(pacer, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
   assert.equal(await pacer.evaluate(() => document.getElementById('again').textContent), 'Play again');
@@ -69,7 +61,7 @@ test("pacer's page stores 250 as the file on disk, rally's page then runs with i
   assert.deepEqual(pacer.errors, []);
   await pacer.close();
 
-  const rally = await openProgram(chromium.browser, server.origin, 'index.html');
+  const rally = await openProgram(session.chromium.browser, session.server.origin, 'index.html');
   await toTheMenu(rally, menuShots('250\r\n'));
   assert.match(await rally.evaluate(() => document.title), /VantroPong/);
   await rally.close();
@@ -78,7 +70,7 @@ test("pacer's page stores 250 as the file on disk, rally's page then runs with i
 // Byte by byte, "ıİİ" would be read as the delay 100.
 test('the stored delay file reaches rally as its UTF-8 bytes, as the desktop reads the file', { timeout: 60000 },
      async () => {
-  const rally = await openProgram(chromium.browser, server.origin, 'index.html', {
+  const rally = await openProgram(session.chromium.browser, session.server.origin, 'index.html', {
     before: `localStorage.setItem(${JSON.stringify(kStorageKey)}, 'ıİİ');`,
   });
   await toTheMenu(rally, menuShots(Buffer.from('ıİİ', 'utf8')));
@@ -92,7 +84,7 @@ test('blocked storage: pacer reports the failed write and loses nothing, rally s
   const report = headless.text('final');
   headless.remove();
 
-  const pacer = await openProgram(chromium.browser, server.origin, 'pacer.html', { before: blockStorage });
+  const pacer = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html', { before: blockStorage });
   await typeDelay(pacer);
   await pageWaitFor(pacer, () => window.vantroTest.screenText().includes('Path/File access error'), 5000,
                     'the error report');
@@ -101,14 +93,14 @@ test('blocked storage: pacer reports the failed write and loses nothing, rally s
   await pageWaitFor(pacer, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
   await pacer.close();
 
-  const rally = await openProgram(chromium.browser, server.origin, 'index.html', { before: blockStorage });
+  const rally = await openProgram(session.chromium.browser, session.server.origin, 'index.html', { before: blockStorage });
   await toTheMenu(rally, menuShots(undefined));
   await rally.close();
 });
 
 test("a hidden tab stops the program's clock", { timeout: 30000 }, async () => {
-  const page = await openProgram(chromium.browser, server.origin, 'pacer.html');
-  const other = await chromium.browser.newPage();
+  const page = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html');
+  const other = await session.chromium.browser.newPage();
   await other.bringToFront();
   await pageWaitFor(page, () => document.visibilityState === 'hidden', 5000, 'the tab to be hidden');
   const hiddenAt = await page.evaluate(() => ({ clock: window.vantroTest.clock.now(), real: performance.now() }));
@@ -125,13 +117,13 @@ test("a hidden tab stops the program's clock", { timeout: 30000 }, async () => {
 });
 
 test('a page whose program cannot load says so', { timeout: 30000 }, async () => {
-  const page = await chromium.browser.newPage();
+  const page = await session.chromium.browser.newPage();
   // The earlier tests' visits left the files with the service worker, whose
   // own fetches no interception sees.
   await page.setBypassServiceWorker(true);
   await page.setRequestInterception(true);
   page.on('request', (request) => (request.url().endsWith('.wasm') ? request.abort() : request.continue()));
-  await page.goto(`${server.origin}/index.html`);
+  await page.goto(`${session.server.origin}/index.html`);
   await pageWaitFor(page, () => !document.getElementById('message').hidden, 10000, 'the message');
   assert.match(await page.evaluate(() => document.getElementById('message').textContent), /could not (start|be loaded)/);
   await page.close();
