@@ -136,14 +136,15 @@ class Flood(threading.Thread):
             time.sleep(0.001)
 
 
-def start(arguments, script, folder):
+def start(arguments, script, folder, niced=False):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "script.txt"), "w") as out:
         out.write(script)
     environment = dict(os.environ, HEADLESS_SCRIPT=os.path.join(folder, "script.txt"),
                        HEADLESS_OUT=os.path.join(folder, "out"), RALLY_PACE_LOG=os.path.join(folder, "pace.log"),
                        RALLY_NET_LOG=os.path.join(folder, "net.log"))
-    return subprocess.Popen([RALLY, *arguments], cwd=folder, env=environment, stdout=subprocess.PIPE,
+    command = ["nice", "-n", "19", RALLY] if niced else [RALLY]
+    return subprocess.Popen([*command, *arguments], cwd=folder, env=environment, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
 
 
@@ -196,15 +197,37 @@ def read_net_log(path):
     return times
 
 
+def scripted_key_times(script):
+    """The times of a headless script's key events on its backend's clock: a
+    press and a release for each key and for each character typed, a text's
+    characters 1 ms apart."""
+    times, at = [], 0
+    for line in script.splitlines():
+        delay, what, argument = line.split(" ", 2)
+        at += int(delay)
+        count = len(argument) if what == "text" else 1 if what == "key" else 0
+        for n in range(count):
+            times += [at + n, at + n]
+        at += max(0, count - 1)  # the next line counts from a text's last character
+    return times
+
+
 def latencies(folder):
-    """Frame and key latencies between the host and the second player, in ms."""
+    """Frame and key latencies between the host and the second player, in ms:
+    keys from the player's backend giving them, and from the moments its
+    script presses them."""
     host = read_net_log(os.path.join(folder, "host", "net.log"))
     player = read_net_log(os.path.join(folder, "j0", "net.log"))
     sent, shown = host.get("frame-sent", {}), player.get("frame-shown", {})
     frames = [shown[n] - sent[n] for n in shown if n in sent]
     keys_sent, taken = player.get("key-sent", {}), host.get("key-taken", {})
     keys = [taken[n] - keys_sent[n] for n in taken if n in keys_sent]
-    return frames, keys, len(sent), len(shown)
+    pressed = []
+    joined = player.get("joined", {}).get(0)
+    scripted = scripted_key_times(PLAYER_SCRIPT)
+    if joined is not None and len(keys_sent) == len(scripted):
+        pressed = [taken[n] - (joined + at) for n, at in zip(sorted(keys_sent), scripted) if n in taken]
+    return frames, keys, pressed, len(sent), len(shown)
 
 
 def match_pace(folder):
@@ -229,7 +252,7 @@ def start_window_host(folder, display):
                             stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
 
 
-def run(joiners, folder, relayed=True, flood=False, display=None):
+def run(joiners, folder, relayed=True, flood=False, display=None, watchers_niced=False):
     if display:
         host = start_window_host(os.path.join(folder, "host"), display)
     else:
@@ -251,7 +274,8 @@ def run(joiners, folder, relayed=True, flood=False, display=None):
             relays.append(relay)
             target = relay.port
         script = PLAYER_SCRIPT if n == 0 else WATCHER_SCRIPT
-        processes.append(start(["--join", f"127.0.0.1:{target}", code], script, os.path.join(folder, f"j{n}")))
+        processes.append(start(["--join", f"127.0.0.1:{target}", code], script, os.path.join(folder, f"j{n}"),
+                               niced=watchers_niced and n > 0))
         time.sleep(0.05 if n == 0 else 0.01)
     time.sleep(max(0, started + MATCH_FROM_MS / 1000 - time.monotonic()))
     flooder = None
@@ -306,6 +330,14 @@ def spread(values):
             f"max {ordered[-1]:.2f} ms ({len(ordered)})")
 
 
+def print_latencies(title, result):
+    frames, keys, pressed, made, shown = result["latency"]
+    print(f"latencies {title}:")
+    print(f"  frame from the host to the player's backend:  {spread(frames)}; {shown} of {made} shown")
+    print(f"  key from the player's backend to the host game: {spread(keys)}")
+    print(f"  key from the player's script to the host game:  {spread(pressed)}")
+
+
 def main():
     arguments = sys.argv[1:]
     runs = 1
@@ -332,9 +364,8 @@ def measure_window(runs):
             print(f"run {attempt + 1}, the host in a window:")
             print(f"host processor in a match, alone:               {alone['cpu']:5.1f} % of a core; {pace(alone)}")
             print(f"host processor, with the player and 8 watchers: {crowd['cpu']:5.1f} % of a core; {pace(crowd)}")
-            frames, keys, made, shown = crowd["latency"]
-            print(f"frame from the host to the player's backend:    {spread(frames)}; {shown} of {made} shown")
-            print(f"key from the player's backend to the host game: {spread(keys)}")
+            print_latencies("with the player and 8 watchers", crowd)
+            print_latencies("with the player alone", quiet)
             print(f"host with the player, no flood:                 {quiet['cpu']:5.1f} % of a core; {pace(quiet)}")
             print(f"  with {flooded['flooded']:.0f} strangers' datagrams a second:   "
                   f"{flooded['cpu']:5.1f} % of a core; {pace(flooded)}; {flooded['answers']} answers to them")
@@ -351,6 +382,7 @@ def measure_headless(runs):
             direct = run(9, os.path.join(folder, "direct"), relayed=False)
             flooded = run(1, os.path.join(folder, "flood"), relayed=False, flood=True)
             quiet = run(1, os.path.join(folder, "quiet"), relayed=False)
+            niced = run(9, os.path.join(folder, "niced"), relayed=False, watchers_niced=True)
         print(f"run {attempt + 1}:")
         print(f"host processor in a match, alone:               {alone['cpu']:5.1f} % of a core; {pace(alone)}")
         print(f"host processor, with the second player:         {player['cpu']:5.1f} % of a core; {pace(player)}")
@@ -358,9 +390,9 @@ def measure_headless(runs):
         print(f"  the same, joined straight to the host:        {direct['cpu']:5.1f} % of a core; {pace(direct)}")
         print(f"bytes the second player receives in a match:    {player['bytes']:5.1f} KB/s in "
               f"{player['datagrams']:.0f} datagrams/s ({crowd['bytes']:.1f} KB/s with 8 watchers)")
-        frames, keys, made, shown = direct["latency"]
-        print(f"frame from the host to the player's backend:    {spread(frames)}; {shown} of {made} frames shown")
-        print(f"key from the player's backend to the host game: {spread(keys)}")
+        print_latencies("with the player and 8 watchers", direct)
+        print_latencies("the same, the watchers at the lowest priority", niced)
+        print_latencies("with the player alone", quiet)
         print(f"host with the player, no flood:                 {quiet['cpu']:5.1f} % of a core; {pace(quiet)}")
         print(f"  with {flooded['flooded']:.0f} strangers' datagrams a second:   "
               f"{flooded['cpu']:5.1f} % of a core; {pace(flooded)}; {flooded['answers']} answers to them")

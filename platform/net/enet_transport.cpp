@@ -5,7 +5,16 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <chrono>
+#include <cmath>
 #include <map>
+
+#ifndef _WIN32
+#include <poll.h>
+
+#include <cerrno>
+#include <ctime>
+#endif
 
 #include "platform/net/transport.h"
 
@@ -41,10 +50,9 @@ public:
     EnetTransport(const EnetTransport&) = delete;
     EnetTransport& operator=(const EnetTransport&) = delete;
 
-    std::optional<TransportEvent> poll(int timeoutMs) override {
+    std::optional<TransportEvent> poll(double timeoutMs) override {
         ENetEvent event{};
-        int got = enet_host_service(host_, &event, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
-        if (got <= 0) return std::nullopt;
+        if (!serviceUntil(event, timeoutMs)) return std::nullopt;
         TransportEvent out;
         out.address = event.peer->address.host;
         switch (event.type) {
@@ -121,6 +129,27 @@ public:
     ENetHost* host() { return host_; }
 
 private:
+    // ENet's own wait counts whole milliseconds, each from the tick it started
+    // in; a joiner that must send a key within a millisecond of taking it
+    // waits on the socket itself, to the microsecond, where it can.
+    bool serviceUntil(ENetEvent& event, double timeoutMs) {
+        if (!(timeoutMs > 0)) return enet_host_service(host_, &event, 0) > 0;
+#ifdef _WIN32
+        return enet_host_service(host_, &event, static_cast<enet_uint32>(std::ceil(timeoutMs))) > 0;
+#else
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(timeoutMs);
+        for (;;) {
+            if (enet_host_service(host_, &event, 0) > 0) return true;
+            const auto left = until - std::chrono::steady_clock::now();
+            if (left <= left.zero()) return false;
+            const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            const timespec wait{static_cast<time_t>(nanos / 1'000'000'000), static_cast<long>(nanos % 1'000'000'000)};
+            pollfd socket{host_->socket, POLLIN, 0};
+            if (ppoll(&socket, 1, &wait, nullptr) < 0 && errno != EINTR) return false;
+        }
+#endif
+    }
+
     // The longest packet ENet sends whole, as it reckons it.
     static std::size_t pieceLength(const ENetPeer& peer) {
         return peer.mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);

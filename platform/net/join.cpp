@@ -19,7 +19,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kConnectTimeoutMs = 5000;
-constexpr double kStepMs = 4;
+// The second player's keys go out at the end of each step, so its step is short
+// enough that a key waits at most a millisecond for it: a key must reach the
+// host's game within a frame and 2 ms of being pressed. A watcher's keys go
+// nowhere, and its own window's keys can wait longer.
+constexpr double kPlayerStepMs = 1;
+constexpr double kWatcherStepMs = 4;
 constexpr double kNoteEveryMs = 1000;
 // A tone is played this long after the host's time for it, so that the next
 // one has come before it is due.
@@ -77,6 +82,8 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
     auto screen = std::make_unique<Screen>();
     backend.attach(*screen);
     const auto started = Clock::now();
+    // The moment the backend's clock starts from, which a scripted key's time counts from.
+    noteIn(log, "joined", 0);
     const auto realMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
     std::optional<std::uint32_t> lastFrame;
     std::optional<double> toneOffsetMs;  // the host's tone time to this backend's
@@ -86,8 +93,8 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
     double step = 0;
     const std::string where = options.host + ":" + std::to_string(options.port);
     for (;;) {
-        step += kStepMs;
-        while (auto event = transport->poll(static_cast<int>(std::max(0.0, step - realMs())))) {
+        step += role == Role::player ? kPlayerStepMs : kWatcherStepMs;
+        while (auto event = transport->poll(step - realMs())) {
             if (event->kind == TransportEvent::Kind::disconnected) endWith(options, "the link to the host was lost", 1);
             if (event->kind != TransportEvent::Kind::received) continue;
             bool applied = false;

@@ -28,7 +28,7 @@ class Transport {
 public:
     virtual ~Transport() = default;
     // The next event, waiting at most `timeoutMs` (0: only what has come).
-    virtual std::optional<TransportEvent> poll(int timeoutMs) = 0;
+    virtual std::optional<TransportEvent> poll(double timeoutMs) = 0;
     virtual void send(PeerId peer, int channel, bool reliable, std::span<const std::uint8_t> data) = 0;
     // Sent out now rather than at the next poll.
     virtual void flush() = 0;

@@ -28,7 +28,7 @@ public:
     std::vector<SentPacket> sent;
     std::size_t sentWhenFlushed = 0;  // how many had been sent at the last flush
 
-    std::optional<TransportEvent> poll(int) override {
+    std::optional<TransportEvent> poll(double) override {
         if (events.empty()) return std::nullopt;
         TransportEvent event = std::move(events.front());
         events.pop_front();
