@@ -5,8 +5,8 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <map>
 
 #ifndef _WIN32
@@ -131,22 +131,28 @@ public:
 private:
     // ENet's own wait counts whole milliseconds, each from the tick it started
     // in; a joiner that must send a key within a millisecond of taking it
-    // waits on the socket itself, to the microsecond, where it can.
+    // waits on the socket itself, to the microsecond where the system can.
     bool serviceUntil(ENetEvent& event, double timeoutMs) {
-        if (!(timeoutMs > 0)) return enet_host_service(host_, &event, 0) > 0;
-#ifdef _WIN32
-        return enet_host_service(host_, &event, static_cast<enet_uint32>(std::ceil(timeoutMs))) > 0;
-#else
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(timeoutMs);
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::duration<double, std::milli>(std::max(0.0, timeoutMs));
         for (;;) {
             if (enet_host_service(host_, &event, 0) > 0) return true;
-            const auto left = until - std::chrono::steady_clock::now();
-            if (left <= left.zero()) return false;
-            const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            const timespec wait{static_cast<time_t>(nanos / 1'000'000'000), static_cast<long>(nanos % 1'000'000'000)};
-            pollfd socket{host_->socket, POLLIN, 0};
-            if (ppoll(&socket, 1, &wait, nullptr) < 0 && errno != EINTR) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
+            if (left <= left.zero() || !waitForDatagram(left)) return false;
         }
+    }
+
+    // False when the socket cannot be waited on.
+    bool waitForDatagram(std::chrono::nanoseconds left) const {
+#ifdef _WIN32
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        return enet_socket_wait(host_->socket, &condition, static_cast<enet_uint32>(ms)) == 0;
+#else
+        const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                            static_cast<long>(left.count() % 1'000'000'000)};
+        pollfd socket{host_->socket, POLLIN, 0};
+        return ppoll(&socket, 1, &wait, nullptr) >= 0 || errno == EINTR;
 #endif
     }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,27 +31,36 @@ bool receives(Transport& transport, const std::vector<std::uint8_t>& wanted, int
     return false;
 }
 
-TEST(EnetTransport, LargePacketsWithPiecesLostOnTheWayLeaveTheLinkWorking) {
-    std::string error;
-    auto host = listenOn(0, 1, 1, error);
-    ASSERT_TRUE(host) << error;
-    net_run::LossyProxy proxy(host->port(), net_run::PathFaults{0.1, 2, 1, 7});
+// A link to `host` through `port` (the host's own, or a relay's), once the
+// host has the joiner too; nullptr if it cannot be made.
+std::unique_ptr<Transport> joinedLink(Transport& host, std::uint16_t port, PeerId& joiner) {
     std::atomic<bool> joined = false;
-    std::optional<PeerId> joiner;
     std::thread listening([&] {
         const auto deadline = Clock::now() + std::chrono::seconds(10);
         while (!joined && Clock::now() < deadline)
-            if (auto event = host->poll(5); event && event->kind == TransportEvent::Kind::connected) {
+            if (auto event = host.poll(5); event && event->kind == TransportEvent::Kind::connected) {
                 joiner = event->peer;
                 joined = true;
             }
     });
     PeerId hostPeer = 0;
-    auto link = connectTo("127.0.0.1", proxy.port(), 5000, hostPeer, error);
+    std::string error;
+    auto link = connectTo("127.0.0.1", port, 5000, hostPeer, error);
     // The host has the joiner once its last word of the handshake goes out.
     while (link && !joined) link->poll(5);
     listening.join();
-    ASSERT_TRUE(link && joiner) << error;
+    if (!joined) link.reset();
+    return link;
+}
+
+TEST(EnetTransport, LargePacketsWithPiecesLostOnTheWayLeaveTheLinkWorking) {
+    std::string error;
+    auto host = listenOn(0, 1, 1, error);
+    ASSERT_TRUE(host) << error;
+    net_run::LossyProxy proxy(host->port(), net_run::PathFaults{0.1, 2, 1, 7});
+    PeerId joiner = 0;
+    auto link = joinedLink(*host, proxy.port(), joiner);
+    ASSERT_TRUE(link);
 
     // Whole screens of noise, each in many pieces, most of them with a piece
     // lost on the way, together far more than a peer keeps while it waits for
@@ -59,13 +69,13 @@ TEST(EnetTransport, LargePacketsWithPiecesLostOnTheWayLeaveTheLinkWorking) {
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7919 % 251);
     for (int packet = 0; packet < 60; ++packet) {
         large[0] = static_cast<std::uint8_t>(packet);
-        host->send(*joiner, kFrameChannel, false, large);
+        host->send(joiner, kFrameChannel, false, large);
         host->flush();
         link->poll(1);
         host->poll(1);
     }
     const std::vector<std::uint8_t> last{1, 2, 3};
-    host->send(*joiner, kControlChannel, true, last);
+    host->send(joiner, kControlChannel, true, last);
     std::atomic<bool> serving = true;
     std::thread hostService([&] {
         while (serving) host->poll(5);
@@ -121,6 +131,38 @@ TEST(EnetTransport, LinksLeftUnfinishedFromOneAddressLeaveRoomForAnother) {
     EXPECT_TRUE(friendLink.connectsWithin(3000));
     serving = false;
     hostService.join();
+}
+
+TEST(EnetTransport, AWaitLastsItsFractionOfAMillisecondAndEndsAsAPacketComes) {
+    std::string error;
+    auto host = listenOn(0, 1, 1, error);
+    ASSERT_TRUE(host) << error;
+    PeerId joiner = 0;
+    auto link = joinedLink(*host, host->port(), joiner);
+    ASSERT_TRUE(link);
+    // Nothing comes: the wait lasts what was asked, fraction and all (a
+    // wait counted in the library's whole milliseconds may end a tick early).
+    for (double asked : {0.5, 2.5}) {
+        const auto started = Clock::now();
+        while (link->poll(asked)) {
+        }
+        const double waited = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        EXPECT_GE(waited, asked);
+    }
+    // A packet that comes during a long wait ends it.
+    const std::vector<std::uint8_t> packet{4, 5, 6};
+    std::thread sending([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        host->send(joiner, kControlChannel, true, packet);
+        host->flush();
+    });
+    const auto started = Clock::now();
+    std::optional<TransportEvent> event;
+    while (!event || event->kind != TransportEvent::Kind::received) event = link->poll(60000);
+    const double waited = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    sending.join();
+    EXPECT_EQ(event->data, packet);
+    EXPECT_LT(waited, 60000);
 }
 
 }  // namespace
