@@ -10,10 +10,10 @@
 // it) and key-taken (a joiner's key given to the game, numbered as the joiner
 // numbered its packet); a joiner writes frame-shown (a frame handed to its
 // backend), key-sent, and joined (the moment its backend's clock starts).
-// Every process on one machine reads the same
-// monotonic clock, so the logs of a host and its joiners there can be laid
-// side by side (tools/measure_net.py). The lines gather in memory and reach
-// the file at the end of the run: writing must not disturb what it times.
+// Every process on one machine reads the same monotonic clock, so the logs of
+// a host and its joiners there can be laid side by side (tools/measure_net.py).
+// The lines gather in memory and reach the file at the end of the run: writing
+// must not disturb what it times.
 #pragma once
 
 #include <cstdint>
