@@ -8,12 +8,15 @@ script's own. Then, with the player and 8 watchers joined straight to the host,
 the latencies from the network logs (RALLY_NET_LOG, one clock for every
 process on the machine): a frame from the host handing it over to the
 player's backend having it, and a key from the player's backend to the host's
-game. Last, the host with the player, and a flood of connection attempts and
+game and from the moment the player's script presses it. The same again with
+the watchers at the lowest priority, and with the player alone. Last, the
+host with the player, and a flood of connection attempts and
 garbage from strangers at 1,000 datagrams a second, against the same without
 the flood. With --window the host runs in a real window on a virtual display
 of its own (Xvfb, keys by xdotool on the headless script's timeline) and the
 joiners stay headless: the host's processor alone and with the player and 8
-watchers, the latencies, and the flood. Every processor figure is given for the
+watchers, the latencies (with the watchers and with the player alone), and the
+flood. Every processor figure is given for the
 whole process and for the game's thread alone (which does all of network
 play's work; a window's picture is drawn on other threads). Figures for
 docs/performance.md.
