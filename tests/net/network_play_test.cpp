@@ -52,8 +52,11 @@ std::vector<std::string> keyNames(const std::vector<net_run::TimedKey>& keys) {
 }
 
 TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
+    // The host's court is shot well between the court being drawn, some 0.7 s
+    // after the joiner's Enter, and the joiner's serve a second after its own
+    // shot: the joiner's clock starts a few milliseconds after the host's.
     const std::string hostScript = std::string(kToTheNamePrompt) +
-                                   "3250 shot prompt\n2300 shot court\n1000 shot rally-1\n600 shot rally-2\n"
+                                   "3250 shot prompt\n1900 shot court\n1400 shot rally-1\n600 shot rally-2\n"
                                    "600 shot moved\n300 close\n";
     net_run::Running host({"--host", "0"}, hostScript, kSlowBall, {net_run::kPaceLogVariable});
     auto hosting = host.hosting();
