@@ -60,6 +60,7 @@ public:
                 PeerId id = nextId_++;
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 peers_[id] = event.peer;
+                heard_[id] = {event.peer->incomingDataTotal, enet_time_get()};
                 enet_peer_timeout(event.peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);
                 enet_peer_ping_interval(event.peer, kSilenceTimeoutMs / 6);
                 out.kind = TransportEvent::Kind::connected;
@@ -77,6 +78,7 @@ public:
                 out.kind = TransportEvent::Kind::disconnected;
                 out.peer = idOf(event.peer);
                 peers_.erase(out.peer);
+                heard_.erase(out.peer);
                 event.peer->data = nullptr;
                 return out;
             case ENET_EVENT_TYPE_NONE:
@@ -106,6 +108,7 @@ public:
         if (found == peers_.end()) return;
         found->second->data = nullptr;
         enet_peer_disconnect_later(found->second, 0);
+        heard_.erase(id);
         peers_.erase(found);
     }
 
@@ -119,16 +122,43 @@ public:
     int silentMs(PeerId id) const override {
         auto found = peers_.find(id);
         if (found == peers_.end()) return 0;
-        return static_cast<int>(ENET_TIME_DIFFERENCE(enet_time_get(), found->second->lastReceiveTime));
+        const enet_uint32 now = enet_time_get();
+        const enet_uint32 acknowledged = ENET_TIME_DIFFERENCE(now, found->second->lastReceiveTime);
+        const auto heard = heard_.find(id);
+        if (heard == heard_.end()) return static_cast<int>(acknowledged);
+        return static_cast<int>(std::min(acknowledged, ENET_TIME_DIFFERENCE(now, heard->second.atMs)));
     }
 
     void adopt(ENetPeer* peer, PeerId id) {
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         peers_[id] = peer;
+        heard_[id] = {peer->incomingDataTotal, enet_time_get()};
     }
     ENetHost* host() { return host_; }
 
 private:
+    // When a peer's datagrams last came, whatever was in them. ENet's own
+    // reckoning counts only its acknowledgements, and a peer has nothing to
+    // acknowledge while our reliable packets wait out a retry, each retry
+    // waiting twice as long as the one before, and ENet sends no pings
+    // meanwhile: over a path that loses some, that lasts seconds while the
+    // peer is heard all along. ENet adds up the bytes each peer sent, and
+    // starts again from 0 once a second.
+    struct Heard {
+        enet_uint32 bytes = 0;
+        enet_uint32 atMs = 0;
+    };
+
+    void noteWhoWasHeard() {
+        const enet_uint32 now = enet_time_get();
+        for (auto& [id, peer] : peers_) {
+            auto& heard = heard_[id];
+            const enet_uint32 bytes = peer->incomingDataTotal;
+            if (bytes > heard.bytes || (bytes < heard.bytes && bytes > 0)) heard.atMs = now;
+            heard.bytes = bytes;
+        }
+    }
+
     // ENet's own wait counts whole milliseconds, each from the tick it started
     // in; a joiner that must send a key within a millisecond of taking it
     // waits on the socket itself, to the microsecond where the system can.
@@ -136,7 +166,9 @@ private:
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::duration<double, std::milli>(std::max(0.0, timeoutMs));
         for (;;) {
-            if (enet_host_service(host_, &event, 0) > 0) return true;
+            const int got = enet_host_service(host_, &event, 0);
+            noteWhoWasHeard();
+            if (got > 0) return true;
             const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
             if (left <= left.zero() || !waitForDatagram(left)) return false;
         }
@@ -169,6 +201,7 @@ private:
 
     ENetHost* host_;
     std::map<PeerId, ENetPeer*> peers_;
+    std::map<PeerId, Heard> heard_;
     PeerId nextId_ = 1;
 };
 

@@ -41,6 +41,7 @@ public:
     };
 
     LossyProxy(std::uint16_t hostPort, PathFaults faults) : faults_(faults), random_(faults.seed) {
+        for (auto& rate : lossRates_) rate = faults.lossRate;
         outside_ = udpSocketOnLoopback(0);
         inside_ = udpSocketOnLoopback(0);
         sockaddr_in host = loopback(hostPort);
@@ -65,6 +66,9 @@ public:
         getsockname(outside_, reinterpret_cast<sockaddr*>(&address), &length);
         return ntohs(address.sin_port);
     }
+
+    // From now on, for the datagrams that come in one direction.
+    void setLossRate(Direction direction, double rate) { lossRates_[direction] = rate; }
 
     Counts counts() const {
         std::lock_guard lock(countsMutex_);
@@ -128,7 +132,7 @@ private:
             joinerKnown_ = true;
         }
         const std::uint64_t number = taken_[direction]++;
-        if (std::uniform_real_distribution<double>(0, 1)(random_) < faults_.lossRate) {
+        if (std::uniform_real_distribution<double>(0, 1)(random_) < lossRates_[direction]) {
             std::lock_guard lock(countsMutex_);
             ++counts_.lost[direction];
             return;
@@ -159,6 +163,7 @@ private:
     }
 
     PathFaults faults_;
+    std::array<std::atomic<double>, 2> lossRates_;
     std::mt19937 random_;
     int outside_ = -1, inside_ = -1;
     sockaddr_in joiner_{};

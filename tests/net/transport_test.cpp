@@ -165,4 +165,32 @@ TEST(EnetTransport, AWaitLastsItsFractionOfAMillisecondAndEndsAsAPacketComes) {
     EXPECT_LT(waited, 60000);
 }
 
+// A peer whose datagrams come while ours to it are lost is heard all along,
+// though it acknowledges nothing: ENet sends no pings while a reliable packet
+// of ours waits for its retry, and counts only acknowledgements.
+TEST(EnetTransport, APeerThatSendsIsHeardWhileNothingOfOursReachesIt) {
+    std::string error;
+    auto host = listenOn(0, 1, 1, error);
+    ASSERT_TRUE(host) << error;
+    net_run::LossyProxy proxy(host->port(), net_run::PathFaults{0, 1, 0, 1});
+    PeerId joiner = 0;
+    auto link = joinedLink(*host, proxy.port(), joiner);
+    ASSERT_TRUE(link);
+    const PeerId hostPeer = 1;  // as connectTo names it
+    proxy.setLossRate(net_run::LossyProxy::toJoiner, 1);
+    host->send(joiner, kControlChannel, true, std::vector<std::uint8_t>{1});
+    host->flush();
+    const std::vector<std::uint8_t> word{2};
+    const auto until = Clock::now() + std::chrono::milliseconds(kSilenceTimeoutMs + 500);
+    while (Clock::now() < until) {
+        link->send(hostPeer, kFrameChannel, false, word);
+        link->flush();
+        for (int i = 0; i < 10; ++i) {
+            host->poll(10);
+            link->poll(0);
+        }
+    }
+    EXPECT_LT(host->silentMs(joiner), kSilenceTimeoutMs / 3);
+}
+
 }  // namespace
