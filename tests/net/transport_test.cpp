@@ -32,8 +32,9 @@ bool receives(Transport& transport, const std::vector<std::uint8_t>& wanted, int
 }
 
 // A link to `host` through `port` (the host's own, or a relay's), once the
-// host has the joiner too; nullptr if it cannot be made.
-std::unique_ptr<Transport> joinedLink(Transport& host, std::uint16_t port, PeerId& joiner) {
+// host has the joiner too; nullptr if it cannot be made. `joiner` is the
+// joiner as the host names it, `hostPeer` the host as the link names it.
+std::unique_ptr<Transport> joinedLink(Transport& host, std::uint16_t port, PeerId& joiner, PeerId* hostPeer = nullptr) {
     std::atomic<bool> joined = false;
     std::thread listening([&] {
         const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -43,13 +44,14 @@ std::unique_ptr<Transport> joinedLink(Transport& host, std::uint16_t port, PeerI
                 joined = true;
             }
     });
-    PeerId hostPeer = 0;
+    PeerId linkHost = 0;
     std::string error;
-    auto link = connectTo("127.0.0.1", port, 5000, hostPeer, error);
+    auto link = connectTo("127.0.0.1", port, 5000, linkHost, error);
     // The host has the joiner once its last word of the handshake goes out.
     while (link && !joined) link->poll(5);
     listening.join();
     if (!joined) link.reset();
+    if (hostPeer) *hostPeer = linkHost;
     return link;
 }
 
@@ -173,10 +175,9 @@ TEST(EnetTransport, APeerThatSendsIsHeardWhileNothingOfOursReachesIt) {
     auto host = listenOn(0, 1, 1, error);
     ASSERT_TRUE(host) << error;
     net_run::LossyProxy proxy(host->port(), net_run::PathFaults{0, 1, 0, 1});
-    PeerId joiner = 0;
-    auto link = joinedLink(*host, proxy.port(), joiner);
+    PeerId joiner = 0, hostPeer = 0;
+    auto link = joinedLink(*host, proxy.port(), joiner, &hostPeer);
     ASSERT_TRUE(link);
-    const PeerId hostPeer = 1;  // as connectTo names it
     proxy.setLossRate(net_run::LossyProxy::toJoiner, 1);
     host->send(joiner, kControlChannel, true, std::vector<std::uint8_t>{1});
     host->flush();
