@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "platform/window/window.h"
 #include "rally/program_info.h"
 

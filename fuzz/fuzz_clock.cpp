@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz/private_folder.h"
+#include "platform/forms/message_text.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/message_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string value(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz/private_folder.h"
-#include "platform/numbers.h"
-#include "platform/platform.h"
+#include "platform/forms/numbers.h"
+#include "platform/services/platform.h"
 #include "support/fake_backend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

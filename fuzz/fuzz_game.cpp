@@ -22,7 +22,7 @@
 
 #include "fuzz/private_folder.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "rally/match/match.h"
 #include "rally/screens/screens.h"
 #include "rally/settings/settings.h"

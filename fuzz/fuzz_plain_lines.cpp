@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

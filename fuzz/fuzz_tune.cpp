@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/tune.h"
+#include "platform/forms/tune.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto notes = platform::parseTune(std::string_view(reinterpret_cast<const char*>(data), size));

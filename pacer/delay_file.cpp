@@ -3,9 +3,9 @@
 #include "pacer/delay_file.h"
 
 #include "platform/failure.h"
-#include "platform/numbers.h"
+#include "platform/forms/numbers.h"
 #include "platform/output/replace_file.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace pacer {
 

@@ -13,10 +13,10 @@
 #include "pacer/pacer.h"
 #include "pacer/program_info.h"
 #include "pacer/start_folder.h"
-#include "platform/command_line.h"
 #include "platform/headless/headless.h"
-#include "platform/run_to_end.h"
-#include "platform/system.h"
+#include "platform/system/command_line.h"
+#include "platform/system/run_to_end.h"
+#include "platform/system/system.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_io.h"
 

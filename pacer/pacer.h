@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pacer/delay_rule.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace pacer {
 

@@ -12,15 +12,15 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/command_line.h"
 #include "platform/headless/headless.h"
+#include "platform/system/command_line.h"
 #ifdef RALLY_NETWORK_PLAY
 #include "platform/net/host.h"
 #include "platform/net/join.h"
 #include "platform/net/protocol.h"
 #endif
-#include "platform/run_to_end.h"
-#include "platform/system.h"
+#include "platform/system/run_to_end.h"
+#include "platform/system/system.h"
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
 #include "rally/program_info.h"

@@ -8,7 +8,7 @@
 
 #include "platform/headless/ending_signals.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace platform {
 

@@ -15,8 +15,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "platform/message_text.h"
-#include "platform/system.h"
+#include "platform/forms/message_text.h"
+#include "platform/system/system.h"
 
 namespace platform::headless {
 namespace {

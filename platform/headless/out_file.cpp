@@ -6,11 +6,11 @@
 #include <utility>
 #include <variant>
 
+#include "platform/forms/message_text.h"
 #include "platform/headless/script.h"
 #include "platform/headless/shots.h"
-#include "platform/message_text.h"
 #include "platform/output/replace_file.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace platform::headless {
 namespace {

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/key_table.h"
-#include "platform/message_text.h"
-#include "platform/number_forms.h"
-#include "platform/platform.h"
+#include "platform/forms/message_text.h"
+#include "platform/forms/number_forms.h"
+#include "platform/input/key_table.h"
+#include "platform/services/platform.h"
 
 namespace platform::headless {
 namespace {

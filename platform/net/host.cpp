@@ -21,7 +21,7 @@
 
 #include "platform/net/net_log.h"
 #include "platform/net/protocol.h"
-#include "platform/wait_policy.h"
+#include "platform/pacing/wait_policy.h"
 
 namespace platform::net {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace platform::replace_parts {
 

@@ -1,7 +1,7 @@
 // Console cells and console keys (see console_translation.h).
 #include "platform/terminal/console_translation.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/text_glyphs.h"
 

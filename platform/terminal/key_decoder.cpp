@@ -3,7 +3,7 @@
 // keys, the console's "[[A" function keys, and UTF-8 letters of the PC set.
 #include "platform/terminal/key_decoder.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "platform/terminal/text_glyphs.h"
 
 namespace platform {

@@ -9,12 +9,12 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/platform.h"
+#include "platform/pacing/time_of_day.h"
+#include "platform/services/platform.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/line_printer.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_io.h"
-#include "platform/time_of_day.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/time_of_day.h"
+#include "platform/pacing/time_of_day.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/signal_watch.h"
+#include "platform/system/signal_watch.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/signal_watch.h"
+#include "platform/system/signal_watch.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // The browser's key translation (see key_events.h).
 #include "platform/web/key_events.h"
 
-#include "platform/key_table.h"
+#include "platform/input/key_table.h"
 
 namespace platform::web {
 

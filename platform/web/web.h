@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/program.h"
+#include "platform/services/platform.h"
 
 namespace platform::web {
 
 struct WebOptions {
-    // Keep the host's settings (platform/host_settings.h) in the site's storage
+    // Keep the host's settings (platform/host_settings/host_settings.h) in the site's storage
     // as the desktop keeps them in a file: the same text under the key
     // "FOLDER:settings.toml", FOLDER being the program's settings folder. Its
     // volume, mute and display mode are in force, and the page's mute and

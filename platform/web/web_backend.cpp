@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_settings.h"
-#include "platform/key_table.h"
+#include "platform/host_settings/host_settings.h"
+#include "platform/input/key_table.h"
 #include "platform/output/picture.h"
 #include "platform/output/synth.h"
-#include "platform/run_to_end.h"
-#include "platform/wait_policy.h"
+#include "platform/pacing/wait_policy.h"
+#include "platform/system/run_to_end.h"
 #include "platform/web/key_events.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_keys.h"

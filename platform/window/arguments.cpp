@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/window/settings_file.h"
+#include "platform/host_settings/settings_file.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_settings.h"
+#include "platform/host_settings/host_settings.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/window/window.h"

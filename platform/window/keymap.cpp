@@ -3,7 +3,7 @@
 
 #include <SDL_scancode.h>
 
-#include "platform/key_table.h"
+#include "platform/input/key_table.h"
 
 namespace platform {
 

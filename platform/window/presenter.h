@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_settings.h"
+#include "platform/host_settings/host_settings.h"
 #include "platform/output/picture.h"
 #include "platform/screen.h"
 #include "platform/window/crt_shader.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/output/png_file.h"
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace platform {
 

@@ -20,12 +20,13 @@
 #include <string>
 #include <system_error>
 
-#include "platform/message_text.h"
+#include "platform/forms/message_text.h"
+#include "platform/host_settings/settings_file.h"
 #include "platform/output/picture.h"
-#include "platform/signal_watch.h"
-#include "platform/system.h"
-#include "platform/time_of_day.h"
-#include "platform/wait_policy.h"
+#include "platform/pacing/time_of_day.h"
+#include "platform/pacing/wait_policy.h"
+#include "platform/system/signal_watch.h"
+#include "platform/system/system.h"
 #include "platform/window/audio.h"
 #include "platform/window/away.h"
 #include "platform/window/clock.h"
@@ -37,7 +38,6 @@
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
-#include "platform/window/settings_file.h"
 #include "platform/window/title.h"
 #include "platform/window/x_window_watch.h"
 

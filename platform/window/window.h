@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/host_settings.h"
+#include "platform/host_settings/host_settings.h"
 #include "platform/program.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/pace_log.h"
+#include "platform/pacing/pace_log.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "pacer/delay_rule.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "rally/settings/settings.h"
 
 namespace rally {

@@ -3,7 +3,7 @@
 // Escape go back to the main menu. Nothing here is written to disk.
 #include "rally/settings/options.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "rally/settings/choice_keys.h"
 #include "rally/settings/pickers.h"
 #include "rally/settings/settings.h"

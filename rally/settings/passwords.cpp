@@ -3,7 +3,7 @@
 // and one key.
 #include "rally/settings/passwords.h"
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "rally/settings/settings.h"
 
 namespace rally {

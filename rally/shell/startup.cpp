@@ -3,7 +3,7 @@
 // that sends the player back to the name prompt after the first platform failure.
 #include <string>
 
-#include "platform/numbers.h"
+#include "platform/forms/numbers.h"
 #include "rally/screens/screens.h"
 #include "rally/shell/shell.h"
 

@@ -11,7 +11,7 @@
 
 #include "pacer/delay_file.h"
 #include "pacer/scratch_folder.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "pacer/scratch_folder.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/child_process.h"
 
 namespace {

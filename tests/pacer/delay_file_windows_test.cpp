@@ -13,7 +13,7 @@
 
 #include "pacer/delay_file.h"
 #include "platform/output/replace_file_windows.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/portable.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "pacer/delay_rule.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/fake_backend.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/portable.h"
 #include "support/text_files.h"
 

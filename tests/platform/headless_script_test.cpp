@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/script.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace {
 

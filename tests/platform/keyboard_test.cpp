@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 #include "platform_fixture.h"
 
 namespace {

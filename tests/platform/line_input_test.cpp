@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/line_input.h"
+#include "platform/forms/line_input.h"
 #include "platform_fixture.h"
 
 namespace {

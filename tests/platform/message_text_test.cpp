@@ -1,6 +1,6 @@
 // Outside text in messages: printable text and UTF-8 stay as they are, anything
 // a terminal could obey is escaped.
-#include "platform/message_text.h"
+#include "platform/forms/message_text.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "platform/number_forms.h"
+#include "platform/forms/number_forms.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/failure.h"
-#include "platform/numbers.h"
+#include "platform/forms/numbers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/pace_log.h"
+#include "platform/pacing/pace_log.h"
 #include "support/child_process.h"
 #include "support/portable.h"
 #include "support/text_files.h"

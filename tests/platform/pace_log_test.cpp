@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/pace_log.h"
+#include "platform/pacing/pace_log.h"
 #include "platform_fixture.h"
 #include "support/portable.h"
 #include "support/text_files.h"

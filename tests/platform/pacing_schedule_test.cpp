@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/fake_backend.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/fake_backend.h"
 
 namespace platform_testing {

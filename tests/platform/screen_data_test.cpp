@@ -1,8 +1,8 @@
 // The palette and font tables against entries of the reference data.
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
 #include "platform/screen.h"
+#include "platform/services/platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tune.h"
+#include "platform/forms/tune.h"
 #include "platform_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The time of day the native backends seed the game's random numbers from.
-#include "platform/time_of_day.h"
+#include "platform/pacing/time_of_day.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/wait_policy.h"
+#include "platform/pacing/wait_policy.h"
 
 namespace {
 

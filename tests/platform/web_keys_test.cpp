@@ -3,7 +3,7 @@
 // read into them.
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "platform/web/key_events.h"
 #include "platform/web/page_keys.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
+#include "platform/system/command_line.h"
 #include "platform/window/arguments.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host_settings.h"
-#include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/host_settings/host_settings.h"
+#include "platform/services/platform.h"
+#include "platform/system/system.h"
 #include "platform/window/window.h"
 #include "support/portable.h"
 #include "support/text_files.h"

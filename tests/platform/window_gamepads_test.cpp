@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/platform.h"
+#include "platform/input/keyboard.h"
+#include "platform/services/platform.h"
 
 namespace {
 

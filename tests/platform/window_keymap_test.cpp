@@ -3,7 +3,7 @@
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "platform/window/keymap.h"
 
 namespace {

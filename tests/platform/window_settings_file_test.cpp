@@ -1,6 +1,6 @@
 // The host's settings file as the window reads and saves it: missing,
 // broken, unreadable or not to be written, each one line and the game goes on.
-#include "platform/window/settings_file.h"
+#include "platform/host_settings/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "rally/shell/shell.h"
 #include "support/fake_backend.h"
 #include "support/game_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/game_fixture.h"
 #include "support/screen_text.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "support/fake_backend.h"
 #include "support/game_fixture.h"
 #include "support/portable.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 
 namespace testing_support {
 

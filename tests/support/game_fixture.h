@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/services/platform.h"
 #include "rally/shell/session.h"
 #include "rally/shell/shell.h"
 #include "support/fake_backend.h"

@@ -1,0 +1,82 @@
+// The host's own settings, kept between runs in a small TOML file in the
+// player's configuration folder (never the game's: those last for one run):
+// how loud, muted or not, fullscreen or not, how the picture is drawn, whether
+// the game stops while the player is away, and the window's size. This is the
+// file's model and place; the window reads and saves the file itself
+// (platform/host_settings/settings_file.h).
+//
+// Reading never fails: a file that does not parse is ignored whole, and a bad
+// value keeps its default; each is one line for standard error. Saving writes
+// the whole file anew, so comments the player added are not kept.
+//
+// A run keeps two sets: what the file holds and what is in force. Options on
+// the command line change only what is in force, for that run; a change the
+// player makes in the game changes both, one setting at a time, so that a save
+// never writes an option of the command line into the file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/program.h"
+
+namespace platform {
+
+enum class DisplayMode { sharp, smooth, crt };
+
+// "sharp", "smooth", "crt"; and back, nothing for another word.
+std::string_view displayModeName(DisplayMode mode);
+std::optional<DisplayMode> displayModeNamed(std::string_view name);
+// The mode after `mode`, for the key that cycles them.
+DisplayMode nextDisplayMode(DisplayMode mode);
+
+struct HostSettings {
+    int volumePercent = 100;  // 0 to 100
+    bool muted = false;
+    bool fullscreen = false;
+    DisplayMode display = DisplayMode::sharp;
+    bool pauseWhenAway = true;
+    // The window's inner size in pixels; 0 x 0 is the window's own default.
+    int windowWidth = 0;
+    int windowHeight = 0;
+
+    bool operator==(const HostSettings&) const = default;
+};
+
+inline constexpr int kLargestWindowSide = 16384;
+
+// One of the settings, as the player changes it; the window's size is one.
+enum class HostSetting { volume, mute, fullscreen, display, pauseWhenAway, windowSize };
+
+struct RunSettings {
+    HostSettings file;     // what the file holds, as the next save writes it
+    HostSettings inForce;  // what this run goes by
+
+    // The player changed `which` in the game: the file takes what is in force
+    // for it, and for it alone.
+    void keep(HostSetting which);
+};
+
+struct HostSettingsRead {
+    HostSettings settings;
+    // One line each, naming `fileName` (and the key and line where there is
+    // one), for standard error.
+    std::vector<std::string> problems;
+};
+
+// The settings in `text`, the contents of the file `fileName`.
+HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName);
+// The whole file for `settings`, with a comment on each key.
+std::string hostSettingsText(const HostSettings& settings);
+
+// Where the file lives: $XDG_CONFIG_HOME/FOLDER/settings.toml (~/.config when
+// that is unset or not absolute), FOLDER being the program's settingsFolder, on
+// POSIX systems; %APPDATA%\FOLDER\settings.toml, FOLDER being its
+// appDataFolder, on Windows; nothing when neither the variable nor a home
+// folder is set.
+std::optional<std::filesystem::path> hostSettingsPath(const ProgramInfo& program);
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/system/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/forms/message_text.h"
+
+namespace platform {
+
+namespace {
+
+// The release's version, beside the game's own that the description names.
+constexpr std::string_view kReleaseVersion = RELEASE_VERSION;
+
+// 0 once all that was printed is out, else 1 with the cause on standard error.
+int statusOfOutput(std::string_view name) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", int(name.size()), name.data(),
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
+int printHelp(const ProgramInfo& info) {
+    std::printf("Usage: %.*s %.*s\n%.*s\n\n%.*s", int(info.name.size()), info.name.data(),
+                int(info.usage.size()), info.usage.data(), int(info.summary.size()), info.summary.data(),
+                int(info.help.size()), info.help.data());
+    return statusOfOutput(info.name);
+}
+
+int printVersion(const ProgramInfo& info) {
+    std::printf("%.*s (%.*s) %.*s\n", int(info.name.size()), info.name.data(), int(info.version.size()),
+                info.version.data(), int(kReleaseVersion.size()), kReleaseVersion.data());
+    return statusOfOutput(info.name);
+}
+
+// The message holds the arguments as they were given, which may be anything.
+int refuse(const ProgramInfo& info, const std::string& message) {
+    std::fprintf(stderr, "%.*s: %s (try --help)\n", int(info.name.size()), info.name.data(),
+                 escapedForMessage(message).c_str());
+    return 2;
+}
+
+}  // namespace
+
+std::optional<int> handleCommandLine(const std::vector<std::string>& arguments, const ProgramInfo& info,
+                                     const OptionTaker& takeOption) {
+    const std::size_t count = arguments.size();
+    // A request for help or the version is answered whatever else is there.
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "-h" || argument == "--help") return printHelp(info);
+        if (argument == "--version") return printVersion(info);
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string_view argument = arguments[i];
+        std::string error;
+        const char* next = i + 1 < count ? arguments[i + 1].c_str() : nullptr;
+        const int used = takeOption ? takeOption(argument, next, error) : 0;
+        if (!error.empty()) return refuse(info, error);
+        if (used == 0) return refuse(info, "unknown argument '" + std::string(argument) + "'");
+        i += static_cast<std::size_t>(used) - 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
+                                     const OptionTaker& takeOption) {
+    return handleCommandLine(std::vector<std::string>(argv, argv + argc), info, takeOption);
+}
+
+}  // namespace platform
