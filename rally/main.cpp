@@ -16,6 +16,7 @@
 #include "platform/system/command_line.h"
 #ifdef RALLY_NETWORK_PLAY
 #include "platform/net/host.h"
+#include "platform/net/host_admission.h"
 #include "platform/net/join.h"
 #include "platform/net/protocol.h"
 #endif
@@ -223,7 +224,12 @@ int run(const std::vector<std::string>& arguments) {
         const std::string code = platform::net::makeJoinCode();
         std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()), code.c_str());
         std::fflush(stdout);
-        host = platform::net::makeHostBackend(*backend, std::move(transport), {code, headless, headless});
+        using platform::net::InnerClock;
+        using platform::net::NoteRecord;
+        host = platform::net::makeHostBackend(
+            *backend, std::move(transport),
+            {code, headless ? InnerClock::virtualTime : InnerClock::real,
+             headless ? NoteRecord::eventLogToo : NoteRecord::titleOnly});
     }
     platform::Backend& front = host ? *host : *backend;
 #else

@@ -14,15 +14,20 @@
 
 namespace platform::net {
 
+// The inner backend's clock: the real one, or a virtual one (headless), which
+// is not let run ahead of the real one, so that a joiner has the time a real
+// one would.
+enum class InnerClock { real, virtualTime };
+// Where the host's notes for its title go besides the title: nowhere, or into
+// the event log of a backend that keeps one ("network second player joined, 1
+// watching"), with each of the second player's keys as the game takes it
+// ("network key 8").
+enum class NoteRecord { titleOnly, eventLogToo };
+
 struct HostOptions {
     std::string code;
-    // The inner backend's clock is virtual (headless): it is not let run ahead
-    // of the real one, so that a joiner has the time a real one would.
-    bool virtualClock = false;
-    // Where the host's notes for its title go as well, for a backend that
-    // keeps an event log ("network second player joined, 1 watching"), with
-    // each of the second player's keys as the game takes it ("network key 8").
-    bool recordNotes = false;
+    InnerClock clock = InnerClock::real;
+    NoteRecord notes = NoteRecord::titleOnly;
     // The real clock, in milliseconds from any start, which paces the frames
     // the joiners are sent; a test gives its own.
     std::function<double()> realClockMs = {};

@@ -50,6 +50,155 @@ std::string refusalText(Refusal refusal) {
     return "the host refused to let this computer join";
 }
 
+// The host's answer to the hello: the seat it gives, or the end of the run.
+// The backend's clock starts after it, so that a headless joiner's script
+// counts from the moment it is in the game.
+Role waitForWelcome(Transport& transport, const JoinOptions& options) {
+    const auto asked = Clock::now();
+    for (;;) {
+        const double waited = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+        if (waited >= kConnectTimeoutMs) endWith(options, "no welcome from the host", 1);
+        auto event = transport.poll(static_cast<int>(kConnectTimeoutMs - waited) + 1);
+        if (!event) continue;
+        if (event->kind == TransportEvent::Kind::disconnected) endWith(options, "the link to the host was lost", 1);
+        if (event->kind != TransportEvent::Kind::received || event->channel != kControlChannel) continue;
+        auto packet = readHostPacket(event->data);
+        if (packet && packet->kind == HostKind::refused) endWith(options, refusalText(packet->refusal), 1);
+        if (packet && packet->kind == HostKind::welcome) return packet->role;
+    }
+}
+
+// A joiner let in: shows the host's frames, plays its tones, sends this
+// computer's keys when it plays, and notes the link's state once a second.
+class Joiner {
+public:
+    Joiner(Backend& backend, std::unique_ptr<Transport> transport, PeerId host, std::uint32_t sequence, Role role,
+           const JoinOptions& options)
+        : backend_(backend),
+          transport_(std::move(transport)),
+          host_(host),
+          sequence_(sequence),
+          role_(role),
+          options_(options),
+          where_(options.host + ":" + std::to_string(options.port)) {
+        backend_.attach(*screen_);
+        started_ = Clock::now();
+        // The moment the backend's clock starts from, which a scripted key's time counts from.
+        noteIn(log_, "joined", 0);
+    }
+
+    [[noreturn]] void run() {
+        for (;;) {
+            stepMs_ += role_ == Role::player ? kPlayerStepMs : kWatcherStepMs;
+            takeHostsPackets();
+            if (transport_->silentMs(host_) >= kSilenceTimeoutMs) endWith(options_, "the link to the host was lost", 1);
+            showLinkNote();
+            backend_.sleepUntil(std::max(backend_.nowMs(), stepMs_));
+            // The keys gathered in the backend's wait go out before the next one.
+            sendKeys();
+            transport_->flush();
+        }
+    }
+
+private:
+    double realMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
+
+    // What the host sent until the step's end.
+    void takeHostsPackets() {
+        while (auto event = transport_->poll(stepMs_ - realMs())) {
+            if (event->kind == TransportEvent::Kind::disconnected) endWith(options_, "the link to the host was lost", 1);
+            if (event->kind == TransportEvent::Kind::received)
+                if (auto packet = readHostPacket(event->data)) take(*packet);
+            if (realMs() >= stepMs_) break;
+        }
+    }
+
+    void take(const HostPacket& packet) {
+        switch (packet.kind) {
+            case HostKind::welcome:
+                role_ = packet.role;
+                return;
+            case HostKind::refused:
+                endWith(options_, refusalText(packet.refusal), 1);
+            case HostKind::end:
+                endWith(options_, "the host ended the game", 0);
+            case HostKind::tone:
+                play(packet);
+                return;
+            case HostKind::frame:
+                show(packet);
+                return;
+        }
+    }
+
+    void play(const HostPacket& tone) {
+        if (!toneOffsetMs_) toneOffsetMs_ = backend_.nowMs() + kToneLeadMs - tone.startMs;
+        const double start = std::max(tone.startMs + *toneOffsetMs_, std::max(toneEndMs_, backend_.nowMs()));
+        backend_.sound(start, tone.durationMs, tone.frequencyHz);
+        char line[96];
+        std::snprintf(line, sizeof line, "network tone %g %g", tone.frequencyHz, tone.durationMs);
+        backend_.record(line);
+        toneEndMs_ = start + tone.durationMs;
+    }
+
+    void show(const HostPacket& frame) {
+        switch (applyFrame(frame, *screen_, lastFrame_)) {
+            case FrameApplied::yes:
+                lastFrame_ = frame.frame;
+                // Handed to the backend at once, rather than at the end of the step.
+                backend_.sleepUntil(backend_.nowMs());
+                noteIn(log_, "frame-shown", frame.frame);
+                return;
+            case FrameApplied::notFollowing:
+                if (lastFrame_ || realMs() - keyframeAskedMs_ >= kAskAgainMs) askForKeyframe();
+                return;
+            case FrameApplied::damaged:
+                return;
+        }
+    }
+
+    // A frame was lost: nothing more shows until a whole one comes, asked for
+    // again while it does not, since a keyframe in pieces is lost with any
+    // one of them.
+    void askForKeyframe() {
+        lastFrame_.reset();
+        keyframeAskedMs_ = realMs();
+        transport_->send(host_, kControlChannel, true, keyframeWantedPacket(sequence_++));
+    }
+
+    void showLinkNote() {
+        if (realMs() - noteMs_ < kNoteEveryMs) return;
+        noteMs_ = realMs();
+        backend_.showNote(where_ + ", " + std::to_string(transport_->roundTripMs(host_)) + " ms" +
+                          (role_ == Role::watcher ? ", watching" : ""));
+    }
+
+    void sendKeys() {
+        for (const KeyEvent& key : backend_.takeKeyEvents()) {
+            if (role_ != Role::player || key.code.empty() || key.code.size() > kLongestKeyCode) continue;
+            noteIn(log_, "key-sent", sequence_);
+            transport_->send(host_, kControlChannel, true, keyPacket(sequence_++, key.pressed, key.code));
+        }
+    }
+
+    Backend& backend_;
+    std::unique_ptr<Transport> transport_;
+    PeerId host_;
+    std::uint32_t sequence_;
+    Role role_;
+    const JoinOptions& options_;
+    const std::string where_;
+    const std::unique_ptr<NetLog> log_ = NetLog::fromEnvironment();
+    std::unique_ptr<Screen> screen_ = std::make_unique<Screen>();
+    Clock::time_point started_;
+    double stepMs_ = 0;
+    std::optional<std::uint32_t> lastFrame_;
+    std::optional<double> toneOffsetMs_;  // the host's tone time to this backend's
+    double toneEndMs_ = 0;
+    double noteMs_ = -kNoteEveryMs;
+    double keyframeAskedMs_ = -kAskAgainMs;
+};
+
 }  // namespace
 
 void runJoiner(Backend& backend, const JoinOptions& options) {
@@ -60,97 +209,8 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
     std::uint32_t sequence = 0;
     transport->send(host, kControlChannel, true, helloPacket(sequence++, options.code));
     transport->flush();
-
-    // The backend's clock starts with the welcome, so that a headless joiner's
-    // script counts from the moment it is in the game.
-    std::optional<Role> role;
-    const auto asked = Clock::now();
-    while (!role) {
-        const double waited = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
-        if (waited >= kConnectTimeoutMs) endWith(options, "no welcome from the host", 1);
-        auto event = transport->poll(static_cast<int>(kConnectTimeoutMs - waited) + 1);
-        if (!event) continue;
-        if (event->kind == TransportEvent::Kind::disconnected) endWith(options, "the link to the host was lost", 1);
-        if (event->kind != TransportEvent::Kind::received || event->channel != kControlChannel) continue;
-        Screen ignored;
-        bool applied = false;
-        auto packet = readHostPacket(event->data, ignored, std::nullopt, applied);
-        if (packet && packet->kind == HostKind::refused) endWith(options, refusalText(packet->refusal), 1);
-        if (packet && packet->kind == HostKind::welcome) role = packet->role;
-    }
-    const std::unique_ptr<NetLog> log = NetLog::fromEnvironment();
-    auto screen = std::make_unique<Screen>();
-    backend.attach(*screen);
-    const auto started = Clock::now();
-    // The moment the backend's clock starts from, which a scripted key's time counts from.
-    noteIn(log, "joined", 0);
-    const auto realMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
-    std::optional<std::uint32_t> lastFrame;
-    std::optional<double> toneOffsetMs;  // the host's tone time to this backend's
-    double toneEndMs = 0;
-    double noteMs = -kNoteEveryMs;
-    double keyframeAskedMs = -kAskAgainMs;
-    double step = 0;
-    const std::string where = options.host + ":" + std::to_string(options.port);
-    for (;;) {
-        step += role == Role::player ? kPlayerStepMs : kWatcherStepMs;
-        while (auto event = transport->poll(step - realMs())) {
-            if (event->kind == TransportEvent::Kind::disconnected) endWith(options, "the link to the host was lost", 1);
-            if (event->kind != TransportEvent::Kind::received) continue;
-            bool applied = false;
-            auto packet = readHostPacket(event->data, *screen, lastFrame, applied);
-            if (!packet) continue;
-            switch (packet->kind) {
-                case HostKind::welcome:
-                    role = packet->role;
-                    break;
-                case HostKind::refused:
-                    endWith(options, refusalText(packet->refusal), 1);
-                case HostKind::end:
-                    endWith(options, "the host ended the game", 0);
-                case HostKind::tone: {
-                    if (!toneOffsetMs) toneOffsetMs = backend.nowMs() + kToneLeadMs - packet->startMs;
-                    double start = std::max(packet->startMs + *toneOffsetMs, std::max(toneEndMs, backend.nowMs()));
-                    backend.sound(start, packet->durationMs, packet->frequencyHz);
-                    char line[96];
-                    std::snprintf(line, sizeof line, "network tone %g %g", packet->frequencyHz, packet->durationMs);
-                    backend.record(line);
-                    toneEndMs = start + packet->durationMs;
-                    break;
-                }
-                case HostKind::frame:
-                    if (applied) {
-                        lastFrame = packet->frame;
-                        // Handed to the backend at once, rather than at the end of the step.
-                        backend.sleepUntil(backend.nowMs());
-                        noteIn(log, "frame-shown", packet->frame);
-                    } else if (!packet->keyframe && (lastFrame || realMs() - keyframeAskedMs >= kAskAgainMs)) {
-                        // A frame was lost: nothing more shows until a whole one
-                        // comes, asked for again while it does not, since a
-                        // keyframe in pieces is lost with any one of them.
-                        lastFrame.reset();
-                        keyframeAskedMs = realMs();
-                        if (role) transport->send(host, kControlChannel, true, keyframeWantedPacket(sequence++));
-                    }
-                    break;
-            }
-            if (realMs() >= step) break;
-        }
-        if (transport->silentMs(host) >= kSilenceTimeoutMs) endWith(options, "the link to the host was lost", 1);
-        if (realMs() - noteMs >= kNoteEveryMs) {
-            noteMs = realMs();
-            backend.showNote(where + ", " + std::to_string(transport->roundTripMs(host)) + " ms" +
-                             (role == Role::watcher ? ", watching" : ""));
-        }
-        backend.sleepUntil(std::max(backend.nowMs(), step));
-        // The keys gathered in the backend's wait go out before the next one.
-        for (const KeyEvent& key : backend.takeKeyEvents()) {
-            if (role != Role::player || key.code.empty() || key.code.size() > kLongestKeyCode) continue;
-            noteIn(log, "key-sent", sequence);
-            transport->send(host, kControlChannel, true, keyPacket(sequence++, key.pressed, key.code));
-        }
-        transport->flush();
-    }
+    const Role role = waitForWelcome(*transport, options);
+    Joiner(backend, std::move(transport), host, sequence, role, options).run();
 }
 
 }  // namespace platform::net

@@ -10,7 +10,18 @@
 namespace platform::net {
 namespace {
 
-constexpr std::size_t kHeader = 1 + 4;  // kind, sequence
+// A joiner's packet: its kind, then its sequence number.
+constexpr std::size_t kHeader = 1 + 4;
+// A host's frame: its kind, number, whether it is whole, the screen's mode, then its packed rows.
+constexpr std::size_t kFrameNumberAt = 1;
+constexpr std::size_t kKeyframeAt = 5;
+constexpr std::size_t kModeAt = 6;
+constexpr std::size_t kRowsAt = 7;
+// A tone: its kind, then its start, duration and frequency, each eight bytes.
+constexpr std::size_t kToneStartAt = 1;
+constexpr std::size_t kToneDurationAt = 9;
+constexpr std::size_t kToneFrequencyAt = 17;
+constexpr std::size_t kToneLength = 25;
 constexpr int kGraphicsRowBytes = kScreenWidth;
 constexpr int kTextRowBytes = kTextColumns * 2;
 constexpr std::size_t kLongestFrameBody = kScreenHeight * (1 + kGraphicsRowBytes);
@@ -193,8 +204,8 @@ std::span<const std::uint8_t> FrameEncoder::encode(std::uint32_t sequence, const
     packet_.clear();
     packet_.push_back(static_cast<std::uint8_t>(HostKind::frame));
     put32(packet_, sequence);
-    packet_.push_back(keyframe ? 1 : 0);
-    packet_.push_back(screen.mode == ScreenMode::graphics ? 0 : 1);
+    packet_.push_back(keyframe ? 1 : 0);                             // kKeyframeAt
+    packet_.push_back(screen.mode == ScreenMode::graphics ? 0 : 1);  // kModeAt
     compressor_->pack(body_, packet_);
     return packet_;
 }
@@ -205,9 +216,7 @@ std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& scre
     return {packet.begin(), packet.end()};
 }
 
-std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Screen& screen,
-                                         std::optional<std::uint32_t> lastFrame, bool& applied) {
-    applied = false;
+std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::nullopt;
     HostPacket packet;
     switch (bytes[0]) {
@@ -222,11 +231,11 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Sc
             packet.refusal = static_cast<Refusal>(bytes[1]);
             return packet;
         case static_cast<std::uint8_t>(HostKind::tone):
-            if (bytes.size() != 1 + 3 * 8) return std::nullopt;
+            if (bytes.size() != kToneLength) return std::nullopt;
             packet.kind = HostKind::tone;
-            packet.startMs = static_cast<double>(get64(bytes, 1)) / 1000.0;
-            packet.durationMs = static_cast<double>(get64(bytes, 9)) / 1000.0;
-            packet.frequencyHz = static_cast<double>(get64(bytes, 17)) / 1000.0;
+            packet.startMs = static_cast<double>(get64(bytes, kToneStartAt)) / 1000.0;
+            packet.durationMs = static_cast<double>(get64(bytes, kToneDurationAt)) / 1000.0;
+            packet.frequencyHz = static_cast<double>(get64(bytes, kToneFrequencyAt)) / 1000.0;
             return packet;
         case static_cast<std::uint8_t>(HostKind::end):
             if (bytes.size() != 2) return std::nullopt;
@@ -234,33 +243,36 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Sc
             packet.status = bytes[1];
             return packet;
         case static_cast<std::uint8_t>(HostKind::frame):
-            break;
+            if (bytes.size() < kRowsAt || bytes[kKeyframeAt] > 1 || bytes[kModeAt] > 1) return std::nullopt;
+            packet.kind = HostKind::frame;
+            packet.frame = get32(bytes, kFrameNumberAt);
+            packet.keyframe = bytes[kKeyframeAt] == 1;
+            packet.mode = bytes[kModeAt] == 0 ? ScreenMode::graphics : ScreenMode::text;
+            packet.rows = bytes.subspan(kRowsAt);
+            return packet;
         default:
             return std::nullopt;
     }
-    if (bytes.size() < 7 || bytes[5] > 1 || bytes[6] > 1) return std::nullopt;
-    packet.kind = HostKind::frame;
-    packet.frame = get32(bytes, 1);
-    packet.keyframe = bytes[5] == 1;
-    const ScreenMode mode = bytes[6] == 0 ? ScreenMode::graphics : ScreenMode::text;
-    const bool follows = lastFrame && packet.frame == *lastFrame + 1 && screen.mode == mode;
-    if (!packet.keyframe && !follows) return packet;  // a delta on a picture it was not made from
+}
+
+FrameApplied applyFrame(const HostPacket& frame, Screen& screen, std::optional<std::uint32_t> lastFrame) {
+    const bool follows = lastFrame && frame.frame == *lastFrame + 1 && screen.mode == frame.mode;
+    if (!frame.keyframe && !follows) return FrameApplied::notFollowing;
     std::vector<std::uint8_t> body(kLongestFrameBody + 1);
     uLongf length = static_cast<uLongf>(body.size());
-    if (uncompress(body.data(), &length, bytes.data() + 7, static_cast<uLong>(bytes.size() - 7)) != Z_OK)
-        return std::nullopt;
-    const std::size_t rowBytes = static_cast<std::size_t>(rowBytesOf(mode));
-    if (length > kLongestFrameBody || length % (1 + rowBytes) != 0) return std::nullopt;
+    if (uncompress(body.data(), &length, frame.rows.data(), static_cast<uLong>(frame.rows.size())) != Z_OK)
+        return FrameApplied::damaged;
+    const std::size_t rowBytes = static_cast<std::size_t>(rowBytesOf(frame.mode));
+    if (length > kLongestFrameBody || length % (1 + rowBytes) != 0) return FrameApplied::damaged;
     Screen next = screen;
-    next.mode = mode;
+    next.mode = frame.mode;
     for (std::size_t at = 0; at < length; at += 1 + rowBytes) {
-        if (body[at] >= rowsOf(mode)) return std::nullopt;
+        if (body[at] >= rowsOf(frame.mode)) return FrameApplied::damaged;
         setRow(next, body[at], &body[at + 1]);
     }
     next.version = screen.version + 1;
     screen = next;
-    applied = true;
-    return packet;
+    return FrameApplied::yes;
 }
 
 std::vector<std::uint8_t> welcomePacket(Role role) {

@@ -19,16 +19,6 @@ namespace platform::net {
 
 inline constexpr std::uint16_t kDefaultPort = 27960;
 inline constexpr std::size_t kJoinCodeLength = 6;
-inline constexpr int kMaxWatchers = 8;
-inline constexpr std::size_t kMaxPeers = 1 + kMaxWatchers;
-// Links taken from one address at once: every seat (friends behind one
-// router), and one more for a joiner coming back while its old link is still
-// being dropped.
-inline constexpr std::size_t kLinksPerAddress = kMaxPeers + 1;
-// Links the host holds at once, seated or not: a stranger at one address who
-// opens links and never finishes them takes at most a third, so that a
-// friend elsewhere still gets in.
-inline constexpr std::size_t kLinkSlots = 3 * kLinksPerAddress;
 inline constexpr int kControlChannel = 0;
 inline constexpr int kFrameChannel = 1;
 // The longest key code a joiner may send: one character, or "\0" and a scan code.
@@ -87,14 +77,24 @@ struct HostPacket {
     Refusal refusal = Refusal::wrongCode;  // refused
     std::uint32_t frame = 0;            // frame: its number
     bool keyframe = false;              // frame
+    ScreenMode mode = ScreenMode::text;  // frame
+    std::span<const std::uint8_t> rows;  // frame: its rows, packed, within the bytes read
     double startMs = 0, durationMs = 0, frequencyHz = 0;  // tone
     int status = 0;                     // end
 };
-// A host packet, when well formed. A frame is applied to `screen` only when it
-// is whole and a keyframe or the frame right after `lastFrame`; `applied`
-// tells whether it was.
-std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes, Screen& screen,
-                                         std::optional<std::uint32_t> lastFrame, bool& applied);
+// A host packet, when well formed; a frame's rows are unpacked only when it is applied.
+std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes);
+
+enum class FrameApplied {
+    yes,
+    // a delta made from a picture other than the one shown (a frame was lost)
+    notFollowing,
+    // rows that do not unpack, or not into whole rows of the screen
+    damaged,
+};
+// Applies a frame read by readHostPacket to `screen`, when it is a keyframe
+// or the frame right after `lastFrame`; a frame not applied leaves it as it was.
+FrameApplied applyFrame(const HostPacket& frame, Screen& screen, std::optional<std::uint32_t> lastFrame);
 std::vector<std::uint8_t> welcomePacket(Role role);
 std::vector<std::uint8_t> refusedPacket(Refusal refusal);
 std::vector<std::uint8_t> tonePacket(double startMs, double durationMs, double frequencyHz);

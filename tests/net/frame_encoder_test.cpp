@@ -40,9 +40,9 @@ TEST(FrameEncoder, MakesFreshPacketsFrameAfterFrame) {
         auto packet = encoder.encode(sequence, frames[i], previous);
         const std::vector<std::uint8_t> bytes(packet.begin(), packet.end());
         EXPECT_EQ(bytes, framePacket(sequence, frames[i], previous));
-        bool applied = false;
-        ASSERT_TRUE(readHostPacket(bytes, shown, last, applied));
-        ASSERT_TRUE(applied);
+        auto read = readHostPacket(bytes);
+        ASSERT_TRUE(read);
+        ASSERT_EQ(applyFrame(*read, shown, last), FrameApplied::yes);
         last = sequence;
         EXPECT_EQ(shown.mode, frames[i].mode);
         if (shown.mode == ScreenMode::graphics) {

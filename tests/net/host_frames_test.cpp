@@ -57,7 +57,7 @@ protected:
         transport_ = owned.get();
         inner_ = std::make_unique<WaitingBackend>(clockMs_, *transport_);
         screen_.mode = ScreenMode::graphics;
-        host_ = makeHostBackend(*inner_, std::move(owned), {"AB12CD", false, false, [this] { return clockMs_; }});
+        host_ = makeHostBackend(*inner_, std::move(owned), {"AB12CD", InnerClock::real, NoteRecord::titleOnly, [this] { return clockMs_; }});
         host_->attach(screen_);
         for (PeerId peer : kJoiners) {
             transport_->events.push_back({TransportEvent::Kind::connected, peer, 0x0100007fu, 0, {}});
@@ -80,9 +80,8 @@ protected:
         std::optional<std::uint32_t> last;
         for (const SentPacket& frame : transport_->framesTo(peer)) {
             if (frame.atMs > atMs + kRoundingMs) break;
-            bool applied = false;
-            auto packet = readHostPacket(frame.bytes, shown, last, applied);
-            if (!packet || !applied) return -1;
+            auto packet = readHostPacket(frame.bytes);
+            if (!packet || applyFrame(*packet, shown, last) != FrameApplied::yes) return -1;
             last = packet->frame;
         }
         for (std::size_t i = 0; i < drawn_.size(); ++i)

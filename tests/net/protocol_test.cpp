@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -103,6 +104,14 @@ Screen graphicsScreen(std::uint8_t fill) {
     return screen;
 }
 
+// What a frame's bytes do to `shown`, after the one numbered `lastFrame`;
+// nothing when they do not read as a host packet.
+std::optional<FrameApplied> applied(const Bytes& bytes, Screen& shown, std::optional<std::uint32_t> lastFrame) {
+    auto packet = readHostPacket(bytes);
+    if (!packet) return std::nullopt;
+    return applyFrame(*packet, shown, lastFrame);
+}
+
 TEST(Frames, AKeyframeAndTheDeltasAfterItGiveTheHostsPicture) {
     Screen first = graphicsScreen(2);
     Screen second = first;
@@ -110,19 +119,20 @@ TEST(Frames, AKeyframeAndTheDeltasAfterItGiveTheHostsPicture) {
     second.pixels[199 * kScreenWidth + 319] = 54;
 
     Screen shown;
-    bool applied = false;
-    auto packet = readHostPacket(framePacket(1, first, nullptr), shown, std::nullopt, applied);
+    const Bytes keyframe = framePacket(1, first, nullptr);
+    auto packet = readHostPacket(keyframe);
     ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->kind, HostKind::frame);
+    EXPECT_EQ(packet->frame, 1u);
     EXPECT_TRUE(packet->keyframe);
-    ASSERT_TRUE(applied);
+    ASSERT_EQ(applyFrame(*packet, shown, std::nullopt), FrameApplied::yes);
     EXPECT_EQ(shown.mode, ScreenMode::graphics);
     EXPECT_EQ(shown.pixels, first.pixels);
 
     const Bytes delta = framePacket(2, second, &first);
     EXPECT_LT(delta.size(), framePacket(2, second, nullptr).size());
     const auto version = shown.version;
-    ASSERT_TRUE(readHostPacket(delta, shown, 1u, applied));
-    ASSERT_TRUE(applied);
+    ASSERT_EQ(applied(delta, shown, 1u), FrameApplied::yes);
     EXPECT_EQ(shown.pixels, second.pixels);
     EXPECT_GT(shown.version, version);
 }
@@ -131,9 +141,7 @@ TEST(Frames, TextScreensGoWholeToo) {
     Screen text;
     text.cells[3 * kTextColumns + 4] = {'Q', 14};
     Screen shown = graphicsScreen(9);
-    bool applied = false;
-    ASSERT_TRUE(readHostPacket(framePacket(1, text, nullptr), shown, std::nullopt, applied));
-    ASSERT_TRUE(applied);
+    ASSERT_EQ(applied(framePacket(1, text, nullptr), shown, std::nullopt), FrameApplied::yes);
     EXPECT_EQ(shown.mode, ScreenMode::text);
     EXPECT_EQ(shown.cell(3, 4).character, 'Q');
     EXPECT_EQ(shown.cell(3, 4).colour, 14);
@@ -142,12 +150,9 @@ TEST(Frames, TextScreensGoWholeToo) {
 TEST(Frames, ADeltaAfterALostFrameIsNotApplied) {
     Screen first = graphicsScreen(2), second = graphicsScreen(3), third = graphicsScreen(4);
     Screen shown;
-    bool applied = false;
-    ASSERT_TRUE(readHostPacket(framePacket(1, first, nullptr), shown, std::nullopt, applied));
+    ASSERT_EQ(applied(framePacket(1, first, nullptr), shown, std::nullopt), FrameApplied::yes);
     // Frame 2 is lost; frame 3, made from it, must not mix into frame 1.
-    auto packet = readHostPacket(framePacket(3, third, &second), shown, 1u, applied);
-    ASSERT_TRUE(packet);
-    EXPECT_FALSE(applied);
+    EXPECT_EQ(applied(framePacket(3, third, &second), shown, 1u), FrameApplied::notFollowing);
     EXPECT_EQ(shown.pixels, first.pixels);
 }
 
@@ -159,32 +164,27 @@ TEST(Frames, AFrameDamagedAnywhereLeavesThePictureAsItWas) {
         Bytes damaged = packet;
         damaged[at] ^= 0x5a;
         Screen shown = before;
-        bool applied = false;
-        readHostPacket(damaged, shown, std::nullopt, applied);
-        if (!applied) {
+        if (applied(damaged, shown, std::nullopt) != FrameApplied::yes) {
             EXPECT_EQ(shown.pixels, before.pixels) << at;
         }
     }
     Screen shown = before;
-    bool applied = false;
-    EXPECT_FALSE(readHostPacket(cut(packet), shown, std::nullopt, applied));
-    EXPECT_FALSE(applied);
+    EXPECT_EQ(applied(cut(packet), shown, std::nullopt), FrameApplied::damaged);
     EXPECT_EQ(shown.pixels, before.pixels);
+    EXPECT_FALSE(readHostPacket(Bytes(packet.begin(), packet.begin() + 6)));
 }
 
 TEST(HostPackets, ToneTimesAndEndStatusComeThrough) {
-    Screen shown;
-    bool applied = false;
-    auto tone = readHostPacket(tonePacket(1234.5, 55.25, 440), shown, std::nullopt, applied);
+    auto tone = readHostPacket(tonePacket(1234.5, 55.25, 440));
     ASSERT_TRUE(tone);
     EXPECT_EQ(tone->kind, HostKind::tone);
     EXPECT_DOUBLE_EQ(tone->startMs, 1234.5);
     EXPECT_DOUBLE_EQ(tone->durationMs, 55.25);
     EXPECT_DOUBLE_EQ(tone->frequencyHz, 440);
-    auto end = readHostPacket(endPacket(3), shown, std::nullopt, applied);
+    auto end = readHostPacket(endPacket(3));
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
-    EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::welcome), 7}, shown, std::nullopt, applied));
+    EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::welcome), 7}));
 }
 
 }  // namespace

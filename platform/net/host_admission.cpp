@@ -1,0 +1,186 @@
+// Who the host lets in (host_admission.h).
+#include "platform/net/host_admission.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+namespace platform::net {
+namespace {
+
+// A peer that has not given the code by then is let go.
+constexpr double kHelloWithinMs = 3000;
+// Packets read from one peer a second; the rest are thrown away unread.
+constexpr int kPacketsPerSecond = 250;
+// This many wrong codes from one address within kStrikeWindowMs refuse it for kBlockMs.
+constexpr int kStrikesToBlock = 5;
+constexpr double kStrikeWindowMs = 60000;
+constexpr double kBlockMs = 60000;
+constexpr std::size_t kAddressesKept = 1024;
+
+}  // namespace
+
+Admission::Admission(Transport& transport, std::string code, Seats& seats, std::function<double()> realMs)
+    : transport_(transport), code_(std::move(code)), seats_(seats), realMs_(std::move(realMs)) {}
+
+void Admission::handle(const TransportEvent& event) {
+    using Kind = TransportEvent::Kind;
+    if (event.kind == Kind::connected) {
+        connected(event);
+        return;
+    }
+    auto found = peers_.find(event.peer);
+    if (found == peers_.end()) return;
+    if (event.kind == Kind::disconnected)
+        forget(found, "left");
+    else
+        received(found, event);
+}
+
+void Admission::connected(const TransportEvent& event) {
+    const double now = realMs_();
+    auto strikes = strikes_.find(event.address);
+    if (strikes != strikes_.end() && strikes->second.blockedUntilMs > now) {
+        refuse(event.peer, Refusal::tooManyTries);
+        return;
+    }
+    Peer peer;
+    peer.address = event.address;
+    peer.connectedMs = now;
+    peer.rateSecondMs = now;
+    peers_[event.peer] = peer;
+}
+
+void Admission::received(PeerAt found, const TransportEvent& event) {
+    Peer& peer = found->second;
+    if (overRate(peer)) return;
+    auto packet = event.channel == kControlChannel ? readJoinerPacket(event.data, peer.nextSequence) : std::nullopt;
+    if (!packet) {
+        drop(found, "was dropped");
+        return;
+    }
+    ++peer.nextSequence;
+    if (!peer.welcomed) {
+        if (packet->kind != JoinerKind::hello) {
+            drop(found, "was dropped");
+            return;
+        }
+        greet(found, packet->code);
+        return;
+    }
+    switch (packet->kind) {
+        case JoinerKind::hello:
+            drop(found, "was dropped");
+            return;
+        case JoinerKind::keyframeWanted:
+            seats_.keyframeWanted();
+            return;
+        case JoinerKind::key:
+            if (peer.role == Role::player) seats_.playerKey(packet->pressed, std::move(packet->key), peer.nextSequence - 1);
+            return;
+    }
+}
+
+bool Admission::overRate(Peer& peer) {
+    const double now = realMs_();
+    if (now - peer.rateSecondMs >= 1000) {
+        peer.rateSecondMs = now;
+        peer.packetsThisSecond = 0;
+    }
+    return ++peer.packetsThisSecond > kPacketsPerSecond;
+}
+
+void Admission::greet(PeerAt found, const std::string& code) {
+    Peer& peer = found->second;
+    if (!sameCode(code, code_)) {
+        strike(peer.address);
+        refuse(found->first, Refusal::wrongCode);
+        peers_.erase(found);
+        return;
+    }
+    const bool playerTaken = std::any_of(peers_.begin(), peers_.end(), [](const auto& entry) {
+        return entry.second.welcomed && entry.second.role == Role::player;
+    });
+    if (playerTaken && watchers() >= kMaxWatchers) {
+        refuse(found->first, Refusal::full);
+        peers_.erase(found);
+        return;
+    }
+    peer.welcomed = true;
+    peer.role = playerTaken ? Role::watcher : Role::player;
+    transport_.send(found->first, kControlChannel, true, welcomePacket(peer.role));
+    seats_.seated(peer.role);
+}
+
+void Admission::refuse(PeerId id, Refusal refusal) {
+    transport_.send(id, kControlChannel, true, refusedPacket(refusal));
+    transport_.disconnect(id);
+}
+
+void Admission::strike(std::uint32_t address) {
+    const double now = realMs_();
+    if (strikes_.size() >= kAddressesKept) {
+        for (auto it = strikes_.begin(); it != strikes_.end();)
+            it = now - it->second.firstMs > kStrikeWindowMs && it->second.blockedUntilMs <= now ? strikes_.erase(it)
+                                                                                                 : std::next(it);
+        if (strikes_.size() >= kAddressesKept) strikes_.erase(strikes_.begin());
+    }
+    Strikes& strikes = strikes_[address];
+    if (now - strikes.firstMs > kStrikeWindowMs) strikes = {0, now, strikes.blockedUntilMs};
+    if (++strikes.count >= kStrikesToBlock) {
+        strikes.blockedUntilMs = now + kBlockMs;
+        strikes.count = 0;
+    }
+}
+
+void Admission::dropSilentPeers() {
+    const double now = realMs_();
+    for (auto it = peers_.begin(); it != peers_.end();) {
+        auto next = std::next(it);
+        if (!it->second.welcomed && now - it->second.connectedMs > kHelloWithinMs) {
+            transport_.disconnect(it->first);
+            peers_.erase(it);
+        } else if (it->second.welcomed && transport_.silentMs(it->first) >= kSilenceTimeoutMs) {
+            drop(it, "left");
+        }
+        it = next;
+    }
+}
+
+void Admission::drop(PeerAt found, const char* what) {
+    transport_.disconnect(found->first);
+    forget(found, what);
+}
+
+void Admission::forget(PeerAt found, const char* what) {
+    const bool welcomed = found->second.welcomed;
+    const Role role = found->second.role;
+    peers_.erase(found);
+    if (welcomed) seats_.unseated(role, what);
+}
+
+bool Admission::anyoneSeated() const {
+    return std::any_of(peers_.begin(), peers_.end(), [](const auto& entry) { return entry.second.welcomed; });
+}
+
+int Admission::watchers() const {
+    return static_cast<int>(std::count_if(peers_.begin(), peers_.end(), [](const auto& entry) {
+        return entry.second.welcomed && entry.second.role == Role::watcher;
+    }));
+}
+
+std::vector<PeerId> Admission::seated() const {
+    std::vector<PeerId> ids;
+    for (const auto& [id, peer] : peers_)
+        if (peer.welcomed) ids.push_back(id);
+    return ids;
+}
+
+std::vector<PeerId> Admission::linked() const {
+    std::vector<PeerId> ids;
+    for (const auto& entry : peers_) ids.push_back(entry.first);
+    return ids;
+}
+
+}  // namespace platform::net

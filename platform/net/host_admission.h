@@ -1,0 +1,93 @@
+// Who the host lets in: the links it holds, each peer's code check and seat
+// (the first with the code plays the second player, up to kMaxWatchers more
+// watch), the strikes and blocks of an address that keeps giving wrong codes,
+// how many packets a peer may send, and letting go of strangers and joiners
+// gone silent. It reads every packet a peer sends, and hands what a seated
+// joiner asks of the game to the host through Admission::Seats.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/net/protocol.h"
+#include "platform/net/transport.h"
+
+namespace platform::net {
+
+inline constexpr int kMaxWatchers = 8;
+inline constexpr std::size_t kMaxPeers = 1 + kMaxWatchers;
+// Links taken from one address at once: every seat (friends behind one
+// router), and one more for a joiner coming back while its old link is still
+// being dropped.
+inline constexpr std::size_t kLinksPerAddress = kMaxPeers + 1;
+// Links the host holds at once, seated or not: a stranger at one address who
+// opens links and never finishes them takes at most a third, so that a
+// friend elsewhere still gets in.
+inline constexpr std::size_t kLinkSlots = 3 * kLinksPerAddress;
+
+class Admission {
+public:
+    // What the host does for the seated joiners.
+    class Seats {
+    public:
+        virtual ~Seats() = default;
+        virtual void seated(Role role) = 0;
+        // `what` says how: "left" or "was dropped".
+        virtual void unseated(Role role, const char* what) = 0;
+        virtual void keyframeWanted() = 0;
+        // A key of the second player's, numbered as the joiner numbered its packet.
+        virtual void playerKey(bool pressed, std::string key, std::uint32_t number) = 0;
+    };
+
+    Admission(Transport& transport, std::string code, Seats& seats, std::function<double()> realMs);
+
+    void handle(const TransportEvent& event);
+    // A stranger that never gave the code, and a joiner gone silent, ENet's
+    // pings and acknowledgements included, are let go.
+    void dropSilentPeers();
+
+    bool anyoneSeated() const;
+    int watchers() const;
+    std::vector<PeerId> seated() const;
+    // Every link held, seated or not.
+    std::vector<PeerId> linked() const;
+
+private:
+    struct Peer {
+        std::uint32_t address = 0;
+        double connectedMs = 0;
+        bool welcomed = false;
+        Role role = Role::watcher;
+        std::uint32_t nextSequence = 0;
+        double rateSecondMs = 0;
+        int packetsThisSecond = 0;
+    };
+    struct Strikes {
+        int count = 0;
+        double firstMs = 0;
+        double blockedUntilMs = 0;
+    };
+    using PeerAt = std::map<PeerId, Peer>::iterator;
+
+    void connected(const TransportEvent& event);
+    void received(PeerAt found, const TransportEvent& event);
+    bool overRate(Peer& peer);
+    void greet(PeerAt found, const std::string& code);
+    void refuse(PeerId id, Refusal refusal);
+    void strike(std::uint32_t address);
+    void drop(PeerAt found, const char* what);
+    void forget(PeerAt found, const char* what);
+
+    Transport& transport_;
+    std::string code_;
+    Seats& seats_;
+    std::function<double()> realMs_;
+    std::map<PeerId, Peer> peers_;
+    std::map<std::uint32_t, Strikes> strikes_;
+};
+
+}  // namespace platform::net

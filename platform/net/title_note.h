@@ -1,0 +1,30 @@
+// The host's note for its title on who is in the game: the second player's
+// name once typed (or "second player joined" until then), the latest change
+// ("a watcher left"), and how many watch.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::net {
+
+class TitleNote {
+public:
+    void playerSeated();
+    void playerGone();
+    // The game starts reading a line from the second player: a new name.
+    void nameStarted();
+    // A character the second player typed while the game reads a line;
+    // whether the name is now done, which changes the note.
+    bool typed(char c);
+
+    // The note, with `event` in place of the names when there is one.
+    std::string text(const std::string& event, int watchers) const;
+
+private:
+    bool secondPlayer_ = false;
+    bool nameDone_ = false;
+    std::string typedName_;
+};
+
+}  // namespace platform::net
