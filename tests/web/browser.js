@@ -53,7 +53,7 @@ export async function serve(roots = [webDir], pages = {}) {
 }
 
 export async function launch() {
-  const profile = mkdtempSync(path.join(tmpdir(), 'vantro-chromium-'));
+  const profile = mkdtempSync(path.join(tmpdir(), 'page-chromium-'));
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -107,7 +107,7 @@ export async function openProgram(browser, origin, file, { before, afterLoad, vi
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(`${origin}/${file}?test${tap ? '&tap' : ''}`);
   if (afterLoad) await afterLoad(page);
-  await pageWaitFor(page, () => window.vantroTest && window.vantroTest.firstPictureMs !== null, 20000,
+  await pageWaitFor(page, () => window.pageTest && window.pageTest.firstPictureMs !== null, 20000,
                     'the first picture');
   page.errors = errors;
   return page;
@@ -120,11 +120,11 @@ export async function waitForPicture(page, shot, timeoutMs, what) {
     const expected = new Uint32Array(width * height);
     const bytes = new Uint8Array(expected.buffer);
     for (let i = 0; i < width * height; ++i) bytes.set([rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 255], i * 4);
-    window.vantroExpected = { expected, width, height, frames: -1, differ: -1 };
+    window.testExpected = { expected, width, height, frames: -1, differ: -1 };
   }, shotColours(shot), shot.width, shot.height);
   const matches = () => {
-    const want = window.vantroExpected;
-    const frames = window.vantroTest.frames.length;
+    const want = window.testExpected;
+    const frames = window.pageTest.frames.length;
     if (frames === want.frames) return false;
     want.frames = frames;
     const canvas = document.getElementById('screen');
@@ -138,7 +138,7 @@ export async function waitForPicture(page, shot, timeoutMs, what) {
   try {
     await page.waitForFunction(matches, { timeout: timeoutMs, polling: 'raf' });
   } catch {
-    const differ = await page.evaluate(() => window.vantroExpected.differ);
+    const differ = await page.evaluate(() => window.testExpected.differ);
     throw new Error(`${what}: the canvas never matched the headless shot (${differ} pixels differ at the end)`);
   }
 }

@@ -17,7 +17,7 @@ const programs = {
 // Runs `program` on `script` in a fresh folder; `delayFile` is put there first
 // (bytes, or "folder" for a folder of that name, which no write can replace).
 export function runHeadless(program, script, { delayFile } = {}) {
-  const dir = mkdtempSync(path.join(tmpdir(), 'vantro-headless-'));
+  const dir = mkdtempSync(path.join(tmpdir(), 'page-headless-'));
   writeFileSync(path.join(dir, 'script'), script);
   if (delayFile === 'folder') mkdirSync(path.join(dir, 'delay.txt'));
   else if (delayFile !== undefined) writeFileSync(path.join(dir, 'delay.txt'), delayFile);

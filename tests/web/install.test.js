@@ -123,7 +123,7 @@ function pythonServer(root) {
 }
 
 test('after one visit, with the server stopped, both pages start and the guide opens', { timeout: 90000 }, async () => {
-  const site = mkdtempSync(path.join(tmpdir(), 'vantro-site-'));
+  const site = mkdtempSync(path.join(tmpdir(), 'page-site-'));
   mkdirSync(path.join(site, 'games'));
   symlinkSync(webDir, path.join(site, 'games', 'vantropong'));
   const python = await pythonServer(site);
@@ -140,12 +140,12 @@ test('after one visit, with the server stopped, both pages start and the guide o
     const rally = await openProgram(offline.browser, base, 'index.html');
     const noNetwork = await rally.evaluate(() => fetch('nothing-kept').then(() => false, () => true));
     assert.ok(noNetwork, 'the server still answers');
-    await pageWaitFor(rally, () => window.vantroTest.clock.now() > 1000, 10000, 'the game to run');
+    await pageWaitFor(rally, () => window.pageTest.clock.now() > 1000, 10000, 'the game to run');
     assert.deepEqual(rally.errors, []);
     await rally.close();
 
     const pacer = await openProgram(offline.browser, base, 'pacer.html');
-    await pageWaitFor(pacer, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
+    await pageWaitFor(pacer, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
                       "pacer's question");
     await pacer.close();
 
@@ -161,17 +161,17 @@ test('after one visit, with the server stopped, both pages start and the guide o
 });
 
 // The version's cache of the page's service worker, and what it answers for
-// vantro.css.
+// page.css.
 function keptBuild(page) {
   return page.evaluate(async () => ({
     caches: await caches.keys(),
-    css: await (await fetch('vantro.css')).text(),
+    css: await (await fetch('page.css')).text(),
   }));
 }
 
 test('a new build is kept whole under a cache of its own, and used once no page of the old one is open',
      { timeout: 90000 }, async () => {
-  const site = mkdtempSync(path.join(tmpdir(), 'vantro-builds-'));
+  const site = mkdtempSync(path.join(tmpdir(), 'page-builds-'));
   cpSync(webDir, site, { recursive: true, dereference: true });
   const builds = await serve([site]);
   servers.push(builds);
@@ -185,7 +185,7 @@ test('a new build is kept whole under a cache of its own, and used once no page 
     assert.equal(before.caches.length, 1);
 
     // The next build: one file changed, and its service worker made anew by the build's own step.
-    appendFileSync(path.join(site, 'vantro.css'), '/* the next build */\n');
+    appendFileSync(path.join(site, 'page.css'), '/* the next build */\n');
     execFileSync('cmake', [`-DDIR=${site}`, `-DTEMPLATE=${sourceDir}/platform/web/page/service_worker.js.in`,
                            `-DOUTPUT=${site}/service_worker.js`, '-P', `${sourceDir}/cmake/offline_cache.cmake`]);
     await old.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
@@ -206,4 +206,30 @@ test('a new build is kept whole under a cache of its own, and used once no page 
   } finally {
     rmSync(site, { recursive: true, force: true });
   }
+});
+
+test("a build that takes over deletes its folder's caches kept under the caches' old name, and no other folder's",
+     { timeout: 60000 }, async () => {
+  // A page of the same origin that starts no service worker plants what a
+  // player of a build from before the caches' rename still holds.
+  const builds = await serve([webDir], { '/plant.html': '<!doctype html><title>plant</title>' });
+  servers.push(builds);
+  const stranded = 'vantro-offline:/:0123456789abcdef';
+  const elsewhere = 'vantro-offline:/elsewhere/:0123456789abcdef';
+  const plant = await chromium.browser.newPage();
+  await plant.goto(`${builds.origin}/plant.html`);
+  await plant.evaluate(async (names) => {
+    for (const name of names) await (await caches.open(name)).put('page.css', new Response('/* a stranded copy */'));
+  }, [stranded, elsewhere]);
+  await plant.close();
+
+  const page = await openProgram(chromium.browser, builds.origin, 'pacer.html');
+  await pageWaitFor(page, () => navigator.serviceWorker.ready.then(() => true), 30000, 'the build kept');
+  await pageWaitFor(page, (name) => caches.keys().then((names) => !names.includes(name)), 10000,
+                    'the stranded copy to go', stranded);
+  const names = await page.evaluate(() => caches.keys());
+  assert.equal(names.length, 2, names.join(', '));
+  assert.ok(names.includes(elsewhere), "another folder's cache went");
+  assert.ok(names.some((name) => name.startsWith('offline-build:/:')), names.join(', '));
+  await page.close();
 });

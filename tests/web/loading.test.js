@@ -11,7 +11,7 @@ let site, chromium;
 // Closed after the browser, whose service worker may still be fetching from them.
 const servers = [];
 before(async () => {
-  site = mkdtempSync(path.join(tmpdir(), 'vantro-broken-'));
+  site = mkdtempSync(path.join(tmpdir(), 'page-broken-'));
   cpSync(webDir, site, { recursive: true, filter: (file) => !file.endsWith('.wasm') });
   chromium = await launch();
 });

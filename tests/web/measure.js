@@ -109,7 +109,7 @@ async function loadTimes(browser, origin) {
   const times = [];
   for (let i = 0; i < kLoads; ++i) {
     const page = await openProgram(browser, origin, 'index.html');
-    times.push(await page.evaluate(() => window.vantroTest.firstPictureMs));
+    times.push(await page.evaluate(() => window.pageTest.firstPictureMs));
     await page.close();
   }
   return times;
@@ -137,16 +137,16 @@ async function toTheMenu(page, shots) {
 // From the key's event in the page to the first picture shown after it.
 async function keyLatencies(page) {
   await page.evaluate(() => {
-    window.vantroKeys = [];
-    window.addEventListener('keydown', () => window.vantroKeys.push(performance.now()), { capture: true });
+    window.testKeys = [];
+    window.addEventListener('keydown', () => window.testKeys.push(performance.now()), { capture: true });
   });
   const latencies = [];
   for (let i = 0; i < kKeyPresses; ++i) {
-    const frames = await page.evaluate(() => window.vantroTest.frames.length);
+    const frames = await page.evaluate(() => window.pageTest.frames.length);
     await page.keyboard.press(i % 2 ? 'ArrowUp' : 'ArrowDown');
-    const shownMs = await pageWaitFor(page, (n) => window.vantroTest.frames.length > n && window.vantroTest.frames[n],
+    const shownMs = await pageWaitFor(page, (n) => window.pageTest.frames.length > n && window.pageTest.frames[n],
                                       2000, 'the changed picture', frames);
-    latencies.push(shownMs - (await page.evaluate(() => window.vantroKeys[window.vantroKeys.length - 1])));
+    latencies.push(shownMs - (await page.evaluate(() => window.testKeys[window.testKeys.length - 1])));
     await pageWaitFor(page, (ms) => performance.now() > ms, 2000, 'a pause', await page.evaluate(() => performance.now() + 200));
   }
   return latencies;
@@ -179,7 +179,7 @@ try {
   await page.keyboard.press('Enter');
   await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
   await page.keyboard.press('Space');
-  await pageWaitFor(page, () => window.vantroTest.screen.memory[window.vantroTest.screen.pixels + 85 * 320 + 5] === 54,
+  await pageWaitFor(page, () => window.pageTest.screen.memory[window.pageTest.screen.pixels + 85 * 320 + 5] === 54,
                     5000, 'the match');
   const view = await viewSize(page);
   extraPages['/bare.html'] = barePage(view);

@@ -76,7 +76,7 @@ try {
   await page.keyboard.press('Enter');
   await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
   await page.keyboard.press('Space');
-  await pageWaitFor(page, (colour) => window.vantroTest.screen.memory[window.vantroTest.screen.pixels + 85 * 320 + 5] === colour,
+  await pageWaitFor(page, (colour) => window.pageTest.screen.memory[window.pageTest.screen.pixels + 85 * 320 + 5] === colour,
                     5000, 'the match', kPaddleColour);
 
   const before = threadTicks(browser.process().pid);

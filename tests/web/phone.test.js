@@ -34,10 +34,10 @@ after(async () => {
 });
 
 // A stand-in for the Gamepad API, set before the page's scripts: no pad until
-// the test plugs one in (window.vantroPad).
+// the test plugs one in (window.testPad).
 function fakeGamepads() {
-  window.vantroPad = null;
-  navigator.getGamepads = () => [window.vantroPad];
+  window.testPad = null;
+  navigator.getGamepads = () => [window.testPad];
 }
 
 async function openPhone(options = {}) {
@@ -74,7 +74,7 @@ async function tap(page, selector) {
 // the run of one colour as long as a paddle (51 rows), which the court's
 // colour around it is not.
 function paddleTopIn(column) {
-  const { memory, pixels } = window.vantroTest.screen;
+  const { memory, pixels } = window.pageTest.screen;
   const at = (row) => memory[pixels + row * 320 + column];
   for (let top = 0; top < 200;) {
     let end = top;
@@ -160,10 +160,10 @@ test('rally on a phone: typed with its keyboard, played with taps, muted', { tim
 
   await toTheMenu(page);
   // The intro's tones were asked for and played, in silence.
-  const asked = await page.evaluate(() => window.vantroTest.tones.filter((t) => t.hz > 0).length);
+  const asked = await page.evaluate(() => window.pageTest.tones.filter((t) => t.hz > 0).length);
   assert.ok(asked >= 10, `the intro asked for ${asked} tones`);
   const { samples } = await page.evaluate(async () => {
-    const { samples } = await window.vantroTest.host.keptSamples();
+    const { samples } = await window.pageTest.host.keptSamples();
     return { samples: Array.from(samples) };
   });
   assert.ok(samples.length > 48000, 'no output of the sound was kept');
@@ -195,7 +195,7 @@ test('rally on a phone: typed with its keyboard, played with taps, muted', { tim
   assert.ok(first > 10, `one press took the paddle to ${first}`);
   assert.ok(Date.now() - pressed >= 400, 'the paddle went on before the repeat delay');
   await fingers(page, []);
-  await pageWaitFor(page, () => window.vantroTest.host.keys.held.size === 0, 2000, 'the key to be let go');
+  await pageWaitFor(page, () => window.pageTest.host.keys.held.size === 0, 2000, 'the key to be let go');
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -225,13 +225,13 @@ test('rally on a tablet: two players, a finger each; a gamepad', { timeout: 1200
   await page.evaluate(() => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
     buttons[13] = { pressed: true, value: 1 };
-    window.vantroPad = { connected: true, axes: [0, 0, 0, 0], buttons };
+    window.testPad = { connected: true, axes: [0, 0, 0, 0], buttons };
     window.dispatchEvent(new Event('gamepadconnected'));
   });
   await waitForPaddle(page, kLeftColumn, '>=', 140, 'the pad to move the paddle down');
   assert.equal(await page.evaluate(() => document.getElementById('pad-left').hidden), true);
-  await page.evaluate(() => (window.vantroPad.buttons[13] = { pressed: false, value: 0 }));
-  await pageWaitFor(page, () => window.vantroTest.host.keys.held.size === 0, 2000, 'the pad to let go');
+  await page.evaluate(() => (window.testPad.buttons[13] = { pressed: false, value: 0 }));
+  await pageWaitFor(page, () => window.pageTest.host.keys.held.size === 0, 2000, 'the pad to let go');
   await tap(page, '#touch');
   assert.equal(await page.evaluate(() => document.getElementById('pad-left').hidden), false);
 
@@ -244,9 +244,9 @@ test('rally on a tablet: two players, a finger each; a gamepad', { timeout: 1200
   await fingers(page, [{ ...up, id: 1 }, { ...eight, id: 2 }]);
   await waitForPaddle(page, kLeftColumn, '<', low, 'the left paddle to go up');
   await waitForPaddle(page, kRightColumn, '<=', 10, 'the right paddle to go up');
-  assert.equal(await page.evaluate(() => window.vantroTest.host.keys.held.size), 2);
+  assert.equal(await page.evaluate(() => window.pageTest.host.keys.held.size), 2);
   await fingers(page, []);
-  await pageWaitFor(page, () => window.vantroTest.host.keys.held.size === 0, 2000, 'both keys to be let go');
+  await pageWaitFor(page, () => window.pageTest.host.keys.held.size === 0, 2000, 'both keys to be let go');
 
   assert.deepEqual(page.errors, []);
   await page.close();

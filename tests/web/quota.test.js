@@ -63,17 +63,17 @@ test("a storage full of other keys still stores pacer's delay, and rally runs wi
   await filler.close();
 
   const pacer = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html');
-  await pageWaitFor(pacer, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
+  await pageWaitFor(pacer, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
                     "pacer's question");
   await pacer.keyboard.type('250');
   await pacer.keyboard.press('Enter');
   await pageWaitFor(pacer, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
-  assert.doesNotMatch(await pacer.evaluate(() => window.vantroTest.screenText()), /access error/);
+  assert.doesNotMatch(await pacer.evaluate(() => window.pageTest.screenText()), /access error/);
   assert.equal(await pacer.evaluate((key) => localStorage.getItem(key), kStorageKey), bytes);
   await pacer.close();
 
   const rally = await openProgram(session.chromium.browser, session.server.origin, 'index.html');
-  await pageWaitFor(rally, () => window.vantroTest.clock.now() > 9000, 20000, 'the end of the intro');
+  await pageWaitFor(rally, () => window.pageTest.clock.now() > 9000, 20000, 'the end of the intro');
   await waitForPicture(rally, shots.prompt, 20000, 'the name prompt');
   await rally.keyboard.type('Ada');
   await rally.keyboard.press('Enter');

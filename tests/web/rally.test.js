@@ -34,7 +34,7 @@ after(async () => {
 // What the page's sound put out, laid out on the program's clock from `fromMs` on.
 async function keptSamples(page) {
   const { fromMs, text } = await page.evaluate(async () => {
-    const { fromMs, samples } = await window.vantroTest.host.keptSamples();
+    const { fromMs, samples } = await window.pageTest.host.keptSamples();
     let binary = '';
     const bytes = new Uint8Array(samples.buffer);
     for (let i = 0; i < bytes.length; i += 8192) binary += String.fromCharCode(...bytes.subarray(i, i + 8192));
@@ -47,12 +47,12 @@ async function keptSamples(page) {
 // Serves again whenever a point is over, until the program has asked for
 // `count` tones since `fromMs` (program clock); gives those tones.
 async function serveUntilTones(page, fromMs, count) {
-  const asked = () => page.evaluate((from) => window.vantroTest.tones.filter((t) => t.startMs >= from && t.hz > 0),
+  const asked = () => page.evaluate((from) => window.pageTest.tones.filter((t) => t.startMs >= from && t.hz > 0),
                                     fromMs);
   for (let tries = 0; tries < 60 && (await asked()).length < count; ++tries) {
     await page.keyboard.press('Space');
     try {
-      await pageWaitFor(page, (from, n) => window.vantroTest.tones.filter((t) => t.startMs >= from && t.hz > 0).length >= n,
+      await pageWaitFor(page, (from, n) => window.pageTest.tones.filter((t) => t.startMs >= from && t.hz > 0).length >= n,
                         500, 'more tones', fromMs, count);
     } catch {
       // not yet: serve again
@@ -68,14 +68,14 @@ function keepDownloads() {
     fetch(this.href).then((r) => r.arrayBuffer()).then((buffer) => {
       let binary = '';
       for (const b of new Uint8Array(buffer)) binary += String.fromCharCode(b);
-      window.vantroSaved = { name, bytes: btoa(binary) };
+      window.testSaved = { name, bytes: btoa(binary) };
     });
   };
 }
 
 function waitForWipe(page, fromMs) {
   return pageWaitFor(page, (fromMs) => {
-    const changes = window.vantroTest.changes.filter((c) => c.ms >= fromMs);
+    const changes = window.pageTest.changes.filter((c) => c.ms >= fromMs);
     const red = changes.findIndex((c) => c.bottom === 40);
     return red >= 0 && changes.slice(red).some((c) => c.bottom === 0);
   }, 10000, 'the end of the title wipe', fromMs);
@@ -108,13 +108,13 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
 
   // F12 saves the picture as the desktop does: the same indices, the palette.
   await page.keyboard.press('F12');
-  const png = await pageWaitFor(page, () => window.vantroSaved && window.vantroSaved.bytes, 5000, 'the screenshot');
+  const png = await pageWaitFor(page, () => window.testSaved && window.testSaved.bytes, 5000, 'the screenshot');
   const saved = readIndexedPng(Buffer.from(png, 'base64'));
   const prompt = headless.shot('prompt');
   assert.deepEqual([saved.width, saved.height], [320, 200]);
   assert.ok(Buffer.from(saved.indices).equals(Buffer.from(prompt.indices)), 'the screenshot differs from the screen');
   assert.ok(Buffer.from(saved.palette).equals(Buffer.from(prompt.palette)), 'the screenshot has another palette');
-  assert.match(await page.evaluate(() => window.vantroSaved.name), /^rally-0001\.png$/);
+  assert.match(await page.evaluate(() => window.testSaved.name), /^rally-0001\.png$/);
   // The page says what it saved, for a moment.
   await pageWaitFor(page, () => !document.getElementById('note').hidden, 2000, 'the note on the screenshot');
   assert.equal(await page.evaluate(() => document.getElementById('note').textContent), 'saved rally-0001.png');
@@ -139,14 +139,14 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
     }
   }
   await new Promise((resolve) => setTimeout(resolve, 300));
-  const changed = await page.evaluate((from) => window.vantroTest.changes.filter((c) => c.ms >= from).length, f9Ms);
+  const changed = await page.evaluate((from) => window.pageTest.changes.filter((c) => c.ms >= from).length, f9Ms);
   assert.equal(changed, 0, 'F9 reached the program: the picture changed');
   await waitForPicture(page, headless.shot('greeting'), 1000, 'the greeting after F9');
   const spaceMs = await page.evaluate(() => performance.now());
   await page.keyboard.press('Space');
   await waitForWipe(page, spaceMs);
   await waitForPicture(page, headless.shot('menu'), 10000, 'the main menu');
-  const length = wipeLength(await page.evaluate(() => window.vantroTest.changes), spaceMs);
+  const length = wipeLength(await page.evaluate(() => window.pageTest.changes), spaceMs);
   // About its second: a change is seen at the page's next display frame, and a
   // busy machine delays some more. How closely the page keeps the pace is the
   // pacing benchmark's to measure (docs/performance.md).
@@ -164,22 +164,22 @@ test('rally: start-up, menu, tones, wipe and a match with real keys', { timeout:
   await waitForWipe(page, enterMs);
   await page.keyboard.press('Space');
   await pageWaitFor(page, (colour) => {
-    const { memory, pixels } = window.vantroTest.screen;
+    const { memory, pixels } = window.pageTest.screen;
     return memory[pixels + 85 * 320 + 5] === colour && memory[pixels + 110 * 320 + 5] === colour;
   }, 10000, 'the paddle at the serve', kPaddleColour);
   await page.keyboard.down('ArrowUp');
   await pageWaitFor(page, (colour) => {
-    const { memory, pixels } = window.vantroTest.screen;
+    const { memory, pixels } = window.pageTest.screen;
     return memory[pixels + 110 * 320 + 5] !== colour && memory[pixels + 40 * 320 + 5] === colour;
   }, 5000, 'the paddle to move up', kPaddleColour);
   await page.keyboard.up('ArrowUp');
 
   // The bounces' tones, each asked for with nothing else queued, sound whole
   // and when the program asked for them (on its clock, lead included).
-  const bounces = await serveUntilTones(page, await page.evaluate(() => window.vantroTest.clock.now()), 3);
+  const bounces = await serveUntilTones(page, await page.evaluate(() => window.pageTest.clock.now()), 3);
   assert.equal(bounces.length, 3, 'the match made fewer than three tones');
   const lastEndMs = bounces[2].startMs + bounces[2].durationMs;
-  await pageWaitFor(page, (ms) => window.vantroTest.clock.now() > ms, 5000, 'the last tone to be sent', lastEndMs + 50);
+  await pageWaitFor(page, (ms) => window.pageTest.clock.now() > ms, 5000, 'the last tone to be sent', lastEndMs + 50);
   const kept = await keptSamples(page);
   const heard = toneRuns(kept.samples, 48000).map((run) => ({ ...run, startMs: run.startMs + kept.fromMs }));
   for (const tone of bounces) {

@@ -34,7 +34,7 @@ function pythonServer(root) {
 }
 
 before(async () => {
-  site = mkdtempSync(path.join(tmpdir(), 'vantro-site-'));
+  site = mkdtempSync(path.join(tmpdir(), 'page-site-'));
   mkdirSync(path.join(site, 'games'));
   symlinkSync(webDir, path.join(site, 'games', 'vantropong'));
   server = await pythonServer(site);
@@ -55,10 +55,10 @@ test('pacer from a sub-path of a plain static server: its modules, its sound and
   const page = await openProgram(chromium.browser, server.origin, 'games/vantropong/pacer.html', { tap: true });
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
-  await pageWaitFor(page, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
+  await pageWaitFor(page, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
                     "pacer's question");
   await page.keyboard.type('250');
-  await pageWaitFor(page, () => window.vantroTest.host.sound.tap !== undefined, 5000, 'the tap on the sound');
+  await pageWaitFor(page, () => window.pageTest.host.sound.tap !== undefined, 5000, 'the tap on the sound');
   await page.keyboard.press('Enter');
   await pageWaitFor(page, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
   assert.equal(await page.evaluate(() => localStorage.getItem('vantropong:delay.txt')), bytes);

@@ -29,10 +29,10 @@ function openRally(entries) {
 // The loudest sample the page put out once the intro's tones were asked, and
 // that its output was kept for the whole intro's time of them, heard or not.
 async function introPeak(page) {
-  await pageWaitFor(page, (n) => window.vantroTest.tones.filter((t) => t.hz > 0).length >= n &&
-                                 window.vantroTest.clock.now() > 11500, 20000, "the intro's tones", kIntroTones);
+  await pageWaitFor(page, (n) => window.pageTest.tones.filter((t) => t.hz > 0).length >= n &&
+                                 window.pageTest.clock.now() > 11500, 20000, "the intro's tones", kIntroTones);
   const { peak, seconds } = await page.evaluate(async () => {
-    const { samples } = await window.vantroTest.host.keptSamples();
+    const { samples } = await window.pageTest.host.keptSamples();
     return { peak: samples.reduce((loudest, s) => Math.max(loudest, Math.abs(s)), 0), seconds: samples.length / 48000 };
   });
   assert.ok(seconds > 8, `only ${seconds} s of the sound's output was kept`);
@@ -103,7 +103,7 @@ test('stored settings are read as UTF-8: a mute beside a comment in German silen
 test('stored settings that do not parse are one line naming the key and the line, and the defaults',
      { timeout: 30000 }, async () => {
   const page = await openRally({ [kSettingsKey]: 'mute = true\nfullscreen = = true\n' });
-  await pageWaitFor(page, () => window.vantroTest.clock.now() > 500, 5000, 'the start');
+  await pageWaitFor(page, () => window.pageTest.clock.now() > 500, 5000, 'the start');
   assert.equal(page.stderr.length, 1, page.stderr.join('\n'));
   assert.match(page.stderr[0], /^rally: vantropong:settings\.toml:2: .*; the file is ignored$/);
   assert.ok(await introPeak(page) > 0.1, 'muted by a file that was ignored');

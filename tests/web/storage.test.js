@@ -20,19 +20,19 @@ function blockStorage() {
 }
 
 function screenText(page) {
-  return page.evaluate(() => window.vantroTest.screenText());
+  return page.evaluate(() => window.pageTest.screenText());
 }
 
 async function typeDelay(page) {
-  await pageWaitFor(page, () => window.vantroTest.screenText().includes('What delay do you prefer'), 10000,
+  await pageWaitFor(page, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
                     "pacer's question");
   await page.keyboard.type('250');
   await page.keyboard.press('Enter');
 }
 
 async function toTheMenu(page, menuShot) {
-  await pageWaitFor(page, () => window.vantroTest.screenText !== undefined, 1000, 'the test hooks');
-  await pageWaitFor(page, () => window.vantroTest.clock.now() > 9000, 20000, 'the end of the intro');
+  await pageWaitFor(page, () => window.pageTest.screenText !== undefined, 1000, 'the test hooks');
+  await pageWaitFor(page, () => window.pageTest.clock.now() > 9000, 20000, 'the end of the intro');
   await waitForPicture(page, menuShot.prompt, 20000, 'the name prompt');
   await page.keyboard.type('Ada');
   await page.keyboard.press('Enter');
@@ -86,7 +86,7 @@ test('blocked storage: pacer reports the failed write and loses nothing, rally s
 
   const pacer = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html', { before: blockStorage });
   await typeDelay(pacer);
-  await pageWaitFor(pacer, () => window.vantroTest.screenText().includes('Path/File access error'), 5000,
+  await pageWaitFor(pacer, () => window.pageTest.screenText().includes('Path/File access error'), 5000,
                     'the error report');
   assert.equal(await screenText(pacer), report);
   await pacer.keyboard.press('Space');
@@ -103,15 +103,15 @@ test("a hidden tab stops the program's clock", { timeout: 30000 }, async () => {
   const other = await session.chromium.browser.newPage();
   await other.bringToFront();
   await pageWaitFor(page, () => document.visibilityState === 'hidden', 5000, 'the tab to be hidden');
-  const hiddenAt = await page.evaluate(() => ({ clock: window.vantroTest.clock.now(), real: performance.now() }));
+  const hiddenAt = await page.evaluate(() => ({ clock: window.pageTest.clock.now(), real: performance.now() }));
   await pageWaitFor(page, (real) => performance.now() - real > 500, 5000, 'half a second', hiddenAt.real);
-  const stillHidden = await page.evaluate(() => window.vantroTest.clock.now());
+  const stillHidden = await page.evaluate(() => window.pageTest.clock.now());
   await page.bringToFront();
   await pageWaitFor(page, () => document.visibilityState === 'visible', 5000, 'the tab to be shown');
-  const shownAt = await page.evaluate(() => window.vantroTest.clock.now());
+  const shownAt = await page.evaluate(() => window.pageTest.clock.now());
   assert.equal(stillHidden, hiddenAt.clock);
   assert.ok(shownAt - hiddenAt.clock < 100, `the clock moved ${shownAt - hiddenAt.clock} ms while hidden`);
-  await pageWaitFor(page, (from) => window.vantroTest.clock.now() > from + 50, 5000, 'the clock to go on', shownAt);
+  await pageWaitFor(page, (from) => window.pageTest.clock.now() > from + 50, 5000, 'the clock to go on', shownAt);
   await other.close();
   await page.close();
 });

@@ -2,7 +2,7 @@
 // page draws it), smooth and crt. F9 turns to the next and never reaches the
 // program. The page's own drawing is left as it is: smooth draws the
 // program's screen afresh over it, smoothed all the way, at every frame; crt
-// is the style sheet's (vantro.css), lines darkened over the sharp picture.
+// is the style sheet's (page.css), lines darkened over the sharp picture.
 (() => {
   const kModes = ['sharp', 'smooth', 'crt'];
   const stage = document.getElementById('stage');

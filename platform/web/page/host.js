@@ -4,7 +4,7 @@
 // storage.js, controls.js, answer.js, touch.js, pads.js), and the page's
 // events handed on to them. With
 // "?test" in the address it also keeps what the tests look at
-// (window.vantroTest), and with "&tap" too what its sound puts out.
+// (window.pageTest), and with "&tap" too what its sound puts out.
 import { delay, ProgramClock } from './clock.js';
 import { AnswerField } from './answer.js';
 import { PageControls } from './controls.js';
@@ -33,7 +33,7 @@ export class Host {
     this.over = false;
     this.test = testing ? { frames: [], changes: [], tones: [], firstPictureMs: null, clock: this.clock, host: this } : null;
     if (this.test) {
-      window.vantroTest = this.test;
+      window.pageTest = this.test;
       this.test.screenText = () => {
         const { memory, cells } = this.test.screen;
         const rows = [];
