@@ -1,7 +1,10 @@
 // Network play end to end: a headless host and a headless joiner on 127.0.0.1,
 // each on a key script, the host's clock following the real one from its start
 // and the joiner's from its welcome, which comes at once: the two scripts' times
-// fall close together.
+// fall close together. The NetworkMatch cases play into a match, some 25 s of
+// real time each (the intro alone is 11 s), so they carry a label of their own
+// (tests/CMakeLists.txt) that the quick preset leaves out; the NetworkPlay
+// cases take seconds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +54,7 @@ std::vector<std::string> keyNames(const std::vector<net_run::TimedKey>& keys) {
     return names;
 }
 
-TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
+TEST(NetworkMatch, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
     // The host's court is shot well between the court being drawn, some 0.7 s
     // after the joiner's Enter, and the joiner's serve a second after its own
     // shot: the joiner's clock starts a few milliseconds after the host's.
@@ -110,7 +113,7 @@ TEST(NetworkPlay, TheJoinerNamesAndMovesTheSecondPlayerAndSeesTheHostsPicture) {
     EXPECT_EQ(paddleTop(*hostMoved, 4, 54), 60);
 }
 
-TEST(NetworkPlay, OverALossyPathNoKeyIsLostOrDoubledAndEveryPictureIsWhole) {
+TEST(NetworkMatch, OverALossyPathNoKeyIsLostOrDoubledAndEveryPictureIsWhole) {
     const std::string hostScript = std::string(kToTheNamePrompt) + "8500 shot moved\n300 close\n";
     net_run::Running host({"--host", "0"}, hostScript, kSlowBall, {net_run::kPaceLogVariable});
     auto hosting = host.hosting();
@@ -176,7 +179,7 @@ TEST(NetworkPlay, OverALossyPathNoKeyIsLostOrDoubledAndEveryPictureIsWhole) {
     EXPECT_GT(lastPlace, firstPlace);
 }
 
-TEST(NetworkPlay, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {
+TEST(NetworkMatch, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {
     // The joiner is killed about 19 s in, during the first point; by 24 s it
     // has been dropped, and the game goes on: the ball still moves (or the next
     // serve comes, after a Space a point in play ignores).
@@ -204,7 +207,9 @@ TEST(NetworkPlay, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {
 }
 
 TEST(NetworkPlay, AWrongCodeIsRefused) {
-    net_run::Running host({"--host", "0"}, std::string(kToTheNamePrompt) + "3000 close\n", kSlowBall);
+    // The host admits joiners from its start, the intro included, so it need
+    // not reach the match; it stays up well past the joiner's refusal.
+    net_run::Running host({"--host", "0"}, "3000 close\n", kSlowBall);
     auto hosting = host.hosting();
     ASSERT_TRUE(hosting) << host.finish(5).describe();
     std::string wrong = hosting->second;
