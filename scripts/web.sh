@@ -29,5 +29,6 @@ if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; the
   cmake --preset default >/dev/null
   cmake --build --preset default --target rally pacer
 fi
+# tests/web/run.js, not node --test: Node 18 has no --test-concurrency for JOBS.
 cd tests/web
-node --test ${JOBS:+--test-concurrency="$JOBS"}
+node run.js

@@ -11,7 +11,7 @@
 # Usage: package_test.sh SOURCE_DIR VERSION
 set -u
 . "$(dirname "$0")/menu_delay.sh"
-. "$(dirname "$0")/needs.sh"
+. "$(dirname "$0")/clean_root.sh"
 needs dpkg-deb=dpkg readelf=binutils lintian=lintian appstreamcli=appstream \
       desktop-file-validate=desktop-file-utils || exit 1
 source="$(realpath "$1")"
@@ -19,18 +19,7 @@ version="$2"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work="$(mktemp -d)"
-root="$work/root"
-
-# The root's mounts go before its files; if one will not go, the files stay
-# (removing them would reach into the machine's own /dev).
-cleanup() {
-  local mounted=0
-  for m in dev/pts dev proc; do
-    if mountpoint -q "$root/$m" 2>/dev/null; then umount "$root/$m" || umount -l "$root/$m" || mounted=1; fi
-  done
-  if [ "$mounted" = 0 ]; then rm -rf --one-file-system "$work"; else echo "left $work: a mount would not go"; fi
-}
-trap cleanup EXIT
+trap 'clean_root_close && rm -rf --one-file-system "$work"' EXIT
 
 deb="$("$source/scripts/package.sh" | tail -1)" && [ -f "$deb" ] || { echo "FAIL: scripts/package.sh made no package"; exit 1; }
 echo "package: $deb"
@@ -80,30 +69,10 @@ if [ "$(id -u)" != 0 ]; then
 fi
 
 # The clean root, from the cache or made once.
-cache="$source/build/clean-root/bookworm-minbase.tar"
-mirror="$(grep -hoE '(URIs:|^deb) +[a-z]+://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
-          awk '{ print $2 }' | head -1)"
-mirror="${mirror:-http://deb.debian.org/debian}"
-mkdir -p "$root"
-if [ ! -f "$cache" ]; then
-  needs debootstrap=debootstrap || exit 1
-  echo "making the clean root from $mirror (once; kept in $cache)"
-  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-    { tail -20 "$work/debootstrap.log"; echo "FAIL: debootstrap"; exit 1; }
-  chroot "$root" apt-get clean
-  mkdir -p "$(dirname "$cache")"
-  tar -C "$root" -cf "$cache.part" . && mv "$cache.part" "$cache"
-else
-  tar -C "$root" -xf "$cache"
-fi
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc" && mount --bind /dev "$root/dev" && mount --bind /dev/pts "$root/dev/pts" ||
-  { echo "FAIL: cannot mount /proc, /dev and /dev/pts in the clean root"; exit 1; }
-inside() { chroot "$root" env -i PATH=/usr/games:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
-
+clean_root_open "$source" "$work" || exit 1
 cp "$deb" "$root/tmp/vantropong.deb"
-{ inside apt-get update -qq && inside apt-get install -y -qq --no-install-recommends /tmp/vantropong.deb; } >"$work/apt.log" 2>&1 ||
-  { tail -20 "$work/apt.log"; echo "FAIL: apt-get cannot install the package in a clean root"; exit 1; }
+clean_root_apt install -y -qq --no-install-recommends /tmp/vantropong.deb ||
+  { echo "FAIL: apt-get cannot install the package in a clean root"; exit 1; }
 
 [ "$(inside rally --version)" = "rally (VantroPong 3.2) $version" ] || fail "rally --version says '$(inside rally --version)'"
 inside rally >"$work/out" 2>"$work/err"
