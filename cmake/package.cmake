@@ -7,11 +7,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vantropong)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${RALLY_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "classic PC table-tennis game")
-set(CPACK_PACKAGE_DESCRIPTION "A faithful re-creation of a small classic PC table-tennis game on a\n\
-320 x 200 picture in 256 palette colours, with keyboard play and square-wave\n\
-tones. One player climbs a ladder of 25 computer opponents, two players share\n\
-one keyboard, or a demo plays itself.\n\
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "table-tennis game with a ladder of 25 computer opponents")
+set(CPACK_PACKAGE_DESCRIPTION "A small table-tennis game on a 320 x 200 picture in 256 palette colours,\n\
+with keyboard play and square-wave tones. One player climbs a ladder of 25\n\
+computer opponents, two players share one keyboard, or a demo plays itself.\n\
 .\n\
 The package holds the game, rally, and its speed setting, pacer, which stores\n\
 the delay count that the game reads at start.")
