@@ -157,6 +157,9 @@ constexpr std::string_view kHelpAfterStartFolder =
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
     "  RALLY_PACE_LOG   append a line for every pacing loop to this file (start, asked, return)\n"
+#ifdef RALLY_NETWORK_PLAY
+    "  RALLY_NET_LOG    with --host or --join, log the times of frames and keys to this file\n"
+#endif
     "Exit status:\n"
     "  0  ended through the credits, or the window was closed\n"
     "  1  no window could be opened, the program failed, or memory or output ran out\n"

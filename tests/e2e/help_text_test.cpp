@@ -42,7 +42,7 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
                                         "F9", "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
                                         "rally-NNNN.png", ".local/share", "XDG_DATA_HOME", "Pictures/VantroPong",
                                         "xdg-user-dir PICTURES", "settings.toml", "vantropong/settings.toml",
-                                        "XDG_CONFIG_HOME"};
+                                        "XDG_CONFIG_HOME", "RALLY_PACE_LOG"};
     // Every key of the settings file, where the file is described.
     const auto between = [](const std::string& text, const std::string& from, const std::string& to) {
         const std::size_t start = text.find(from);
@@ -65,6 +65,11 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
     const std::string padLine = help.substr(pads + 1, help.find('\n', pads + 1) - pads - 1);
     for (const char* control : {"D-pad", "left stick", "A Enter", "B/Back Escape", "Start P", "pad 2 up/down 8/2"})
         EXPECT_NE(padLine.find(control), std::string::npos) << control << " is not in: " << padLine;
+    // The network log's variable where the build plays over the network.
+    if (help.find("--host [PORT]") != std::string::npos) {
+        EXPECT_NE(help.find("\n  RALLY_NET_LOG "), std::string::npos) << "RALLY_NET_LOG is missing from --help";
+        EXPECT_NE(manual.find("RALLY_NET_LOG"), std::string::npos) << "RALLY_NET_LOG is missing from rally(6)";
+    }
     for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  128+N  "})
         EXPECT_NE(help.find(std::string("\n") + status), std::string::npos) << "exit status" << status;
 }
