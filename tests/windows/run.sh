@@ -16,7 +16,8 @@
 #   7. pacer.exe in Wine's console, typed into through tmux: the screen, the
 #      keys, Enter and Ctrl+C. A lone Escape does not come through tmux to
 #      Wine's console; the plain-lines runs cover it;
-#   8. the zip's text files with Windows's line ends;
+#   8. the zip's text files with Windows's line ends, and its guide a page
+#      with its tables, every picture it shows and no Linux-only text;
 #   9. names outside the ANSI code page (Cyrillic, CJK and an emoji) in the
 #      headless variables, RALLY_PACE_LOG and the arguments: the files made
 #      where they were named, and the names as given in the messages.
@@ -262,7 +263,8 @@ wait_until 10 test -s "$work/console/status" || fail "console: Ctrl+C did not en
 console kill-server 2>/dev/null
 pass "console"
 
-# 8. The zip's text files have Windows's line ends, every line of them.
+# 8. The zip's text files have Windows's line ends, every line of them, and its
+# guide is a page of its own with the Windows build's text.
 begin_part
 zip_file="$(ls "$cross"/VantroPong-*-win64.zip 2>/dev/null | head -1)"
 for text in README.txt LICENSE.txt; do
@@ -274,7 +276,23 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 sys.exit(0 if data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") else 1)
 CHECK
 done
-pass "zip text files"
+python3 - "$zip_file" <<'CHECK' || fail "zip: guide.html"
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    names = z.namelist()
+    page = next(n for n in names if n.endswith("/guide.html"))
+    folder = page[: -len("guide.html")]
+    text = z.read(page).decode("utf-8")
+problems = [f"no {what}" for what, found in (("table", "<table>" in text), ("style", "<style>" in text)) if not found]
+pictures = re.findall(r'<img src="([^"]+)"', text)
+problems += [f"no picture {p}" for p in pictures if folder + p not in names] + ([] if pictures else ["no pictures"])
+problems += [f"Linux-only text {w!r}" for w in ("desktop menu", ".local/share", ".config", "XDG_") if w in text]
+problems += [f"Markdown left: {w!r}" for w in ("| --- |", "|---|", "```") if w in text]
+if "%APPDATA%" not in text: problems.append("no %APPDATA%")
+print("\n".join(problems))
+sys.exit(1 if problems else 0)
+CHECK
+pass "zip text files and guide"
 
 # 9. Names outside the ANSI code page: Cyrillic, CJK and an emoji together,
 # which no language's code page holds, and which the narrow environment and
