@@ -2,9 +2,10 @@
 // packets, each a peer byte (which peer, and whether it connects or leaves
 // first), a length byte and that many bytes; they reach a host backend through
 // a transport of the fuzzer's own, with the game asking in turn for nothing,
-// typing and the paddle. The host must never fail, and the game must get no key
-// but what the second player may give at that moment. Each packet read on its
-// own must also be one the joiner's writer makes byte for byte.
+// typing and its keys for up and down. The host must never fail, and the game
+// must get no key but what the second player may give at that moment, never
+// an Escape. Each packet read on its own must also be one the joiner's writer
+// makes byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Screen screen;
     auto host = makeHostBackend(inner, std::move(transportOwned), {"AB12CD"});
     host->attach(screen);
-    const RemoteInput moments[] = {RemoteInput::none, RemoteInput::typing, RemoteInput::paddle};
+    const RemoteInput moments[] = {RemoteInput::none, RemoteInput::typing, RemoteInput::upDown};
     std::size_t at = 0;
     int turn = 0;
     while (at + 2 <= size) {
@@ -80,13 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {TransportEvent::Kind::received, peer, 0, (who & 0x20) ? 1 : 0, {bytes.begin(), bytes.end()}});
         if ((who & 0xc0) == 0x80) transport.events.push_back({TransportEvent::Kind::disconnected, peer, 0, 0, {}});
         const RemoteInput remote = moments[(turn++ / 7) % 3];
-        host->inputWanted({false, false, remote});
+        // The keys for up and down are the game's choice, which changes now and then.
+        const RemoteUpDown named = (turn / 21) % 2 ? RemoteUpDown{"w", "s"} : RemoteUpDown{"8", "2"};
+        const RemoteUpDown upDown = remote == RemoteInput::upDown ? named : RemoteUpDown{};
+        host->inputWanted({false, false, remote, upDown});
         host->polled();
         for (const KeyEvent& key : host->takeKeyEvents()) {
             // A release may come after the moment changed: the held key let go.
             if (!key.pressed) continue;
-            if (remote == RemoteInput::none) __builtin_trap();
-            if (remote == RemoteInput::paddle && key.code != "8" && key.code != "2") __builtin_trap();
+            if (remote == RemoteInput::none || key.code == "\x1b") __builtin_trap();
+            if (remote == RemoteInput::upDown && key.code != upDown.up && key.code != upDown.down) __builtin_trap();
             if (remote == RemoteInput::typing && key.code.size() != 1) __builtin_trap();
         }
         host->sound(inner.now, 1, 440);

@@ -29,16 +29,24 @@ struct KeyEvent {
 // What the program waits for from its players, for backends that offer more
 // than the keyboard in front of them: a phone's own keyboard while a typed
 // answer is wanted, a second player on another computer who types a name or
-// moves a paddle. The keys themselves still come as key events.
+// moves up and down. The keys themselves still come as key events.
 enum class RemoteInput {
     none,    // a second player elsewhere gives nothing
     typing,  // ... types the answer the line input is reading
-    paddle,  // ... moves the second paddle
+    upDown,  // ... gives the program's own keys for up and down (RemoteUpDown)
+};
+// The codes the program reads for a second player's up and down: what that
+// player's Up and Down give, and the keys themselves.
+struct RemoteUpDown {
+    std::string up;
+    std::string down;
+    bool operator==(const RemoteUpDown&) const = default;
 };
 struct InputWanted {
     bool typing = false;   // the line input is reading a typed answer
     bool number = false;   // ... a number (with its signs, point and &H or &O forms)
     RemoteInput remote = RemoteInput::none;
+    RemoteUpDown upDown = {};  // what remote == upDown gives
     bool operator==(const InputWanted&) const = default;
 };
 

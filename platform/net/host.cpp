@@ -124,7 +124,7 @@ public:
     void inputWanted(const InputWanted& wanted) override {
         if (wanted.remote != remote_ && wanted.remote == RemoteInput::typing) note_.nameStarted();
         remote_ = wanted.remote;
-        keys_.wanted(wanted.remote, inner_.nowMs());
+        keys_.wanted(wanted, inner_.nowMs());
         inner_.inputWanted(wanted);
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }

@@ -4,25 +4,34 @@
 #include <optional>
 #include <utility>
 
+#include "platform/input/key_codes.h"
+
 namespace platform::net {
 namespace {
 
-// The second player's keys, apart from the host's own keypad 8 and 2 for the
-// held-key repeat.
-constexpr int kRemoteUpId = 0x10000 + '8';
-constexpr int kRemoteDownId = 0x10000 + '2';
+// The second player's keys' ids, apart from the host's own keys' (its keypad
+// 8 and 2, say) for the held-key repeat.
+constexpr int kRemoteUpId = 0x10000;
+constexpr int kRemoteDownId = 0x10001;
+constexpr int kRemoteTypedId = 0x20000;
 
-// What a joiner's key gives the game, given what the game wants; nothing when
-// it gives nothing.
-std::optional<std::string> remoteKeyFor(RemoteInput remote, const std::string& key) {
-    if (remote == RemoteInput::paddle) {
-        if (key == "8" || key == std::string("\0H", 2)) return "8";
-        if (key == "2" || key == std::string("\0P", 2)) return "2";
+// What a joiner's key gives the game, given what the game wants, with its id;
+// nothing when it gives nothing.
+std::optional<KeyEvent> remoteKeyFor(RemoteInput remote, const RemoteUpDown& upDown, const std::string& key) {
+    if (key == std::string(1, keys::kEscape)) return std::nullopt;
+    if (remote == RemoteInput::upDown) {
+        const auto given = [](const std::string& code, int id) -> std::optional<KeyEvent> {
+            if (code.empty() || code == std::string(1, keys::kEscape)) return std::nullopt;
+            return KeyEvent{true, code, id};
+        };
+        if (key == upDown.up || key == keys::extended(keys::kScanUp)) return given(upDown.up, kRemoteUpId);
+        if (key == upDown.down || key == keys::extended(keys::kScanDown)) return given(upDown.down, kRemoteDownId);
         return std::nullopt;
     }
     if (remote == RemoteInput::typing && key.size() == 1) {
         const unsigned char c = static_cast<unsigned char>(key[0]);
-        if ((c >= 0x20 && c < 0x7f) || c == '\b' || c == '\r') return key;
+        if ((c >= 0x20 && c < 0x7f) || c == keys::kBackspace || c == keys::kEnter)
+            return KeyEvent{true, key, kRemoteTypedId + c};
     }
     return std::nullopt;
 }
@@ -38,9 +47,10 @@ std::string scriptNameOf(const std::string& code) {
 
 RemoteKeys::RemoteKeys(std::function<void(char)> typed) : typed_(std::move(typed)) {}
 
-void RemoteKeys::wanted(RemoteInput remote, double nowMs) {
-    if (remote != remote_) letGo(nowMs);
-    remote_ = remote;
+void RemoteKeys::wanted(const InputWanted& wanted, double nowMs) {
+    if (wanted.remote != remote_ || wanted.upDown != upDown_) letGo(nowMs);
+    remote_ = wanted.remote;
+    upDown_ = wanted.upDown;
     if (afterEnter_ && remote_ != RemoteInput::none) takeKeysAfterEnter(nowMs);
 }
 
@@ -57,7 +67,7 @@ std::vector<KeyEvent> RemoteKeys::takeGiven(std::vector<std::uint32_t>& numbers,
     // The game had the Enter and still reads a line: what came after it is typing too.
     if (enterTaken_ && remote_ == RemoteInput::typing) takeKeysAfterEnter(nowMs);
     for (const KeyEvent& key : given_)
-        if (afterEnter_ && key.pressed && key.code == "\r") enterTaken_ = true;
+        if (afterEnter_ && key.pressed && key.code == std::string(1, keys::kEnter)) enterTaken_ = true;
     numbers = std::exchange(givenNumbers_, {});
     return std::exchange(given_, {});
 }
@@ -67,22 +77,22 @@ void RemoteKeys::give(Key remote, double nowMs) {
         keysAfterEnter_.push_back(std::move(remote));
         return;
     }
-    const bool pressed = remote.pressed;
-    auto given = remoteKeyFor(remote_, remote.key);
+    auto given = remoteKeyFor(remote_, upDown_, remote.key);
     if (!given) return;
-    if (remote_ == RemoteInput::typing && pressed) typed_((*given)[0]);
-    const int id = remote_ == RemoteInput::paddle ? (*given == "8" ? kRemoteUpId : kRemoteDownId)
-                                                 : 0x20000 + static_cast<unsigned char>((*given)[0]);
-    if (pressed)
-        held_.insert(id);
-    else if (!held_.erase(id))
+    given->pressed = remote.pressed;
+    given->atMs = nowMs;
+    if (remote_ == RemoteInput::typing && given->pressed) typed_(given->code[0]);
+    if (given->pressed)
+        held_[given->id] = given->code;
+    else if (!held_.erase(given->id))
         return;  // a release of what the game never saw pressed
-    given_.push_back({pressed, *given, id, nowMs});
+    const bool endsLine = remote_ == RemoteInput::typing && given->pressed && given->code[0] == keys::kEnter;
+    given_.push_back(std::move(*given));
     givenNumbers_.push_back(remote.number);
     // What comes after an Enter that ends a line waits until the game has
     // it and wants something again (the paddle, say): given meanwhile it
     // would be read as more typing, and an Up lost.
-    if (remote_ == RemoteInput::typing && pressed && *given == "\r") afterEnter_ = true;
+    if (endsLine) afterEnter_ = true;
 }
 
 void RemoteKeys::takeKeysAfterEnter(double nowMs) {
@@ -96,10 +106,7 @@ void RemoteKeys::forgetKeysAfterEnter() {
 }
 
 void RemoteKeys::letGo(double nowMs) {
-    for (int id : held_) {
-        std::string code = id == kRemoteUpId ? "8" : id == kRemoteDownId ? "2" : std::string(1, char(id & 0xff));
-        given_.push_back({false, code, id, nowMs});
-    }
+    for (auto& [id, code] : held_) given_.push_back({false, code, id, nowMs});
     held_.clear();
 }
 

@@ -1,13 +1,14 @@
 // The second player's keys on their way to the game: what each of the
-// joiner's keys gives, given what the game wants (typing, the paddle or
-// nothing); the keys held, let go when the game stops wanting them or the
-// player leaves; and the keys after an Enter that ends a line, held back
-// until the game has moved on.
+// joiner's keys gives, given what the game wants (typing, its own keys for up
+// and down, or nothing); the keys held, let go when the game stops wanting
+// them or the player leaves; and the keys after an Enter that ends a line,
+// held back until the game has moved on. An Escape never reaches the game:
+// the second player cannot leave the host's match or menu.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,9 @@ public:
     // while the game wants typing, as it is given.
     explicit RemoteKeys(std::function<void(char)> typed);
 
-    // The game now wants `remote`; keys held for what it wanted before are
-    // let go at `nowMs`.
-    void wanted(RemoteInput remote, double nowMs);
+    // The game now wants what `wanted` says of the second player; keys held
+    // for what it wanted before are let go at `nowMs`.
+    void wanted(const InputWanted& wanted, double nowMs);
     // A key from the joiner, numbered as it came, at `nowMs`.
     void take(bool pressed, std::string key, std::uint32_t number, double nowMs);
     // The second player left: nothing of theirs stays held or waiting.
@@ -49,9 +50,10 @@ private:
 
     std::function<void(char)> typed_;
     RemoteInput remote_ = RemoteInput::none;
+    RemoteUpDown upDown_;
     std::vector<KeyEvent> given_;
     std::vector<std::uint32_t> givenNumbers_;
-    std::set<int> held_;
+    std::map<int, std::string> held_;  // by id, with the code given
     bool afterEnter_ = false;  // the second player's Enter ended a line, the game has not moved on
     bool enterTaken_ = false;  // ... and the game has taken it
     std::vector<Key> keysAfterEnter_;

@@ -4,6 +4,7 @@
 namespace platform::net {
 namespace {
 
+// The most of the name the title shows; the game has the name whole.
 constexpr std::size_t kLongestName = 40;
 
 }  // namespace
@@ -24,7 +25,7 @@ bool TitleNote::typed(char c) {
         nameDone_ = !typedName_.empty();
     } else if (c == '\b') {
         if (!typedName_.empty()) typedName_.pop_back();
-    } else if (typedName_.size() < kLongestName) {
+    } else {
         typedName_ += c;
     }
     return nameDone_;
@@ -32,7 +33,7 @@ bool TitleNote::typed(char c) {
 
 std::string TitleNote::text(const std::string& event, int watchers) const {
     std::string note;
-    if (secondPlayer_) note = nameDone_ ? typedName_ : "second player joined";
+    if (secondPlayer_) note = nameDone_ ? typedName_.substr(0, kLongestName) : "second player joined";
     if (!event.empty()) note = event;
     if (watchers > 0) note += (note.empty() ? "" : ", ") + std::to_string(watchers) + " watching";
     return note;

@@ -1,6 +1,7 @@
 // The host's note for its title on who is in the game: the second player's
 // name once typed (or "second player joined" until then), the latest change
-// ("a watcher left"), and how many watch.
+// ("a watcher left"), and how many watch. The name is cut to fit a title;
+// the game reads it whole, from the keys themselves.
 #pragma once
 
 #include <cstddef>

@@ -60,7 +60,7 @@ public:
     // A rejected answer prints "Redo from start" and asks again.
     // What a second player on another computer may give from now on (the
     // backend hears of it; keys still come as key events). See RemoteInputOpen.
-    void openRemoteInput(RemoteInput remote);
+    void openRemoteInput(RemoteInput remote, const RemoteUpDown& upDown = {});
     std::string inputLine(std::string_view prompt);                 // a text answer
     void inputLine(std::string_view prompt, float& answer);         // a real
     void inputLine(std::string_view prompt, std::int32_t& answer);  // an integer
@@ -152,11 +152,14 @@ private:
     InputWanted inputWanted_;
 };
 
-// A second player elsewhere may give `remote` while this lives, and nothing
-// once it ends, however the scope is left.
+// A second player elsewhere may give `remote` (with RemoteInput::upDown, the
+// keys `upDown` names) while this lives, and nothing once it ends, however
+// the scope is left.
 class RemoteInputOpen {
 public:
-    RemoteInputOpen(Platform& io, RemoteInput remote) : io_(io) { io_.openRemoteInput(remote); }
+    RemoteInputOpen(Platform& io, RemoteInput remote, const RemoteUpDown& upDown = {}) : io_(io) {
+        io_.openRemoteInput(remote, upDown);
+    }
     ~RemoteInputOpen() { io_.openRemoteInput(RemoteInput::none); }
     RemoteInputOpen(const RemoteInputOpen&) = delete;
     RemoteInputOpen& operator=(const RemoteInputOpen&) = delete;

@@ -46,9 +46,10 @@ void Platform::tellInputWanted(const InputWanted& wanted) {
     backend_.inputWanted(wanted);
 }
 
-void Platform::openRemoteInput(RemoteInput remote) {
+void Platform::openRemoteInput(RemoteInput remote, const RemoteUpDown& upDown) {
     InputWanted wanted = inputWanted_;
     wanted.remote = remote;
+    wanted.upDown = remote == RemoteInput::upDown ? upDown : RemoteUpDown{};
     tellInputWanted(wanted);
 }
 

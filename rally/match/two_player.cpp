@@ -13,6 +13,9 @@ namespace rally {
 namespace {
 
 constexpr int kStep = 1;
+// The second player's keys, whether at this keyboard or another computer's.
+constexpr const char* kSecondUpKey = "8";
+constexpr const char* kSecondDownKey = "2";
 constexpr int kHitColumn = 304;
 constexpr int kServeColumn = 159;
 constexpr int kServeRow = 60;
@@ -79,8 +82,8 @@ TwoPlayerKey twoPlayerKeyFor(const std::string& key) {
         {std::string(1, kEscape), TwoPlayerKey::leave},
         {extended(kScanDown), TwoPlayerKey::leftDown},
         {extended(kScanUp), TwoPlayerKey::leftUp},
-        {"8", TwoPlayerKey::rightUp},
-        {"2", TwoPlayerKey::rightDown},
+        {kSecondUpKey, TwoPlayerKey::rightUp},
+        {kSecondDownKey, TwoPlayerKey::rightDown},
     });
     return rules.actionFor(key);
 }
@@ -148,7 +151,7 @@ namespace {
 // Whether the match was played out (rather than left with Escape); a second
 // player elsewhere has the paddle meanwhile.
 bool playTwoPlayerPoints(Game& game, TwoPlayerRally& rally) {
-    platform::RemoteInputOpen paddle(game.io, platform::RemoteInput::paddle);
+    platform::RemoteInputOpen paddle(game.io, platform::RemoteInput::upDown, {kSecondUpKey, kSecondDownKey});
     for (;;) {
         serveTwoPlayer(game, rally);
         if (rally.player1Points >= kPointsToWin || rally.player2Points >= kPointsToWin) return true;

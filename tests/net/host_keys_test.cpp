@@ -64,7 +64,7 @@ TEST(HostKeys, AnUpRightAfterTheNamesEnterIsTheSecondPaddlesOnceTheMatchWantsIt)
     host->polled();
     EXPECT_EQ(pressed(host->takeKeyEvents()), (std::vector<std::string>{"o", "\r"}));
     host->inputWanted({});
-    host->inputWanted({false, false, RemoteInput::paddle});
+    host->inputWanted({false, false, RemoteInput::upDown, {"8", "2"}});
     host->polled();
     EXPECT_EQ(pressed(host->takeKeyEvents()), (std::vector<std::string>{"8"}));
 }

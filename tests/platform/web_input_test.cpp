@@ -25,7 +25,7 @@ TEST(WebInput, ThePageHearsOfTypedAnswersOnly) {
         // The remote player's part changes nothing for the page.
         {{true, false, RemoteInput::typing}, "text"},
         {{true, true, RemoteInput::typing}, "number"},
-        {{false, false, RemoteInput::paddle}, ""},
+        {{false, false, RemoteInput::upDown, {"8", "2"}}, ""},
         // A number flag without typing is no answer wanted.
         {{false, true, RemoteInput::none}, ""},
     };

@@ -130,8 +130,9 @@ TEST_F(TwoPlayerTest, EscapeLeavesAtOnce) {
     EXPECT_EQ(rally.ball.x, 200);
 }
 
-// A second player on another computer types the name, then has the paddle
-// while the points are played, and nothing once the match is left.
+// A second player on another computer types the name, then has the paddle's
+// keys, the ones the second player has here, while the points are played, and
+// nothing once the match is left.
 TEST_F(TwoPlayerTest, TellsThePlatformWhatASecondPlayerElsewhereMayGive) {
     using platform::InputWanted;
     using platform::RemoteInput;
@@ -144,7 +145,7 @@ TEST_F(TwoPlayerTest, TellsThePlatformWhatASecondPlayerElsewhereMayGive) {
                                             {true, false, RemoteInput::typing},
                                             {false, false, RemoteInput::typing},
                                             {},
-                                            {false, false, RemoteInput::paddle},
+                                            {false, false, RemoteInput::upDown, {"8", "2"}},
                                             {}};
     EXPECT_EQ(backend.wanted, expected);
 }
