@@ -212,7 +212,8 @@ int run(const std::vector<std::string>& arguments) {
     const bool headless = std::getenv("HEADLESS_SCRIPT") != nullptr;
 #ifdef RALLY_NETWORK_PLAY
     if (network.join) {
-        platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name)};
+        platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name),
+                                        platform::net::NetLog::fromEnvironment(info)};
         return platform::runToEnd(info.name, *backend, [&] { platform::net::runJoiner(*backend, join); });
     }
     std::unique_ptr<platform::Backend> host;
@@ -232,7 +233,8 @@ int run(const std::vector<std::string>& arguments) {
         host = platform::net::makeHostBackend(
             *backend, std::move(transport),
             {code, headless ? InnerClock::virtualTime : InnerClock::real,
-             headless ? NoteRecord::eventLogToo : NoteRecord::titleOnly});
+             headless ? NoteRecord::eventLogToo : NoteRecord::titleOnly, {},
+             platform::net::NetLog::fromEnvironment(info)});
     }
     platform::Backend& front = host ? *host : *backend;
 #else

@@ -112,7 +112,7 @@ public:
             if (recordsNotes() && key.pressed) inner_.record("network key " + scriptNameOf(key.code));
             keys.push_back(std::move(key));
         }
-        for (std::uint32_t number : numbers) noteIn(log_, "key-taken", number);
+        for (std::uint32_t number : numbers) noteIn(options_.log, "key-taken", number);
         return keys;
     }
     void sound(double startMs, double durationMs, double frequencyHz) override {
@@ -246,11 +246,10 @@ private:
     std::unique_ptr<Transport> transport_;
     HostOptions options_;
     Clock::time_point started_;
-    std::unique_ptr<NetLog> log_ = NetLog::fromEnvironment();
     Admission admission_;
     TitleNote note_;
     RemoteKeys keys_;
-    FrameSender frames_{log_};
+    FrameSender frames_{options_.log};
     RemoteInput remote_ = RemoteInput::none;
     double paceOffsetMs_ = 0;
     double waitEndedMs_ = -1e9;

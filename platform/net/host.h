@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/net/net_log.h"
 #include "platform/net/transport.h"
 
 namespace platform::net {
@@ -31,6 +32,8 @@ struct HostOptions {
     // The real clock, in milliseconds from any start, which paces the frames
     // the joiners are sent; a test gives its own.
     std::function<double()> realClockMs = {};
+    // Where the frames sent and the keys taken are noted; none without.
+    std::unique_ptr<NetLog> log = {};
 };
 
 std::unique_ptr<Backend> makeHostBackend(Backend& inner, std::unique_ptr<Transport> transport, HostOptions options);

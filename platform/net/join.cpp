@@ -188,7 +188,7 @@ private:
     Role role_;
     const JoinOptions& options_;
     const std::string where_;
-    const std::unique_ptr<NetLog> log_ = NetLog::fromEnvironment();
+    const std::unique_ptr<NetLog>& log_ = options_.log;
     std::unique_ptr<Screen> screen_ = std::make_unique<Screen>();
     Clock::time_point started_;
     double stepMs_ = 0;

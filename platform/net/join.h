@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/net/net_log.h"
 
 namespace platform::net {
 
@@ -17,6 +19,8 @@ struct JoinOptions {
     std::uint16_t port = 0;
     std::string code;
     std::string program;
+    // Where the frames shown and the keys sent are noted; none without.
+    std::unique_ptr<NetLog> log = {};
 };
 
 [[noreturn]] void runJoiner(Backend& backend, const JoinOptions& options);

@@ -18,8 +18,9 @@ double monotonicMs() {
 
 }  // namespace
 
-std::unique_ptr<NetLog> NetLog::fromEnvironment() {
-    const char* path = std::getenv("RALLY_NET_LOG");
+std::unique_ptr<NetLog> NetLog::fromEnvironment(const ProgramInfo& program) {
+    const std::string variable = std::string(program.module) + "_NET_LOG";
+    const char* path = std::getenv(variable.c_str());
     if (!path || !*path) return nullptr;
     return std::make_unique<NetLog>(path);
 }

@@ -1,4 +1,5 @@
-// The network log: with RALLY_NET_LOG=FILE set, the host and each joiner note
+// The network log: with MODULE_NET_LOG=FILE set, MODULE being the program's
+// (RALLY_NET_LOG for rally), the host and each joiner note
 // when every frame and every key of the second player passes the points that
 // latency is measured between, one line each on the machine's monotonic
 // clock, in milliseconds:
@@ -20,12 +21,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/program.h"
+
 namespace platform::net {
 
 class NetLog {
 public:
-    // From RALLY_NET_LOG; nullptr when it is unset or empty.
-    static std::unique_ptr<NetLog> fromEnvironment();
+    // From the program's variable; nullptr when it is unset or empty.
+    static std::unique_ptr<NetLog> fromEnvironment(const ProgramInfo& program);
 
     explicit NetLog(std::string path);
     ~NetLog();
