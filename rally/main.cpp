@@ -14,7 +14,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/system/command_line.h"
-#ifdef RALLY_NETWORK_PLAY
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
 #include "platform/net/host.h"
 #include "platform/net/host_admission.h"
 #include "platform/net/join.h"
@@ -40,7 +40,7 @@ struct NetworkRole {
     std::string code;
 };
 
-#ifdef RALLY_NETWORK_PLAY
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
 // A port number, digits only, 0 to 65535.
 std::optional<std::uint16_t> readPort(std::string_view text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
@@ -60,7 +60,7 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
         return 1;
     }
     if (argument != "--host" && argument != "--join") return 0;
-#ifndef RALLY_NETWORK_PLAY
+#ifndef PLATFORM_HAVE_NETWORK_PLAY
     (void)next;
     (void)role;
     error = "network play is not in this build";
@@ -123,7 +123,7 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "  --fullscreen       start fullscreen;  --window  start in a window (the default)\n"
     "  --scale N          a window of N x 320 by N x 240 pixels\n"
     "  --screenshots DIR  save screenshots in DIR, made when missing\n"
-#ifdef RALLY_NETWORK_PLAY
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
     "  --host [PORT]      let a friend join over the network (IPv4, UDP port 27960 unless\n"
     "                     PORT is given; 0 picks a free one); prints the port and join code\n"
     "  --join HOST[:PORT] CODE  join a game hosted with --host: the first to join plays\n"
@@ -210,7 +210,7 @@ int run(const std::vector<std::string>& arguments) {
         return 1;
     }
     const bool headless = std::getenv("HEADLESS_SCRIPT") != nullptr;
-#ifdef RALLY_NETWORK_PLAY
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
     if (network.join) {
         platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name),
                                         platform::net::NetLog::fromEnvironment(info)};

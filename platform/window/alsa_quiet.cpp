@@ -5,12 +5,12 @@
 
 #if __has_include(<dlfcn.h>)
 #include <dlfcn.h>
-#define RALLY_HAS_DLOPEN 1
+#define PLATFORM_HAVE_DLOPEN 1
 #endif
 
 namespace platform {
 
-#ifdef RALLY_HAS_DLOPEN
+#ifdef PLATFORM_HAVE_DLOPEN
 namespace {
 
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);

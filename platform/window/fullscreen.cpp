@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#ifdef RALLY_HAVE_X11
+#ifdef PLATFORM_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-#ifdef RALLY_HAVE_X11
+#ifdef PLATFORM_HAVE_X11
 // A window manager that follows the desktop conventions names its own window in
 // this property of the root window.
 bool xDisplayHasWindowManager(Display* display) {
@@ -35,7 +35,7 @@ bool xDisplayHasWindowManager(Display* display) {
 }  // namespace
 
 bool hasWindowManager(SDL_Window* window) {
-#ifdef RALLY_HAVE_X11
+#ifdef PLATFORM_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)

@@ -4,7 +4,7 @@
 // connection ends the program itself.
 #include "platform/window/x_window_watch.h"
 
-#ifdef RALLY_HAVE_X11
+#ifdef PLATFORM_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
