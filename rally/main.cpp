@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/headless/headless.h"
+#include "platform/host_settings/host_settings.h"
 #include "platform/system/command_line.h"
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
 #include "platform/net/host.h"
@@ -113,8 +114,9 @@ void complain(std::string_view what) {
     std::fprintf(stderr, "%.*s: %.*s\n", int(name.size()), name.data(), int(what.size()), what.data());
 }
 
-// The help text, in two parts around the lines on the start folder.
-constexpr std::string_view kHelpBeforeStartFolder =
+// The help text, in three parts around the settings file's keys and the lines
+// on the start folder.
+constexpr std::string_view kHelpBeforeSettings =
     "Options (for this run only; the settings file keeps what changes in the window):\n"
     "  --no-pause         keep running while the window is in the background\n"
     "  --volume PERCENT   sound level from 0 to 100 (100, the default, is full level)\n"
@@ -141,13 +143,9 @@ constexpr std::string_view kHelpBeforeStartFolder =
     "        Ctrl+F10 mute and unmute.\n"
     "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
-    "Settings file: read at start, rewritten whole (comments too) at a change in the window\n"
-    "  volume = 0 to 100                     the sound level (--volume)\n"
-    "  mute = true or false                  Ctrl+F10 (--mute)\n"
-    "  fullscreen = true or false            F11 or Alt+Enter (--fullscreen, --window)\n"
-    "  display = \"sharp\", \"smooth\" or \"crt\"  F9 (--display)\n"
-    "  pause_when_away = true or false       stand still in the background (--no-pause)\n"
-    "  window_width, window_height = pixels  the window's size after a resize (--scale)\n"
+    "Settings file: read at start, rewritten whole (comments too) at a change in the window\n";
+// (the settings file's keys, from their table)
+constexpr std::string_view kHelpBeforeStartFolder =
     "\n"
     "Files:\n"
     "  delay.txt        the delay count read at start (set it with pacer); 400 without it\n"
@@ -168,7 +166,8 @@ constexpr std::string_view kHelpAfterStartFolder =
     "  128+N  ended by signal N\n";
 
 std::string helpText() {
-    return std::string(kHelpBeforeStartFolder) + std::string(rally::kStartFolderHelp) +
+    return std::string(kHelpBeforeSettings) + platform::hostSettingsHelp() + std::string(kHelpBeforeStartFolder) +
+           std::string(rally::kStartFolderHelp) +
            std::string(kHelpAfterStartFolder);
 }
 
@@ -197,7 +196,7 @@ int run(const std::vector<std::string>& arguments) {
     // A game played over the network goes on while a window is in the
     // background: the others are still playing or watching it, and a joiner
     // that stood still would go silent and be dropped.
-    if (network.host || network.join) windowOptions.pauseWhenAway = false;
+    if (network.host || network.join) windowOptions.settings.inForce.pauseWhenAway = false;
     std::unique_ptr<platform::Backend> backend;
     try {
         backend = platform::makeHeadlessBackendFromEnvironment(info);

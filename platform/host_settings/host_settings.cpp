@@ -1,7 +1,9 @@
-// The host's settings file (see host_settings.h), read with TOML++.
+// The host's settings file (see host_settings.h), read with TOML++. Each key
+// is a row of kKeys; the reader, the writer, keep and the help walk the rows.
 #include "platform/host_settings/host_settings.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 
 #include "platform/forms/message_text.h"
@@ -14,7 +16,56 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kModeNames{"sharp", "smooth", "crt"};
+// The settings file's keys, in the order the file is written.
+constexpr std::array<HostSettingKey, 7> kKeys{{
+    {.key = "volume",
+     .which = HostSetting::volume,
+     .field = &HostSettings::volumePercent,
+     .lowest = 0,
+     .highest = 100,
+     .help = "the sound level",
+     .options = "--volume"},
+    {.key = "mute",
+     .which = HostSetting::mute,
+     .field = &HostSettings::muted,
+     .help = "the sound muted",
+     .changedBy = "Ctrl+F10",
+     .options = "--mute"},
+    {.key = "fullscreen",
+     .which = HostSetting::fullscreen,
+     .field = &HostSettings::fullscreen,
+     .help = "start fullscreen",
+     .changedBy = "F11 or Alt+Enter",
+     .options = "--fullscreen, --window"},
+    {.key = "display",
+     .which = HostSetting::display,
+     .field = &HostSettings::display,
+     .help = "how the picture is drawn",
+     .changedBy = "F9",
+     .options = "--display"},
+    {.key = "pause_when_away",
+     .which = HostSetting::pauseWhenAway,
+     .field = &HostSettings::pauseWhenAway,
+     .help = "stand still in the background",
+     .options = "--no-pause"},
+    {.key = "window_width",
+     .which = HostSetting::windowSize,
+     .field = &HostSettings::windowWidth,
+     .lowest = 0,
+     .highest = kLargestWindowSide,
+     .help = "the window's width after a resize",
+     .options = "--scale"},
+    {.key = "window_height",
+     .which = HostSetting::windowSize,
+     .field = &HostSettings::windowHeight,
+     .lowest = 0,
+     .highest = kLargestWindowSide,
+     .help = "the window's height after a resize",
+     .options = "--scale"},
+}};
+
+// In --help, where a key's help starts.
+constexpr std::size_t kHelpColumn = 40;
 
 // Where a problem is: "FILE:LINE" when the line is known.
 std::string placeOf(std::string_view fileName, const toml::source_region& source) {
@@ -23,57 +74,60 @@ std::string placeOf(std::string_view fileName, const toml::source_region& source
     return place;
 }
 
+bool isKnownKey(std::string_view name) {
+    for (const HostSettingKey& key : kKeys)
+        if (key.key == name) return true;
+    return false;
+}
+
+// Reads the table's keys into `read`, each value checked against its row.
 class Reader {
 public:
     Reader(const toml::table& table, std::string_view fileName, HostSettingsRead& read)
         : table_(table), fileName_(fileName), read_(read) {}
 
-    void flag(std::string_view key, bool& value) {
-        if (const toml::node* node = find(key)) {
-            if (auto flag = node->value_exact<bool>())
-                value = *flag;
-            else
-                refuse(*node, key, "true or false");
-        }
+    void take(const HostSettingKey& key) {
+        const toml::node* node = table_.get(key.key);
+        if (!node) return;
+        std::visit([&](auto field) { take(*node, key, read_.settings.*field); }, key.field);
     }
 
-    void whole(std::string_view key, int& value, int lowest, int highest, std::string_view what) {
-        if (const toml::node* node = find(key)) {
-            auto number = node->value_exact<std::int64_t>();
-            if (number && *number >= lowest && *number <= highest)
-                value = static_cast<int>(*number);
-            else
-                refuse(*node, key, what);
-        }
-    }
-
-    void mode(std::string_view key, DisplayMode& value) {
-        if (const toml::node* node = find(key)) {
-            auto name = node->value_exact<std::string_view>();
-            auto mode = name ? displayModeNamed(*name) : std::nullopt;
-            if (mode)
-                value = *mode;
-            else
-                refuse(*node, key, "\"sharp\", \"smooth\" or \"crt\"");
-        }
-    }
-
-    void unknownKeys(std::initializer_list<std::string_view> known) {
-        for (const auto& [key, node] : table_) {
-            bool isKnown = false;
-            for (std::string_view name : known) isKnown = isKnown || key.str() == name;
-            if (!isKnown)
+    void unknownKeys() {
+        for (const auto& [key, node] : table_)
+            if (!isKnownKey(key.str()))
                 read_.problems.push_back(placeOf(fileName_, key.source()) + ": unknown setting " +
                                          escapedForMessage(key.str()) + " ignored");
-        }
     }
 
 private:
-    const toml::node* find(std::string_view key) const { return table_.get(key); }
+    void take(const toml::node& node, const HostSettingKey& key, bool& value) {
+        if (auto flag = node.value_exact<bool>())
+            value = *flag;
+        else
+            refuse(node, key);
+    }
 
-    void refuse(const toml::node& node, std::string_view key, std::string_view what) {
-        read_.problems.push_back(placeOf(fileName_, node.source()) + ": " + std::string(key) + " must be " +
-                                 std::string(what) + "; its default stands");
+    void take(const toml::node& node, const HostSettingKey& key, int& value) {
+        auto number = node.value_exact<std::int64_t>();
+        if (number && *number >= key.lowest && *number <= key.highest)
+            value = static_cast<int>(*number);
+        else
+            refuse(node, key);
+    }
+
+    void take(const toml::node& node, const HostSettingKey& key, DisplayMode& value) {
+        auto name = node.value_exact<std::string_view>();
+        auto mode = name ? displayModeNamed(*name) : std::nullopt;
+        if (mode)
+            value = *mode;
+        else
+            refuse(node, key);
+    }
+
+    void refuse(const toml::node& node, const HostSettingKey& key) {
+        const bool whole = std::holds_alternative<int HostSettings::*>(key.field);
+        read_.problems.push_back(placeOf(fileName_, node.source()) + ": " + std::string(key.key) + " must be " +
+                                 (whole ? "a whole number from " : "") + valuesOf(key) + "; its default stands");
     }
 
     const toml::table& table_;
@@ -81,34 +135,38 @@ private:
     HostSettingsRead& read_;
 };
 
-std::string flagText(bool value) { return value ? "true" : "false"; }
+std::string valueText(bool value) { return value ? "true" : "false"; }
+std::string valueText(int value) { return std::to_string(value); }
+std::string valueText(DisplayMode mode) { return "\"" + std::string(displayModeName(mode)) + "\""; }
+
+// What changes a key, after its help: "; Ctrl+F10 (--mute)".
+std::string changedBy(const HostSettingKey& key) {
+    std::string text;
+    if (!key.changedBy.empty()) text.append("; ").append(key.changedBy);
+    if (!key.options.empty()) text.append(" (").append(key.options).append(")");
+    return text;
+}
+
+// A key's comment in the file: "# The sound muted: true or false; Ctrl+F10 (--mute)."
+std::string commentOn(const HostSettingKey& key) {
+    std::string text = "# " + std::string(key.help) + ": " + valuesOf(key) + changedBy(key) + ".\n";
+    text[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[2])));
+    return text;
+}
 
 }  // namespace
 
+std::span<const HostSettingKey> hostSettingKeys() { return kKeys; }
+
+std::string valuesOf(const HostSettingKey& key) {
+    if (std::holds_alternative<bool HostSettings::*>(key.field)) return "true or false";
+    if (std::holds_alternative<DisplayMode HostSettings::*>(key.field)) return displayModeChoices();
+    return std::to_string(key.lowest) + " to " + std::to_string(key.highest);
+}
+
 void RunSettings::keep(HostSetting which) {
-    switch (which) {
-        case HostSetting::volume: file.volumePercent = inForce.volumePercent; break;
-        case HostSetting::mute: file.muted = inForce.muted; break;
-        case HostSetting::fullscreen: file.fullscreen = inForce.fullscreen; break;
-        case HostSetting::display: file.display = inForce.display; break;
-        case HostSetting::pauseWhenAway: file.pauseWhenAway = inForce.pauseWhenAway; break;
-        case HostSetting::windowSize:
-            file.windowWidth = inForce.windowWidth;
-            file.windowHeight = inForce.windowHeight;
-            break;
-    }
-}
-
-std::string_view displayModeName(DisplayMode mode) { return kModeNames[static_cast<std::size_t>(mode)]; }
-
-std::optional<DisplayMode> displayModeNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kModeNames.size(); ++i)
-        if (kModeNames[i] == name) return static_cast<DisplayMode>(i);
-    return std::nullopt;
-}
-
-DisplayMode nextDisplayMode(DisplayMode mode) {
-    return static_cast<DisplayMode>((static_cast<std::size_t>(mode) + 1) % kModeNames.size());
+    for (const HostSettingKey& key : kKeys)
+        if (key.which == which) std::visit([&](auto field) { file.*field = inForce.*field; }, key.field);
 }
 
 HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName) {
@@ -120,37 +178,39 @@ HostSettingsRead readHostSettings(std::string_view text, std::string_view fileNa
                                 escapedForMessage(error.description()) + "; the file is ignored");
         return read;
     }
-    const toml::table& table = parsed.table();
-    Reader reader(table, fileName, read);
-    HostSettings& s = read.settings;
-    reader.whole("volume", s.volumePercent, 0, 100, "a whole number from 0 to 100");
-    reader.flag("mute", s.muted);
-    reader.flag("fullscreen", s.fullscreen);
-    reader.mode("display", s.display);
-    reader.flag("pause_when_away", s.pauseWhenAway);
-    const std::string side = "a whole number from 0 to " + std::to_string(kLargestWindowSide);
-    reader.whole("window_width", s.windowWidth, 0, kLargestWindowSide, side);
-    reader.whole("window_height", s.windowHeight, 0, kLargestWindowSide, side);
-    reader.unknownKeys({"volume", "mute", "fullscreen", "display", "pause_when_away", "window_width", "window_height"});
+    Reader reader(parsed.table(), fileName, read);
+    for (const HostSettingKey& key : kKeys) reader.take(key);
+    reader.unknownKeys();
     return read;
 }
 
-std::string hostSettingsText(const HostSettings& s) {
-    return "# The host's settings, written anew whenever one is changed in the game\n"
-           "# (comments added here are not kept).\n"
-           "\n"
-           "# Sound level, 0 to 100 (--volume); Ctrl+F10 mutes.\n"
-           "volume = " + std::to_string(s.volumePercent) + "\n"
-           "mute = " + flagText(s.muted) + "\n"
-           "# F11 or Alt+Enter (--fullscreen, --window).\n"
-           "fullscreen = " + flagText(s.fullscreen) + "\n"
-           "# \"sharp\", \"smooth\" or \"crt\"; F9 cycles them (--display).\n"
-           "display = \"" + std::string(displayModeName(s.display)) + "\"\n"
-           "# Stop while the window is in the background (--no-pause).\n"
-           "pause_when_away = " + flagText(s.pauseWhenAway) + "\n"
-           "# The window's size in pixels; 0 for the default (--scale).\n"
-           "window_width = " + std::to_string(s.windowWidth) + "\n"
-           "window_height = " + std::to_string(s.windowHeight) + "\n";
+std::string hostSettingsText(const HostSettings& settings) {
+    std::string text =
+        "# The host's settings, written anew whenever one is changed in the game\n"
+        "# (comments added here are not kept).\n";
+    for (const HostSettingKey& key : kKeys) {
+        text.append("\n").append(commentOn(key));
+        text.append(key.key).append(" = ");
+        text.append(std::visit([&](auto field) { return valueText(settings.*field); }, key.field)).append("\n");
+    }
+    return text;
+}
+
+std::string hostSettingsHelp() {
+    std::string help;
+    for (const HostSettingKey& key : kKeys) {
+        std::string line = "  " + std::string(key.key) + " = " + valuesOf(key);
+        line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 2, ' ');
+        // A key the window changes is named by the window's keys, which the help's
+        // own lines explain; another by what it is.
+        if (key.changedBy.empty())
+            line.append(key.help);
+        else
+            line.append(key.changedBy);
+        if (!key.options.empty()) line.append(" (").append(key.options).append(")");
+        help.append(line).append("\n");
+    }
+    return help;
 }
 
 }  // namespace platform

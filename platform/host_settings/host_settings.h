@@ -17,21 +17,16 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "platform/host_settings/display_mode.h"
 #include "platform/program.h"
 
 namespace platform {
-
-enum class DisplayMode { sharp, smooth, crt };
-
-// "sharp", "smooth", "crt"; and back, nothing for another word.
-std::string_view displayModeName(DisplayMode mode);
-std::optional<DisplayMode> displayModeNamed(std::string_view name);
-// The mode after `mode`, for the key that cycles them.
-DisplayMode nextDisplayMode(DisplayMode mode);
 
 struct HostSettings {
     int volumePercent = 100;  // 0 to 100
@@ -52,13 +47,33 @@ inline constexpr int kLargestWindowSide = 16384;
 enum class HostSetting { volume, mute, fullscreen, display, pauseWhenAway, windowSize };
 
 struct RunSettings {
-    HostSettings file;     // what the file holds, as the next save writes it
-    HostSettings inForce;  // what this run goes by
+    HostSettings file = {};     // what the file holds, as the next save writes it
+    HostSettings inForce = {};  // what this run goes by
 
     // The player changed `which` in the game: the file takes what is in force
     // for it, and for it alone.
     void keep(HostSetting which);
 };
+
+// One key of the file. Everything that goes key by key (the reader, the
+// writer, keep, the check for unknown keys, the help) walks the table of them,
+// so that a new setting is a field above and a row in host_settings.cpp.
+struct HostSettingKey {
+    std::string_view key;  // as written in the file
+    HostSetting which;     // the change of the player's that it belongs to
+    // Where its value lives. The field's type is the key's kind, and its value in
+    // HostSettings{} the key's default.
+    std::variant<bool HostSettings::*, int HostSettings::*, DisplayMode HostSettings::*> field;
+    int lowest = 0;  // a whole number's range
+    int highest = 0;
+    std::string_view help = {};       // what it is, in a few words
+    std::string_view changedBy = {};  // the window's keys that change it, if any
+    std::string_view options = {};    // the command line's options that go over it for a run
+};
+
+std::span<const HostSettingKey> hostSettingKeys();
+// What `key` may hold, as a reader is told: "true or false", "0 to 100", ...
+std::string valuesOf(const HostSettingKey& key);
 
 struct HostSettingsRead {
     HostSettings settings;
@@ -71,6 +86,8 @@ struct HostSettingsRead {
 HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName);
 // The whole file for `settings`, with a comment on each key.
 std::string hostSettingsText(const HostSettings& settings);
+// The lines of --help on the file's keys, one a key, each ending in a newline.
+std::string hostSettingsHelp();
 
 // Where the file lives: $XDG_CONFIG_HOME/FOLDER/settings.toml (~/.config when
 // that is unset or not absolute), FOLDER being the program's settingsFolder, on

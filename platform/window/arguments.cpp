@@ -42,25 +42,17 @@ std::vector<std::string> loadWindowSettings(const ProgramInfo& program, WindowOp
     options.settingsFile = hostSettingsPath(program);
     if (!options.settingsFile) return {};
     HostSettingsRead read = loadHostSettings(*options.settingsFile);
-    const HostSettings& s = read.settings;
-    options.fileSettings = s;
-    options.volumePercent = s.volumePercent;
-    options.muted = s.muted;
-    options.fullscreen = s.fullscreen;
-    options.display = s.display;
-    options.pauseWhenAway = s.pauseWhenAway;
-    options.windowWidth = s.windowWidth;
-    options.windowHeight = s.windowHeight;
+    options.settings = {read.settings, read.settings};
     return std::move(read.problems);
 }
 
 int takeWindowOption(std::string_view argument, const char* next, WindowOptions& options, std::string& error) {
     if (argument == "--no-pause") {
-        options.pauseWhenAway = false;
+        options.settings.inForce.pauseWhenAway = false;
         return 1;
     }
     if (argument == "--mute") {
-        options.muted = true;
+        options.settings.inForce.muted = true;
         return 1;
     }
     if (argument == "--screenshots")
@@ -69,19 +61,19 @@ int takeWindowOption(std::string_view argument, const char* next, WindowOptions&
             return !value.empty();
         });
     if (argument == "--fullscreen" || argument == "--window") {
-        options.fullscreen = argument == "--fullscreen";
+        options.settings.inForce.fullscreen = argument == "--fullscreen";
         return 1;
     }
     if (argument == "--volume")
         return takeValue(argument, next, "a percentage from 0 to 100", error, [&](std::string_view value) {
             const auto percent = readWhole(value, 0, 100);
-            if (percent) options.volumePercent = *percent;
+            if (percent) options.settings.inForce.volumePercent = *percent;
             return percent.has_value();
         });
     if (argument == "--display")
         return takeValue(argument, next, "sharp, smooth or crt", error, [&](std::string_view value) {
             const auto mode = displayModeNamed(value);
-            if (mode) options.display = *mode;
+            if (mode) options.settings.inForce.display = *mode;
             return mode.has_value();
         });
     if (argument == "--scale") {

@@ -4,7 +4,7 @@
 // for its refresh, so that waiting for the display never holds up the game's
 // pacing and the picture never tears. At most one picture per display refresh.
 //
-// The picture is drawn in one of the display modes (WindowOptions::display),
+// The picture is drawn in one of the display modes (display_mode.h),
 // which the game's thread may change at any time. Sharp and smooth go through
 // SDL's renderer. Crt goes through a shader of its own (crt_shader.h) where
 // OpenGL may be used, and otherwise through the processor's scanlines
@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host_settings/host_settings.h"
+#include "platform/host_settings/display_mode.h"
 #include "platform/output/picture.h"
 #include "platform/screen.h"
 #include "platform/window/crt_shader.h"

@@ -84,20 +84,6 @@ bool isPointerEvent(Uint32 type) {
     }
 }
 
-// What a run starts with: the options, which hold the file's settings with the
-// command line's over them.
-HostSettings settingsInForce(const WindowOptions& options) {
-    HostSettings s = options.fileSettings;
-    s.volumePercent = options.volumePercent;
-    s.muted = options.muted;
-    s.fullscreen = options.fullscreen;
-    s.display = options.display;
-    s.pauseWhenAway = options.pauseWhenAway;
-    s.windowWidth = options.windowWidth;
-    s.windowHeight = options.windowHeight;
-    return s;
-}
-
 bool needsRepaint(Uint8 windowEvent) {
     switch (windowEvent) {
         case SDL_WINDOWEVENT_SHOWN:
@@ -208,8 +194,8 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
       icon_(program.icon),
       screenshotFolder_(options.screenshotFolder),
       options_(options),
-      away_(options.pauseWhenAway),
-      settings_{options.fileSettings, settingsInForce(options)},
+      away_(options.settings.inForce.pauseWhenAway),
+      settings_(options.settings),
       settingsFile_(options.settingsFile) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.

@@ -29,30 +29,23 @@ struct WindowOptions {
     bool accelerated = true;
     // Without audio, or when no sound device opens, the run is silent.
     bool audio = true;
-    // Stop the clock and the sound while the window has lost the focus or is
-    // minimised.
-    bool pauseWhenAway = true;
-    int volumePercent = 100;  // 0 to 100
-    bool muted = false;       // Ctrl+F10 toggles it
-    // How the picture is drawn (F9 turns to the next): whole-number enlargement
-    // then a smooth step to the window's size, bilinear throughout, or with
-    // scanlines and a glow.
-    DisplayMode display = DisplayMode::sharp;
-    bool fullscreen = false;  // start fullscreen (F11 and Alt+Enter toggle it)
+    // The host's settings: what the file held at start, and what is in force,
+    // which the command line may have changed for the run. In force: the
+    // volume and mute (Ctrl+F10), how the picture is drawn (F9 turns to the
+    // next: whole-number enlargement then a smooth step to the window's size,
+    // bilinear throughout, or with scanlines and a glow), fullscreen at start
+    // (F11 and Alt+Enter toggle it), whether the clock and the sound stop while
+    // the window has lost the focus or is minimised, and the window's inner
+    // size (0 x 0 for its own default, about three quarters of the display).
+    RunSettings settings = {};
     // A window of scale x 320 by scale x 240 pixels, as large as fits when it
-    // does not; 0 for the size below.
+    // does not; 0 for the size in the settings.
     int scale = 0;
-    // The window's inner size; 0 x 0 for its own default, about three quarters
-    // of the display.
-    int windowWidth = 0;
-    int windowHeight = 0;
     // Where F12 saves screenshots, made when missing.
     std::string screenshotFolder = ".";
-    // The host's settings file, where a change made in the window is saved, and
-    // what it held at start; without a file nothing is saved. The options above
-    // are what is in force, which the command line may have changed for the run.
+    // The host's settings file, where a change made in the window is saved;
+    // without one nothing is saved.
     std::optional<std::filesystem::path> settingsFile = {};
-    HostSettings fileSettings = {};
 };
 
 // The window's messages start with the program's name, and its screenshots are

@@ -58,20 +58,20 @@ TEST(CommandLine, ShortAndLongHelpPrintTheSameUsage) {
 TEST(CommandLine, WindowOptionsAreTaken) {
     const Outcome none = run({});
     EXPECT_FALSE(none.status);
-    EXPECT_TRUE(none.options.pauseWhenAway);
-    EXPECT_EQ(none.options.volumePercent, 100);
-    EXPECT_FALSE(none.options.muted);
+    EXPECT_TRUE(none.options.settings.inForce.pauseWhenAway);
+    EXPECT_EQ(none.options.settings.inForce.volumePercent, 100);
+    EXPECT_FALSE(none.options.settings.inForce.muted);
     EXPECT_EQ(none.options.screenshotFolder, ".");
 
     const Outcome all = run({"--no-pause", "--volume", "0", "--mute", "--screenshots", "/p/Shots"});
     EXPECT_FALSE(all.status);
-    EXPECT_FALSE(all.options.pauseWhenAway);
-    EXPECT_EQ(all.options.volumePercent, 0);
-    EXPECT_TRUE(all.options.muted);
+    EXPECT_FALSE(all.options.settings.inForce.pauseWhenAway);
+    EXPECT_EQ(all.options.settings.inForce.volumePercent, 0);
+    EXPECT_TRUE(all.options.settings.inForce.muted);
     EXPECT_EQ(all.options.screenshotFolder, "/p/Shots");
     // The launcher's folder first, then the player's own.
     EXPECT_EQ(run({"--screenshots", "/a", "--screenshots", "b"}).options.screenshotFolder, "b");
-    EXPECT_EQ(run({"--volume", "100"}).options.volumePercent, 100);
+    EXPECT_EQ(run({"--volume", "100"}).options.settings.inForce.volumePercent, 100);
 }
 
 // The settings file is read first; an option on the command line changes its
@@ -91,25 +91,25 @@ TEST(CommandLine, TheSettingsFileComesFirstAndTheOptionsOverIt) {
     EXPECT_TRUE(platform::loadWindowSettings(kKeeping, fromFile).empty());
     EXPECT_EQ(fromFile.settingsFile, path);
     const platform::HostSettings file{30, true, true, platform::DisplayMode::sharp, false, 800, 600};
-    EXPECT_EQ(fromFile.fileSettings, file);
-    EXPECT_EQ(fromFile.volumePercent, 30);
-    EXPECT_TRUE(fromFile.muted);
-    EXPECT_TRUE(fromFile.fullscreen);
-    EXPECT_FALSE(fromFile.pauseWhenAway);
-    EXPECT_EQ(fromFile.windowWidth, 800);
-    EXPECT_EQ(fromFile.windowHeight, 600);
+    EXPECT_EQ(fromFile.settings.file, file);
+    EXPECT_EQ(fromFile.settings.inForce.volumePercent, 30);
+    EXPECT_TRUE(fromFile.settings.inForce.muted);
+    EXPECT_TRUE(fromFile.settings.inForce.fullscreen);
+    EXPECT_FALSE(fromFile.settings.inForce.pauseWhenAway);
+    EXPECT_EQ(fromFile.settings.inForce.windowWidth, 800);
+    EXPECT_EQ(fromFile.settings.inForce.windowHeight, 600);
 
     const Outcome over = run({"--volume", "90"}, fromFile);
-    EXPECT_EQ(over.options.volumePercent, 90);
-    EXPECT_TRUE(over.options.muted);
-    EXPECT_EQ(over.options.fileSettings, file);
+    EXPECT_EQ(over.options.settings.inForce.volumePercent, 90);
+    EXPECT_TRUE(over.options.settings.inForce.muted);
+    EXPECT_EQ(over.options.settings.file, file);
 
     std::ofstream(path) << "volume = 30\nmute = maybe\n";
     platform::WindowOptions broken;
     const auto problems = platform::loadWindowSettings(kKeeping, broken);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("settings.toml:2: "), std::string::npos) << problems[0];
-    EXPECT_EQ(broken.volumePercent, 100);
+    EXPECT_EQ(broken.settings.inForce.volumePercent, 100);
     EXPECT_EQ(broken.settingsFile, path);
     std::filesystem::remove_all(folder);
 }

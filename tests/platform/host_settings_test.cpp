@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <variant>
 
 #include "support/portable.h"
+#include "support/text_files.h"
 
 namespace platform {
 namespace {
@@ -84,6 +87,79 @@ TEST(HostSettings, DisplayModesCycleAndHaveNames) {
     for (auto mode : {DisplayMode::sharp, DisplayMode::smooth, DisplayMode::crt})
         EXPECT_EQ(displayModeNamed(displayModeName(mode)), mode);
     EXPECT_EQ(displayModeNamed("Sharp"), std::nullopt);
+}
+
+// A value of `key`'s kind that is not its default, as the file writes it.
+std::string otherValue(const HostSettingKey& key, HostSettings& settings) {
+    return std::visit(
+        [&](auto field) -> std::string {
+            auto& value = settings.*field;
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>) {
+                value = !value;
+                return value ? "true" : "false";
+            } else if constexpr (std::is_same_v<Value, int>) {
+                value = key.highest;
+                return std::to_string(value);
+            } else {
+                value = nextDisplayMode(value);
+                return "\"" + std::string(displayModeName(value)) + "\"";
+            }
+        },
+        key.field);
+}
+
+// Each row of the table reads its key into its own field alone, the writer
+// writes it back, and keep takes it with the change it belongs to.
+TEST(HostSettingKeys, EachKeyReadsWritesAndKeepsItsOwnField) {
+    ASSERT_FALSE(hostSettingKeys().empty());
+    for (const HostSettingKey& key : hostSettingKeys()) {
+        HostSettings expected;
+        const std::string line = std::string(key.key) + " = " + otherValue(key, expected);
+        auto read = readHostSettings(line + "\n", "s.toml");
+        EXPECT_EQ(read.settings, expected) << line;
+        EXPECT_TRUE(read.problems.empty()) << line;
+        EXPECT_NE(hostSettingsText(expected).find("\n" + line + "\n"), std::string::npos) << line;
+        RunSettings run{{}, expected};
+        run.keep(key.which);
+        EXPECT_EQ(std::visit([&](auto field) { return run.file.*field == expected.*field; }, key.field), true)
+            << line;
+        EXPECT_NE(hostSettingsHelp().find("  " + std::string(key.key) + " = " + valuesOf(key)), std::string::npos)
+            << key.key;
+    }
+}
+
+// The manual page's SETTINGS section, its font changes and escapes taken out.
+std::string manualSettings() {
+    const std::string page = testing_support::readWholeFile(std::string(TEST_SOURCE_DIR) + "/../docs/man/rally.6");
+    const std::size_t start = page.find(".SH SETTINGS");
+    const std::string section = page.substr(start, page.find(".SH ", start + 1) - start);
+    std::string text;
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        if (section[i] == '\\' && i + 2 < section.size() && section[i + 1] == 'f') {
+            i += 2;
+            continue;
+        }
+        if (section[i] == '\\' || section[i] == '"') continue;
+        if (section[i] == ',' && text.ends_with(' ')) text.pop_back();
+        if (section[i] != ' ' || !text.ends_with(' ')) text += section[i];
+    }
+    return text;
+}
+
+TEST(HostSettingKeys, TheManualPageNamesEachKeyAndItsValues) {
+    const std::string manual = manualSettings();
+    for (const HostSettingKey& key : hostSettingKeys()) {
+        // Its entry: ".BR key = values", or with the key it goes with.
+        std::size_t entry = manual.find(".BR " + std::string(key.key));
+        const std::size_t partner = manual.find(", " + std::string(key.key) + " ");
+        if (entry == std::string::npos && partner != std::string::npos) entry = manual.rfind(".BR ", partner);
+        ASSERT_NE(entry, std::string::npos) << key.key << " is missing from rally(6)";
+        const std::string line = manual.substr(entry, manual.find('\n', entry) - entry);
+        std::string values = valuesOf(key);
+        std::erase(values, '"');
+        EXPECT_NE(line.find(" = " + values), std::string::npos) << key.key << ": " << values << " not in: " << line;
+    }
 }
 
 constexpr ProgramInfo kProgram{.settingsFolder = "tabletop", .appDataFolder = "Tabletop"};

@@ -39,8 +39,8 @@ Outcome run(std::vector<std::string> arguments) {
 TEST(WindowArguments, DefaultsAreASharpWindowOfTheDisplaysOwnSize) {
     const Outcome none = run({});
     EXPECT_FALSE(none.status);
-    EXPECT_EQ(none.options.display, DisplayMode::sharp);
-    EXPECT_FALSE(none.options.fullscreen);
+    EXPECT_EQ(none.options.settings.inForce.display, DisplayMode::sharp);
+    EXPECT_FALSE(none.options.settings.inForce.fullscreen);
     EXPECT_EQ(none.options.scale, 0);
 }
 
@@ -51,14 +51,14 @@ TEST(WindowArguments, EachOptionSetsItsField) {
         const char* what;
     };
     const std::vector<Case> cases{
-        {{"--display", "smooth"}, [](const WindowOptions& o) { return o.display == DisplayMode::smooth; }, "smooth"},
-        {{"--display", "crt"}, [](const WindowOptions& o) { return o.display == DisplayMode::crt; }, "crt"},
+        {{"--display", "smooth"}, [](const WindowOptions& o) { return o.settings.inForce.display == DisplayMode::smooth; }, "smooth"},
+        {{"--display", "crt"}, [](const WindowOptions& o) { return o.settings.inForce.display == DisplayMode::crt; }, "crt"},
         {{"--display", "crt", "--display", "sharp"},
-         [](const WindowOptions& o) { return o.display == DisplayMode::sharp; },
+         [](const WindowOptions& o) { return o.settings.inForce.display == DisplayMode::sharp; },
          "the last --display"},
-        {{"--fullscreen"}, [](const WindowOptions& o) { return o.fullscreen; }, "--fullscreen"},
-        {{"--fullscreen", "--window"}, [](const WindowOptions& o) { return !o.fullscreen; }, "--window after it"},
-        {{"--window", "--fullscreen"}, [](const WindowOptions& o) { return o.fullscreen; }, "--fullscreen after it"},
+        {{"--fullscreen"}, [](const WindowOptions& o) { return o.settings.inForce.fullscreen; }, "--fullscreen"},
+        {{"--fullscreen", "--window"}, [](const WindowOptions& o) { return !o.settings.inForce.fullscreen; }, "--window after it"},
+        {{"--window", "--fullscreen"}, [](const WindowOptions& o) { return o.settings.inForce.fullscreen; }, "--fullscreen after it"},
         {{"--scale", "1"}, [](const WindowOptions& o) { return o.scale == 1; }, "--scale 1"},
         {{"--scale", "3"}, [](const WindowOptions& o) { return o.scale == 3; }, "--scale 3"},
         {{"--scale", std::to_string(platform::kLargestScale)},
@@ -66,7 +66,7 @@ TEST(WindowArguments, EachOptionSetsItsField) {
          "the largest --scale"},
         {{"--mute", "--display", "crt", "--scale", "2", "--fullscreen"},
          [](const WindowOptions& o) {
-             return o.muted && o.display == DisplayMode::crt && o.scale == 2 && o.fullscreen;
+             return o.settings.inForce.muted && o.settings.inForce.display == DisplayMode::crt && o.scale == 2 && o.settings.inForce.fullscreen;
          },
          "all together"},
     };

@@ -139,7 +139,7 @@ TEST_F(WindowBackendAway, RunsOnWithoutPauseOrWhenTheWindowNeverHadTheFocus) {
         bool pauseWhenAway, hadFocus;
     };
     for (const Case c : {Case{false, true}, Case{true, false}}) {
-        open({.pauseWhenAway = c.pauseWhenAway});
+        open({.settings = {.inForce = {.pauseWhenAway = c.pauseWhenAway}}});
         if (c.hadFocus) pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         backend->polled();
         pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -185,7 +185,7 @@ TEST_F(WindowBackendAway, VolumeAndMuteSetTheLevelAndTheToneRunsTheSame) {
     for (const Case& c : cases) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-        auto& b = open({.video = false, .volumePercent = c.volumePercent, .muted = c.muted});
+        auto& b = open({.video = false, .settings = {.inForce = {.volumePercent = c.volumePercent, .muted = c.muted}}});
         const double start = b.nowMs();
         b.sound(start + 50, 300, 1000);
         b.sleepUntil(start + 500);

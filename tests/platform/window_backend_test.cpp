@@ -71,13 +71,10 @@ protected:
     }
     static std::string title() { return window() ? SDL_GetWindowTitle(window()) : ""; }
     // A window that keeps its settings in `settings`, which held `file` at start,
-    // started as the command line would have changed `file`.
+    // started with `inForce`, as the command line would have changed `file`.
     platform::Backend& openKeeping(const fs::path& settings, const platform::HostSettings& file,
-                                   platform::WindowOptions options) {
-        options.accelerated = false;
-        options.settingsFile = settings;
-        options.fileSettings = file;
-        return open(options);
+                                   const platform::HostSettings& inForce) {
+        return open({.accelerated = false, .settings = {file, inForce}, .settingsFile = settings});
     }
     static void pushText(const char* text) {
         SDL_Event event{};
