@@ -6,8 +6,14 @@
 #include <enet/time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include <poll.h>
@@ -34,6 +40,52 @@ constexpr std::size_t kLongestWaiting = 2 * kLongestPacket;
 // all along.
 constexpr int kUnacknowledgedTimeoutMs = 4 * kSilenceTimeoutMs;
 
+// A link whose handshake has not finished by then is let go: ENet itself
+// keeps one for about 30 s, and a stranger who starts links and never
+// finishes them would hold every slot.
+constexpr enet_uint32 kHalfOpenMs = 2000;
+
+// The host's answer to a connection attempt it has no room for, sent outside
+// ENet's handshake, which ignores such an attempt: these bytes, then the
+// attempt's own connection number, so that only the one who sent it takes the
+// answer as meant for it. ENet's own datagrams never start with them (no
+// peer's number is 0xFFF with both flags and every session bit set), and
+// the answer is shorter than the attempt, so it cannot swell a flood sent in
+// someone else's name.
+constexpr std::array<std::uint8_t, 8> kNoRoomMark = {0xFF, 0xFF, 'n', 'o', 'r', 'o', 'o', 'm'};
+constexpr std::size_t kNoRoomLength = kNoRoomMark.size() + sizeof(enet_uint32);
+
+// A connection attempt as ENet sends it: its header (the peer number 0xFFF,
+// maybe a sent time), then the connect command, whose connection number
+// comes 44 bytes into it.
+struct ConnectAttempt {
+    enet_uint32 connectId = 0;
+};
+std::optional<ConnectAttempt> connectAttemptIn(const enet_uint8* data, std::size_t length) {
+    if (length < 2) return std::nullopt;
+    const unsigned header = static_cast<unsigned>(data[0]) << 8 | data[1];
+    if ((header & ENET_PROTOCOL_MAXIMUM_PEER_ID) != ENET_PROTOCOL_MAXIMUM_PEER_ID ||
+        (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED))
+        return std::nullopt;
+    const std::size_t command = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+    if (length < command + sizeof(ENetProtocolConnect) ||
+        (data[command] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return std::nullopt;
+    ConnectAttempt attempt;
+    std::memcpy(&attempt.connectId, data + command + offsetof(ENetProtocolConnect, connectID), sizeof attempt.connectId);
+    return attempt;
+}
+
+bool isNoRoomAnswer(const enet_uint8* data, std::size_t length, enet_uint32 connectId) {
+    return length == kNoRoomLength && std::equal(kNoRoomMark.begin(), kNoRoomMark.end(), data) &&
+           std::memcmp(data + kNoRoomMark.size(), &connectId, sizeof connectId) == 0;
+}
+
+// What ENet's intercept hook, which has no room for a pointer of ours, works
+// on: the transport serving its host on this thread at that moment.
+class EnetTransport;
+thread_local EnetTransport* serving = nullptr;
+
 // ENet wants one initialisation per process, however many hosts it has.
 bool startEnet() {
     static const bool started = enet_initialize() == 0;
@@ -42,7 +94,10 @@ bool startEnet() {
 
 class EnetTransport final : public Transport {
 public:
-    explicit EnetTransport(ENetHost* host) : host_(host) {}
+    EnetTransport(ENetHost* host, std::size_t perAddress) : host_(host), perAddress_(perAddress) {
+        host_->intercept = &EnetTransport::intercept;
+        halfOpen_.resize(host_->peerCount);
+    }
     ~EnetTransport() override {
         for (auto& [id, peer] : peers_) enet_peer_reset(peer);
         enet_host_destroy(host_);
@@ -129,6 +184,17 @@ public:
         return static_cast<int>(std::min(acknowledged, ENET_TIME_DIFFERENCE(now, heard->second.atMs)));
     }
 
+    // Whether the host answered `peer`'s attempt with no room.
+    bool refusedForNoRoom() const { return hadNoRoom_; }
+    // ENet's own service, with this transport's hook at work.
+    int service(ENetEvent& event, enet_uint32 waitMs) {
+        EnetTransport* const before = std::exchange(serving, this);
+        const int got = enet_host_service(host_, &event, waitMs);
+        serving = before;
+        dropHalfOpen();
+        return got;
+    }
+
     void adopt(ENetPeer* peer, PeerId id) {
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         peers_[id] = peer;
@@ -137,6 +203,105 @@ public:
     ENetHost* host() { return host_; }
 
 private:
+    // Since when a slot has held a link whose handshake has not finished
+    // (ENet's slot and its connection number, which a new link there changes).
+    struct HalfOpen {
+        enet_uint32 connectId = 0;
+        enet_uint32 sinceMs = 0;
+        bool held = false;
+    };
+
+    static bool isHalfOpen(const ENetPeer& peer) { return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT; }
+
+    void dropHalfOpen() {
+        const enet_uint32 now = enet_time_get();
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            HalfOpen& half = halfOpen_[i];
+            if (!isHalfOpen(peer)) {
+                half.held = false;
+                continue;
+            }
+            if (!half.held || half.connectId != peer.connectID) half = {peer.connectID, now, true};
+            if (ENET_TIME_DIFFERENCE(now, half.sinceMs) >= kHalfOpenMs) {
+                enet_peer_reset(&peer);
+                half.held = false;
+            }
+        }
+    }
+
+    static int ENET_CALLBACK intercept(ENetHost* host, ENetEvent*) {
+        if (!serving || serving->host_ != host) return 0;
+        return serving->intercepted() ? 1 : 0;
+    }
+
+    // A listening host sees each connection attempt before ENet does: one
+    // from an address that holds its share of links, finished or not, and one
+    // that finds every slot taken by finished links, are answered no room;
+    // else, when every slot is taken, the link that has waited longest for its
+    // handshake to finish gives up its slot, so that a stranger who opens
+    // links faster than they are let go cannot keep a friend out. A joining
+    // one takes the host's answer of no room.
+    bool intercepted() {
+        const enet_uint8* data = host_->receivedData;
+        const std::size_t length = host_->receivedDataLength;
+        if (perAddress_ == 0) {
+            for (std::size_t i = 0; i < host_->peerCount; ++i) {
+                const ENetPeer& peer = host_->peers[i];
+                if (peer.state == ENET_PEER_STATE_CONNECTING && peer.address.host == host_->receivedAddress.host &&
+                    peer.address.port == host_->receivedAddress.port && isNoRoomAnswer(data, length, peer.connectID)) {
+                    hadNoRoom_ = true;
+                    return true;
+                }
+            }
+            return false;
+        }
+        const auto attempt = connectAttemptIn(data, length);
+        if (!attempt) return false;
+        const ENetAddress& from = host_->receivedAddress;
+        std::size_t fromThere = 0;
+        ENetPeer* unused = nullptr;
+        ENetPeer* oldest = nullptr;
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+                unused = unused ? unused : &peer;
+                continue;
+            }
+            if (peer.address.host != from.host) {
+                if (isHalfOpen(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
+                continue;
+            }
+            // The attempt sent again, which ENet itself knows to leave be.
+            if (peer.address.port == from.port && peer.connectID == attempt->connectId) return false;
+            ++fromThere;
+            if (isHalfOpen(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
+        }
+        if (fromThere >= perAddress_ || (!unused && !oldest)) {
+            answerNoRoom(*attempt);
+            return true;
+        }
+        if (!unused) enet_peer_reset(oldest);
+        return false;
+    }
+
+    bool waitedLonger(const ENetPeer& peer, const ENetPeer& than) const {
+        const HalfOpen& a = halfOpen_[static_cast<std::size_t>(&peer - host_->peers)];
+        const HalfOpen& b = halfOpen_[static_cast<std::size_t>(&than - host_->peers)];
+        if (!a.held || !b.held) return a.held;  // one not yet seen came in this very service
+        return ENET_TIME_LESS(a.sinceMs, b.sinceMs);
+    }
+
+    void answerNoRoom(const ConnectAttempt& attempt) {
+        std::array<enet_uint8, kNoRoomLength> answer{};
+        std::copy(kNoRoomMark.begin(), kNoRoomMark.end(), answer.begin());
+        std::memcpy(answer.data() + kNoRoomMark.size(), &attempt.connectId, sizeof attempt.connectId);
+        ENetBuffer buffer{};
+        buffer.data = answer.data();
+        buffer.dataLength = answer.size();
+        enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
+    }
+
     // When a peer's datagrams last came, whatever was in them. ENet's own
     // reckoning counts only its acknowledgements, and a peer has nothing to
     // acknowledge while our reliable packets wait out a retry, each retry
@@ -166,7 +331,7 @@ private:
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::duration<double, std::milli>(std::max(0.0, timeoutMs));
         for (;;) {
-            const int got = enet_host_service(host_, &event, 0);
+            const int got = service(event, 0);
             noteWhoWasHeard();
             if (got > 0) return true;
             const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
@@ -200,6 +365,10 @@ private:
     }
 
     ENetHost* host_;
+    // Links taken from one address at once, finished or not; 0 for a joiner's own host.
+    std::size_t perAddress_;
+    std::vector<HalfOpen> halfOpen_;
+    bool hadNoRoom_ = false;
     std::map<PeerId, ENetPeer*> peers_;
     std::map<PeerId, Heard> heard_;
     PeerId nextId_ = 1;
@@ -228,11 +397,11 @@ std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, st
         ENetAddress bound{};
         if (enet_socket_get_address(host->socket, &bound) == 0) host->address.port = bound.port;
     }
-    return std::make_unique<EnetTransport>(host);
+    return std::make_unique<EnetTransport>(host, std::max<std::size_t>(perAddress, 1));
 }
 
 std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port, int timeoutMs, PeerId& hostPeer,
-                                     std::string& error) {
+                                     std::string& error, bool* noRoom) {
     if (!startEnet()) {
         error = "the network library did not start";
         return nullptr;
@@ -250,17 +419,22 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
     }
     host->maximumPacketSize = kLongestPacket;
     host->maximumWaitingData = kLongestWaiting;
-    auto transport = std::make_unique<EnetTransport>(host);
+    auto transport = std::make_unique<EnetTransport>(host, 0);
     ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
     if (!peer) {
         error = "cannot connect to " + name;
         return nullptr;
     }
     ENetEvent event{};
-    if (enet_host_service(host, &event, static_cast<enet_uint32>(timeoutMs)) <= 0 ||
-        event.type != ENET_EVENT_TYPE_CONNECT) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool connected = false;
+    while (!connected && !transport->refusedForNoRoom() && std::chrono::steady_clock::now() < until)
+        connected = transport->service(event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
+    if (!connected) {
         enet_peer_reset(peer);
-        error = "no answer from " + name + " on port " + std::to_string(port);
+        if (noRoom) *noRoom = transport->refusedForNoRoom();
+        error = transport->refusedForNoRoom() ? "the host at " + name + " on port " + std::to_string(port) + " has no room"
+                                               : "no answer from " + name + " on port " + std::to_string(port);
         return nullptr;
     }
     enet_peer_timeout(peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);

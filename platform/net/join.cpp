@@ -204,8 +204,10 @@ private:
 void runJoiner(Backend& backend, const JoinOptions& options) {
     PeerId host = 0;
     std::string error;
-    std::unique_ptr<Transport> transport = connectTo(options.host, options.port, kConnectTimeoutMs, host, error);
-    if (!transport) endWith(options, error, 1);
+    bool noRoom = false;
+    std::unique_ptr<Transport> transport =
+        connectTo(options.host, options.port, kConnectTimeoutMs, host, error, &noRoom);
+    if (!transport) endWith(options, noRoom ? refusalText(Refusal::full) : error, 1);
     std::uint32_t sequence = 0;
     transport->send(host, kControlChannel, true, helloPacket(sequence++, options.code));
     transport->flush();

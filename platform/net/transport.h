@@ -47,13 +47,17 @@ inline constexpr int kChannels = 2;
 inline constexpr int kSilenceTimeoutMs = 3000;
 
 // Listens on every IPv4 address, for at most `maxPeers` links at once and
-// `perAddress` of them from any one address; nullptr with `error` set when it
-// cannot.
+// `perAddress` of them from any one address, links whose handshake has not
+// finished counted too; such a link is let go within about 2 s, and sooner
+// when every slot is taken and another wants one. An attempt beyond these
+// limits is answered that there is no room. nullptr with `error` set when it
+// cannot listen.
 std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::size_t perAddress,
                                     std::string& error);
 // Connects to `host` (a name or an IPv4 address), waiting at most `timeoutMs`;
-// the host is then peer 0's id as the event names it.
+// `hostPeer` is then the host's id as the events name it. When the host
+// answered that it has no link free for this one, `noRoom` (if given) is set.
 std::unique_ptr<Transport> connectTo(const std::string& host, std::uint16_t port, int timeoutMs, PeerId& hostPeer,
-                                     std::string& error);
+                                     std::string& error, bool* noRoom = nullptr);
 
 }  // namespace platform::net
