@@ -51,13 +51,36 @@ std::optional<std::uint16_t> readPort(std::string_view text) {
     if (value > 65535) return std::nullopt;
     return static_cast<std::uint16_t>(value);
 }
+
+// What is wrong with HOST[:PORT] beyond a bad port: an IPv6 address (brackets,
+// or colons with an empty or non-number part between them), or more than one
+// port after the host.
+std::optional<std::string> doubtfulHost(std::string_view where) {
+    const auto colons = std::count(where.begin(), where.end(), ':');
+    const bool bracketed = !where.empty() && where.front() == '[';
+    if (colons < 2 && !bracketed) return std::nullopt;
+    bool portsAfterHost = !bracketed && where.front() != ':';
+    for (std::size_t at = where.find(':'); portsAfterHost && at != std::string_view::npos;) {
+        const std::size_t end = where.find(':', at + 1);
+        portsAfterHost = readPort(where.substr(at + 1, end == std::string_view::npos ? end : end - at - 1)).has_value();
+        at = end;
+    }
+    if (portsAfterHost) return "names more than one port: give HOST or HOST:PORT, with one port";
+    return "is an IPv6 address, and network play is IPv4 only";
+}
 #endif
 
 int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
     if (role.wantsCode) {
         role.wantsCode = false;
-        role.code = std::string(argument);
-        for (char& c : role.code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+#ifdef RALLY_NETWORK_PLAY
+        // Checked here, so that a code mistyped never reaches the host as a wrong one.
+        std::string why;
+        if (auto code = platform::net::readJoinCode(argument, why))
+            role.code = *code;
+        else
+            error = "--join: " + why;
+#endif
         return 1;
     }
     if (argument != "--host" && argument != "--join") return 0;
@@ -89,6 +112,10 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
     }
     std::string_view where = next;
     role.port = platform::net::kDefaultPort;
+    if (auto problem = doubtfulHost(where)) {
+        error = "--join: '" + std::string(where) + "' " + *problem;
+        return 2;
+    }
     if (auto colon = where.rfind(':'); colon != std::string_view::npos) {
         auto port = readPort(where.substr(colon + 1));
         if (!port || *port == 0) {
@@ -225,7 +252,8 @@ int run(const std::vector<std::string>& arguments) {
             return 1;
         }
         const std::string code = platform::net::makeJoinCode();
-        std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()), code.c_str());
+        std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()),
+                    platform::net::groupedJoinCode(code).c_str());
         std::fflush(stdout);
         using platform::net::InnerClock;
         using platform::net::NoteRecord;

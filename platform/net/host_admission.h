@@ -24,10 +24,11 @@ inline constexpr std::size_t kMaxPeers = 1 + kMaxWatchers;
 // router), and one more for a joiner coming back while its old link is still
 // being dropped.
 inline constexpr std::size_t kLinksPerAddress = kMaxPeers + 1;
-// Links the host holds at once, seated or not: a stranger at one address who
-// opens links and never finishes them takes at most a third, so that a
-// friend elsewhere still gets in.
-inline constexpr std::size_t kLinkSlots = 3 * kLinksPerAddress;
+// Links the host holds at once, seated or not, many more than the seats: a
+// stranger at one address who opens links and never finishes them takes at
+// most a sixth, and from many addresses it cannot keep the slots (the
+// transport lets the one that waited longest go when a new one wants it).
+inline constexpr std::size_t kLinkSlots = 6 * kLinksPerAddress;
 
 class Admission {
 public:

@@ -49,7 +49,9 @@ std::vector<std::uint8_t> joinerHeader(JoinerKind kind, std::uint32_t sequence) 
     return out;
 }
 
-bool isCodeCharacter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isCodeCharacter(unsigned char c) { return c != 0 && kJoinCodeAlphabet.find(static_cast<char>(c)) != std::string_view::npos; }
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 int rowsOf(ScreenMode mode) { return mode == ScreenMode::graphics ? kScreenHeight : kTextRows; }
 int rowBytesOf(ScreenMode mode) { return mode == ScreenMode::graphics ? kGraphicsRowBytes : kTextRowBytes; }
@@ -145,11 +147,45 @@ std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence) {
 }
 
 std::string makeJoinCode() {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device source;  // the system's own random source on the systems built for
-    std::uniform_int_distribution<int> pick(0, 35);
+    std::uniform_int_distribution<std::size_t> pick(0, kJoinCodeAlphabet.size() - 1);
     std::string code;
-    for (std::size_t i = 0; i < kJoinCodeLength; ++i) code += kAlphabet[pick(source)];
+    for (std::size_t i = 0; i < kJoinCodeLength; ++i) code += kJoinCodeAlphabet[pick(source)];
+    return code;
+}
+
+std::string groupedJoinCode(std::string_view code) {
+    if (code.size() <= kJoinCodeGroup) return std::string(code);
+    return std::string(code.substr(0, kJoinCodeGroup)) + "-" + std::string(code.substr(kJoinCodeGroup));
+}
+
+std::optional<std::string> readJoinCode(std::string_view typed, std::string& why) {
+    const std::string example = "a join code is " + std::to_string(kJoinCodeLength) +
+                                " letters and digits, such as K7Q2-MXHP";
+    if (typed.empty()) {
+        why = "the join code is empty: " + example;
+        return std::nullopt;
+    }
+    std::string code;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (c == '-' && i == kJoinCodeGroup) continue;
+        if (c < 0x21 || c > 0x7e) {
+            why = "the join code holds a space or a character that is not in a join code: " + example;
+            return std::nullopt;
+        }
+        code += upperAscii(static_cast<char>(c));
+    }
+    for (char c : code)
+        if (!isCodeCharacter(static_cast<unsigned char>(c))) {
+            why = "'" + std::string(1, c) + "' is not in a join code, which has no 0, O, 1, I or L: " + example;
+            return std::nullopt;
+        }
+    if (code.size() != kJoinCodeLength) {
+        why = "'" + std::string(typed) + "' is " + (code.size() < kJoinCodeLength ? "too short" : "too long") +
+              ": " + example;
+        return std::nullopt;
+    }
     return code;
 }
 

@@ -18,7 +18,14 @@
 namespace platform::net {
 
 inline constexpr std::uint16_t kDefaultPort = 27960;
-inline constexpr std::size_t kJoinCodeLength = 6;
+// The join code: 8 of 31 letters and digits, none of 0, O, 1, I and L, which
+// are read one for another. 31^8 is 8.5e11 codes: at the most wrong codes a
+// host answers (docs/performance.md) half of them take over a year to try.
+// Shown and read aloud in two groups of four, "K7Q2-MXHP"; the hello carries
+// the 8 characters alone.
+inline constexpr std::size_t kJoinCodeLength = 8;
+inline constexpr std::size_t kJoinCodeGroup = 4;
+inline constexpr std::string_view kJoinCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 inline constexpr int kControlChannel = 0;
 inline constexpr int kFrameChannel = 1;
 // The longest key code a joiner may send: one character, or "\0" and a scan code.
@@ -43,8 +50,13 @@ std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view c
 std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key);
 std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence);
 
-// Six letters and digits from the system's random source.
+// kJoinCodeLength characters of kJoinCodeAlphabet from the system's random source.
 std::string makeJoinCode();
+// The code as shown: its two groups with a dash between.
+std::string groupedJoinCode(std::string_view code);
+// The code a person typed, in either case, with or without the dash between
+// its groups; nothing, with `why` set, when it cannot be one.
+std::optional<std::string> readJoinCode(std::string_view typed, std::string& why);
 // Whether `given` is `code`, taking as long whatever the two hold.
 bool sameCode(std::string_view given, std::string_view code);
 

@@ -7,6 +7,11 @@
 // cases take seconds.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -221,11 +226,66 @@ TEST(NetworkPlay, AWrongCodeIsRefused) {
     EXPECT_EQ(host.finish().status, 0);
 }
 
-TEST(NetworkPlay, NoHostToJoinEndsWithALine) {
-    net_run::Running joiner({"--join", "127.0.0.1:9", "AAAAAA"}, "10000 shot never\n");
-    const auto& joinRun = joiner.finish(20);
-    EXPECT_EQ(joinRun.status, 1) << joinRun.describe();
-    EXPECT_EQ(joinRun.standardError, "rally: no answer from 127.0.0.1 on port 9\n");
+// A UDP port on 127.0.0.1 that nothing answers from, and whether anything came to it.
+class SilentPort {
+public:
+    SilentPort() {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort() { ::close(socket_); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    std::string port() const { return std::to_string(port_); }
+    bool heardAnything() const {
+        char byte = 0;
+        return ::recv(socket_, &byte, 1, MSG_DONTWAIT) >= 0;
+    }
+
+private:
+    int socket_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+// A wrong HOST[:PORT] or join code is refused on the command line, saying what
+// is wrong, and a code that cannot be one never reaches the host to count
+// there as a wrong one; a good code to a port that does not answer goes out
+// and is not answered.
+TEST(NetworkPlay, TheJoinCommandLineSaysWhatIsWrongBeforeAnythingGoesOut) {
+    SilentPort silent;
+    const std::string at = "127.0.0.1:" + silent.port();
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string says;
+        bool sent;
+    } cases[] = {
+        {{"--join", "::1", "AAAAAA"}, 2, "'::1' is an IPv6 address, and network play is IPv4 only", false},
+        {{"--join", "[::1]:" + silent.port(), "K7Q2MXHP"}, 2, "IPv4 only", false},
+        {{"--join", "fe80::1", "K7Q2MXHP"}, 2, "IPv4 only", false},
+        {{"--join", "127.0.0.1:41199:5", "X"}, 2, "'127.0.0.1:41199:5' names more than one port", false},
+        {{"--join", at + ":5", "K7Q2MXHP"}, 2, "one port", false},
+        {{"--join", at, "K7Q2MXXYZ"}, 2, "'K7Q2MXXYZ' is too long", false},
+        {{"--join", at, "K7Q2MX"}, 2, "too short", false},
+        {{"--join", at, ""}, 2, "the join code is empty", false},
+        {{"--join", at, " K7Q2MXHP"}, 2, "a space", false},
+        {{"--join", at, "K7Q2MXH\xc3\x89"}, 2, "not in a join code", false},
+        {{"--join", at, "K7Q2MXH0"}, 2, "'0' is not in a join code", false},
+        {{"--join", at, "k7q2-mxhp"}, 1, "rally: no answer from 127.0.0.1 on port " + silent.port() + "\n", true},
+    };
+    for (const auto& c : cases) {
+        net_run::Running joiner(c.arguments, "10000 shot never\n");
+        const auto& run = joiner.finish(20);
+        EXPECT_EQ(run.status, c.status) << c.arguments[1] << " " << c.arguments[2] << "\n" << run.describe();
+        EXPECT_NE(run.standardError.find(c.says), std::string::npos) << run.standardError;
+        EXPECT_EQ(silent.heardAnything(), c.sent) << c.arguments[1] << " " << c.arguments[2];
+    }
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ Bytes cut(Bytes bytes) {
 }
 
 TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
-    auto hello = readJoinerPacket(helloPacket(0, "AB12CD"), 0);
+    auto hello = readJoinerPacket(helloPacket(0, "AB23CDEF"), 0);
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->kind, JoinerKind::hello);
-    EXPECT_EQ(hello->code, "AB12CD");
+    EXPECT_EQ(hello->code, "AB23CDEF");
 
     auto key = readJoinerPacket(keyPacket(7, true, std::string("\0H", 2)), 7);
     ASSERT_TRUE(key);
@@ -48,7 +48,7 @@ TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
 }
 
 TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
-    const Bytes hello = helloPacket(0, "AB12CD");
+    const Bytes hello = helloPacket(0, "AB23CDEF");
     const Bytes key = keyPacket(0, true, "8");
     const struct {
         const char* what;
@@ -73,14 +73,9 @@ TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
     for (const auto& c : cases) EXPECT_FALSE(readJoinerPacket(c.bytes, 0)) << c.what;
 }
 
-TEST(JoinCode, IsSixLettersAndDigitsNewEachTime) {
+TEST(JoinCode, IsNewEachTime) {
     std::set<std::string> codes;
-    for (int i = 0; i < 20; ++i) {
-        const std::string code = makeJoinCode();
-        ASSERT_EQ(code.size(), kJoinCodeLength);
-        for (char c : code) EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) << code;
-        codes.insert(code);
-    }
+    for (int i = 0; i < 20; ++i) codes.insert(makeJoinCode());
     EXPECT_GT(codes.size(), 15u);
 }
 
@@ -89,12 +84,64 @@ TEST(JoinCode, IsComparedWhole) {
         const char* given;
         bool same;
     } cases[] = {
-        {"AB12CD", true}, {"AB12CE", false}, {"BB12CD", false}, {"AB12C", false},
-        {"AB12CDX", false}, {"", false}, {"ab12cd", false},
+        {"AB23CDEF", true}, {"AB23CDEG", false}, {"BB23CDEF", false}, {"AB23CDE", false},
+        {"AB23CDEFX", false}, {"", false}, {"ab23cdef", false}, {"AB23-CDEF", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(sameCode(c.given, "AB12CD"), c.same) << c.given;
+    for (const auto& c : cases) EXPECT_EQ(sameCode(c.given, "AB23CDEF"), c.same) << c.given;
     // A code with a character no code has never matches, even itself.
-    EXPECT_FALSE(sameCode("AB 2CD", "AB 2CD"));
+    EXPECT_FALSE(sameCode("AB 2CDEF", "AB 2CDEF"));
+    EXPECT_FALSE(sameCode("AB01CDEF", "AB01CDEF"));
+}
+
+TEST(JoinCode, IsMadeOfTheAlphabetAndShownInTwoGroups) {
+    for (int i = 0; i < 50; ++i) {
+        const std::string code = makeJoinCode();
+        ASSERT_EQ(code.size(), kJoinCodeLength);
+        for (char c : code) EXPECT_NE(kJoinCodeAlphabet.find(c), std::string_view::npos) << code;
+        const std::string shown = groupedJoinCode(code);
+        EXPECT_EQ(shown, code.substr(0, 4) + "-" + code.substr(4));
+        std::string why;
+        EXPECT_EQ(readJoinCode(shown, why), code) << why;
+    }
+    EXPECT_EQ(kJoinCodeAlphabet.size(), 31u);
+    for (char c : std::string("0O1IL")) EXPECT_EQ(kJoinCodeAlphabet.find(c), std::string_view::npos) << c;
+}
+
+// What the joiner makes of a typed code before it goes anywhere.
+TEST(JoinCode, ATypedCodeIsTakenInEitherCaseWithOrWithoutItsDashOrRefusedWithWhy) {
+    const struct {
+        std::string typed;
+        const char* code;  // nullptr: refused
+        const char* why;   // a part of the refusal
+    } cases[] = {
+        {"K7Q2-MXHP", "K7Q2MXHP", ""},
+        {"K7Q2MXHP", "K7Q2MXHP", ""},
+        {"k7q2-mxhp", "K7Q2MXHP", ""},
+        {"k7Q2mXhP", "K7Q2MXHP", ""},
+        {"K7Q2MXXYZ", nullptr, "too long"},
+        {"K7Q2-MXHPZ", nullptr, "too long"},
+        {"K7Q2MXH", nullptr, "too short"},
+        {"", nullptr, "empty"},
+        {" K7Q2MXHP", nullptr, "space"},
+        {"K7Q2 MXHP", nullptr, "space"},
+        {"K7Q2MX\xc3\x89P", nullptr, "not in a join code"},
+        {"K7Q2MXH\t", nullptr, "not in a join code"},
+        {"K7Q-2MXHP", nullptr, "'-' is not in a join code"},
+        {"K7Q0MXHP", nullptr, "'0' is not in a join code"},
+        {"K7QOMXHP", nullptr, "'O' is not in a join code"},
+        {"k7qlmxhp", nullptr, "'L' is not in a join code"},
+        {"K7Q2--MXHP", nullptr, "'-'"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto code = readJoinCode(c.typed, why);
+        if (c.code) {
+            EXPECT_EQ(code, std::string(c.code)) << c.typed << ": " << why;
+        } else {
+            EXPECT_FALSE(code) << c.typed;
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.typed << ": " << why;
+        }
+    }
 }
 
 Screen graphicsScreen(std::uint8_t fill) {

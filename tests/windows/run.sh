@@ -171,7 +171,7 @@ network_case() {  # the host's kind, the joiner's: windows or native
     timeout 90 "${host_command[@]}" --host 0 >stdout 2>stderr; echo $? >status) &
   local host_pid=$! port="" code=""
   wait_until 30 grep -q 'join code' "$folder/host/stdout" &&
-    read -r port code < <(tr -d '\r' <"$folder/host/stdout" | sed -n 's/^hosting on port \([0-9]*\), join code \([A-Z0-9]*\)$/\1 \2/p')
+    read -r port code < <(tr -d '\r' <"$folder/host/stdout" | sed -n 's/^hosting on port \([0-9]*\), join code \([A-Z0-9-]*\)$/\1 \2/p')
   if [ -z "$code" ]; then
     wait $host_pid
     fail "network, $host hosting: no port and join code printed ($(cat "$folder/host/stdout" "$folder/host/stderr"))"
