@@ -11,13 +11,22 @@ namespace {
 
 // A peer that has not given the code by then is let go.
 constexpr double kHelloWithinMs = 3000;
-// Packets read from one peer a second; the rest are thrown away unread.
-constexpr int kPacketsPerSecond = 250;
 // This many wrong codes from one address within kStrikeWindowMs refuse it for kBlockMs.
 constexpr int kStrikesToBlock = 5;
 constexpr double kStrikeWindowMs = 60000;
 constexpr double kBlockMs = 60000;
-constexpr std::size_t kAddressesKept = 1024;
+// More wrong codes than this in a second, over all addresses, is someone
+// guessing: then a single wrong code blocks its address. A right code is
+// never held back by it, as a friend's first hello cannot be told from a
+// guesser's; the code's length is what keeps the guessing hopeless
+// (protocol.h).
+constexpr int kWrongCodesUnderGuessing = 100;
+// Addresses with strikes kept at once. A block is never pushed out by new
+// strikes: once the table is full, the entries that ran out are let go (at
+// most once a second, which keeps a full table cheap), and a new address's
+// strike that still finds no room is not kept.
+constexpr std::size_t kAddressesKept = 65536;
+constexpr double kSweepEveryMs = 1000;
 
 }  // namespace
 
@@ -48,13 +57,14 @@ void Admission::connected(const TransportEvent& event) {
     Peer peer;
     peer.address = event.address;
     peer.connectedMs = now;
-    peer.rateSecondMs = now;
     peers_[event.peer] = peer;
 }
 
+// Every packet is read, however many come: only a seated joiner gets past its
+// first one, ENet hands each peer's packets over in turn, and the host reads a
+// bounded number at each service.
 void Admission::received(PeerAt found, const TransportEvent& event) {
     Peer& peer = found->second;
-    if (overRate(peer)) return;
     auto packet = event.channel == kControlChannel ? readJoinerPacket(event.data, peer.nextSequence) : std::nullopt;
     if (!packet) {
         drop(found, "was dropped");
@@ -80,15 +90,6 @@ void Admission::received(PeerAt found, const TransportEvent& event) {
             if (peer.role == Role::player) seats_.playerKey(packet->pressed, std::move(packet->key), peer.nextSequence - 1);
             return;
     }
-}
-
-bool Admission::overRate(Peer& peer) {
-    const double now = realMs_();
-    if (now - peer.rateSecondMs >= 1000) {
-        peer.rateSecondMs = now;
-        peer.packetsThisSecond = 0;
-    }
-    return ++peer.packetsThisSecond > kPacketsPerSecond;
 }
 
 void Admission::greet(PeerAt found, const std::string& code) {
@@ -120,15 +121,25 @@ void Admission::refuse(PeerId id, Refusal refusal) {
 
 void Admission::strike(std::uint32_t address) {
     const double now = realMs_();
-    if (strikes_.size() >= kAddressesKept) {
-        for (auto it = strikes_.begin(); it != strikes_.end();)
-            it = now - it->second.firstMs > kStrikeWindowMs && it->second.blockedUntilMs <= now ? strikes_.erase(it)
-                                                                                                 : std::next(it);
-        if (strikes_.size() >= kAddressesKept) strikes_.erase(strikes_.begin());
+    if (now - wrongCodesSecondMs_ >= 1000) {
+        wrongCodesSecondMs_ = now;
+        wrongCodesThisSecond_ = 0;
     }
-    Strikes& strikes = strikes_[address];
+    const bool guessing = ++wrongCodesThisSecond_ > kWrongCodesUnderGuessing;
+    auto found = strikes_.find(address);
+    if (found == strikes_.end()) {
+        if (strikes_.size() >= kAddressesKept && now - sweptMs_ >= kSweepEveryMs) {
+            sweptMs_ = now;
+            std::erase_if(strikes_, [now](const auto& entry) {
+                return now - entry.second.firstMs > kStrikeWindowMs && entry.second.blockedUntilMs <= now;
+            });
+        }
+        if (strikes_.size() >= kAddressesKept) return;
+        found = strikes_.emplace(address, Strikes{0, now, 0}).first;
+    }
+    Strikes& strikes = found->second;
     if (now - strikes.firstMs > kStrikeWindowMs) strikes = {0, now, strikes.blockedUntilMs};
-    if (++strikes.count >= kStrikesToBlock) {
+    if (++strikes.count >= kStrikesToBlock || guessing) {
         strikes.blockedUntilMs = now + kBlockMs;
         strikes.count = 0;
     }

@@ -1,9 +1,9 @@
 // Who the host lets in: the links it holds, each peer's code check and seat
 // (the first with the code plays the second player, up to kMaxWatchers more
 // watch), the strikes and blocks of an address that keeps giving wrong codes,
-// how many packets a peer may send, and letting go of strangers and joiners
-// gone silent. It reads every packet a peer sends, and hands what a seated
-// joiner asks of the game to the host through Admission::Seats.
+// and letting go of strangers and joiners gone silent. It reads every packet
+// a peer sends, and hands what a seated joiner asks of the game to the host
+// through Admission::Seats.
 #pragma once
 
 #include <cstddef>
@@ -64,8 +64,6 @@ private:
         bool welcomed = false;
         Role role = Role::watcher;
         std::uint32_t nextSequence = 0;
-        double rateSecondMs = 0;
-        int packetsThisSecond = 0;
     };
     struct Strikes {
         int count = 0;
@@ -76,7 +74,6 @@ private:
 
     void connected(const TransportEvent& event);
     void received(PeerAt found, const TransportEvent& event);
-    bool overRate(Peer& peer);
     void greet(PeerAt found, const std::string& code);
     void refuse(PeerId id, Refusal refusal);
     void strike(std::uint32_t address);
@@ -89,6 +86,9 @@ private:
     std::function<double()> realMs_;
     std::map<PeerId, Peer> peers_;
     std::map<std::uint32_t, Strikes> strikes_;
+    double sweptMs_ = -1e9;
+    double wrongCodesSecondMs_ = -1e9;
+    int wrongCodesThisSecond_ = 0;
 };
 
 }  // namespace platform::net

@@ -1,0 +1,97 @@
+// Who the host lets in, on a transport that hands over what the test puts in
+// it: blocks that hold however many strangers strike after them, a right code
+// taken at once while a guesser is at work, and a seated joiner's packets all
+// read however fast they come.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/scripted_transport.h"
+#include "platform/net/host_admission.h"
+#include "platform/net/protocol.h"
+
+namespace {
+
+using namespace platform::net;
+
+constexpr const char* kCode = "AB23CDEF";
+
+class CountingSeats final : public Admission::Seats {
+public:
+    void seated(Role role) override { roles.push_back(role); }
+    void unseated(Role, const char*) override { ++unseatings; }
+    void keyframeWanted() override {}
+    void playerKey(bool pressed, std::string, std::uint32_t) override { presses += pressed ? 1 : 0; }
+    std::vector<Role> roles;
+    int unseatings = 0;
+    int presses = 0;
+};
+
+class AdmissionTest : public ::testing::Test {
+protected:
+    // A new link from `address`, which then says `code`; the refusal the host
+    // answered with, if any.
+    std::optional<Refusal> tryCode(std::uint32_t address, const std::string& code) {
+        const PeerId peer = nextPeer_++;
+        const std::size_t before = transport_.sent.size();
+        admission_.handle({TransportEvent::Kind::connected, peer, address, 0, {}});
+        if (transport_.sent.size() == before)
+            admission_.handle({TransportEvent::Kind::received, peer, address, kControlChannel, helloPacket(0, code)});
+        for (std::size_t i = before; i < transport_.sent.size(); ++i) {
+            auto packet = readHostPacket(transport_.sent[i].bytes);
+            if (packet && packet->kind == HostKind::refused) return packet->refusal;
+        }
+        return std::nullopt;
+    }
+
+    double nowMs_ = 0;
+    ScriptedTransport transport_;
+    CountingSeats seats_;
+    Admission admission_{transport_, kCode, seats_, [this] { return nowMs_; }};
+    PeerId nextPeer_ = 1;
+};
+
+TEST_F(AdmissionTest, ABlockHoldsHoweverManyAddressesStrikeAfterIt) {
+    const std::uint32_t guesser = 0x0200007f;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tryCode(guesser, "ZZZZZZZZ"), Refusal::wrongCode);
+    EXPECT_EQ(tryCode(guesser, kCode), Refusal::tooManyTries);
+    // More addresses than the host keeps strike after it, each once, within
+    // the block's minute (so fast that each of them is blocked too).
+    for (std::uint32_t i = 0; i < 70000; ++i) {
+        nowMs_ += 50000.0 / 70000;
+        EXPECT_EQ(tryCode(0x0a000000 + i, "ZZZZZZZZ"), Refusal::wrongCode);
+    }
+    EXPECT_EQ(tryCode(guesser, kCode), Refusal::tooManyTries);
+    nowMs_ += 11000;
+    EXPECT_EQ(tryCode(guesser, kCode), std::nullopt);
+    EXPECT_EQ(seats_.roles, std::vector<Role>{Role::player});
+}
+
+TEST_F(AdmissionTest, WhileSomeoneGuessesOneWrongCodeBlocksAndARightOneIsTakenAtOnce) {
+    // Hundreds of addresses, each with one wrong code in the same second.
+    for (std::uint32_t i = 0; i < 500; ++i) tryCode(0x0a000000 + i, "ZZZZZZZZ");
+    EXPECT_EQ(tryCode(0x0a000000 + 400, "ZZZZZZZZ"), Refusal::tooManyTries);
+    EXPECT_EQ(tryCode(0x0b000000, kCode), std::nullopt);
+    EXPECT_EQ(seats_.roles, std::vector<Role>{Role::player});
+    // One wrong code among few in a second is only a strike.
+    nowMs_ += 120000;
+    EXPECT_EQ(tryCode(0x0c000000, "ZZZZZZZZ"), Refusal::wrongCode);
+    EXPECT_EQ(tryCode(0x0c000000, kCode), std::nullopt);
+}
+
+TEST_F(AdmissionTest, EveryPacketOfASeatedJoinerIsReadHoweverManyComeInASecond) {
+    const PeerId joiner = 1;
+    admission_.handle({TransportEvent::Kind::connected, joiner, 0x0100007f, 0, {}});
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kControlChannel, helloPacket(0, kCode)});
+    std::uint32_t sequence = 1;
+    for (int i = 0; i < 400; ++i) {
+        admission_.handle({TransportEvent::Kind::received, joiner, 0, kControlChannel, keyPacket(sequence++, true, "8")});
+        admission_.handle({TransportEvent::Kind::received, joiner, 0, kControlChannel, keyPacket(sequence++, false, "8")});
+    }
+    EXPECT_EQ(seats_.presses, 400);
+    EXPECT_EQ(seats_.unseatings, 0);
+    EXPECT_EQ(admission_.seated(), std::vector<PeerId>{joiner});
+}
+
+}  // namespace
