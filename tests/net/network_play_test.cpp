@@ -21,6 +21,7 @@
 #include "net/host_replay.h"
 #include "net/lossy_proxy.h"
 #include "net/net_run.h"
+#include "net/raw_link.h"
 
 namespace {
 
@@ -223,6 +224,23 @@ TEST(NetworkPlay, AWrongCodeIsRefused) {
     const auto& joinRun = joiner.finish(20);
     EXPECT_EQ(joinRun.status, 1) << joinRun.describe();
     EXPECT_EQ(joinRun.standardError, "rally: the host refused the join code\n");
+    EXPECT_EQ(host.finish().status, 0);
+}
+
+// A stranger at the joiner's address holds that address's every link,
+// unfinished: the joiner is told there is no room, not that no one answers.
+TEST(NetworkPlay, AJoinerFindingNoRoomSaysSo) {
+    net_run::Running host({"--host", "0"}, std::string(kToTheNamePrompt) + "3000 close\n", kSlowBall);
+    auto hosting = host.hosting();
+    ASSERT_TRUE(hosting) << host.finish(5).describe();
+    ASSERT_EQ(enet_initialize(), 0);
+    std::vector<std::unique_ptr<net_run::RawLink>> stranger;
+    for (int i = 0; i < 10; ++i)
+        stranger.push_back(std::make_unique<net_run::RawLink>("127.0.0.1", std::stoi(hosting->first)));
+    net_run::Running joiner(joinArguments(*hosting), "10000 shot never\n");
+    const auto& joinRun = joiner.finish(20);
+    EXPECT_EQ(joinRun.status, 1) << joinRun.describe();
+    EXPECT_EQ(joinRun.standardError, "rally: the host has no room for another joiner\n");
     EXPECT_EQ(host.finish().status, 0);
 }
 

@@ -13,6 +13,7 @@
 #include <enet/enet.h>
 
 #include "net/lossy_proxy.h"
+#include "net/raw_link.h"
 #include "platform/net/protocol.h"
 #include "platform/net/transport.h"
 
@@ -87,36 +88,6 @@ TEST(EnetTransport, LargePacketsWithPiecesLostOnTheWayLeaveTheLinkWorking) {
     hostService.join();
 }
 
-// An ENet link from `from` (an IPv4 loopback address, "127.0.0.N") to the
-// host's port, which goes no further than its first word unless serviced.
-struct RawLink {
-    ENetHost* host = nullptr;
-    ENetPeer* peer = nullptr;
-    RawLink(const char* from, std::uint16_t port) {
-        ENetAddress local{};
-        enet_address_set_host_ip(&local, from);
-        host = enet_host_create(&local, 1, kChannels, 0, 0);
-        ENetAddress remote{};
-        enet_address_set_host_ip(&remote, "127.0.0.1");
-        remote.port = port;
-        if (host) peer = enet_host_connect(host, &remote, kChannels, 0);
-        if (host) enet_host_flush(host);
-    }
-    ~RawLink() {
-        if (host) enet_host_destroy(host);
-    }
-    RawLink(const RawLink&) = delete;
-    RawLink& operator=(const RawLink&) = delete;
-
-    bool connectsWithin(int ms) {
-        ENetEvent event{};
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-        while (host && Clock::now() < deadline)
-            if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) return true;
-        return false;
-    }
-};
-
 TEST(EnetTransport, LinksLeftUnfinishedFromOneAddressLeaveRoomForAnother) {
     std::string error;
     auto host = listenOn(0, 4, 2, error);
@@ -126,11 +97,92 @@ TEST(EnetTransport, LinksLeftUnfinishedFromOneAddressLeaveRoomForAnother) {
         while (serving) host->poll(5);
     });
     // A stranger opens more links than the host holds and never finishes one.
-    std::vector<std::unique_ptr<RawLink>> stranger;
-    for (int i = 0; i < 6; ++i) stranger.push_back(std::make_unique<RawLink>("127.0.0.1", host->port()));
+    std::vector<std::unique_ptr<net_run::RawLink>> stranger;
+    for (int i = 0; i < 6; ++i) stranger.push_back(std::make_unique<net_run::RawLink>("127.0.0.1", host->port()));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    RawLink friendLink("127.0.0.2", host->port());
+    net_run::RawLink friendLink("127.0.0.2", host->port());
     EXPECT_TRUE(friendLink.connectsWithin(3000));
+    serving = false;
+    hostService.join();
+}
+
+// The host's slots all held by links that never finish, from more addresses
+// than it has slots, and more coming all the while: a friend elsewhere still
+// gets in within a few seconds.
+TEST(EnetTransport, LinksLeftUnfinishedFromManyAddressesDoNotKeepAFriendOut) {
+    std::string error;
+    auto host = listenOn(0, 6, 2, error);
+    ASSERT_TRUE(host) << error;
+    std::atomic<bool> serving = true;
+    std::thread hostService([&] {
+        while (serving) host->poll(5);
+    });
+    std::vector<std::unique_ptr<net_run::RawLink>> stranger;
+    const auto openMore = [&](int round) {
+        for (int address = 1; address <= 8; ++address)
+            stranger.push_back(std::make_unique<net_run::RawLink>(("127.0.1." + std::to_string(address + 8 * round)).c_str(),
+                                                         host->port()));
+    };
+    openMore(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<bool> opening = true;
+    std::thread more([&] {
+        for (int round = 1; opening && round < 30; ++round) {
+            openMore(round);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    net_run::RawLink friendLink("127.0.0.2", host->port());
+    EXPECT_TRUE(friendLink.connectsWithin(3000));
+    opening = false;
+    more.join();
+    serving = false;
+    hostService.join();
+}
+
+// An attempt beyond an address's share is answered that there is no room, so
+// the joiner can say so; a link that never finished is let go within seconds,
+// after which the address is let in again.
+TEST(EnetTransport, NoRoomIsAnsweredAndAnUnfinishedLinkGoesWithinSeconds) {
+    std::string error;
+    auto host = listenOn(0, 4, 1, error);
+    ASSERT_TRUE(host) << error;
+    std::atomic<bool> serving = true;
+    std::thread hostService([&] {
+        while (serving) host->poll(5);
+    });
+    net_run::RawLink stranger("127.0.0.1", host->port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PeerId hostPeer = 0;
+    bool noRoom = false;
+    const auto asked = Clock::now();
+    EXPECT_FALSE(connectTo("127.0.0.1", host->port(), 5000, hostPeer, error, &noRoom));
+    EXPECT_TRUE(noRoom) << error;
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    noRoom = false;
+    EXPECT_TRUE(connectTo("127.0.0.1", host->port(), 3000, hostPeer, error, &noRoom)) << error;
+    EXPECT_FALSE(noRoom);
+    serving = false;
+    hostService.join();
+}
+
+// Every slot held by a finished link: no room, rather than no answer.
+TEST(EnetTransport, ATakenHostAnswersNoRoom) {
+    std::string error;
+    auto host = listenOn(0, 1, 2, error);
+    ASSERT_TRUE(host) << error;
+    PeerId joiner = 0;
+    auto link = joinedLink(*host, host->port(), joiner);
+    ASSERT_TRUE(link);
+    std::atomic<bool> serving = true;
+    std::thread hostService([&] {
+        while (serving) host->poll(5);
+    });
+    PeerId hostPeer = 0;
+    bool noRoom = false;
+    EXPECT_FALSE(connectTo("127.0.0.1", host->port(), 5000, hostPeer, error, &noRoom));
+    EXPECT_TRUE(noRoom) << error;
     serving = false;
     hostService.join();
 }
