@@ -26,7 +26,7 @@ cmake --build --preset fuzz
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game net_packet; do
+for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game net_packet host_packet; do
   binary="build/fuzz/fuzz/fuzz_$target"
   if [ -d "fuzz/regressions/$target" ] && [ -n "$(ls -A "fuzz/regressions/$target")" ]; then
     "$binary" "fuzz/regressions/$target"/* >"$scratch/$target-regressions.log" 2>&1 ||
