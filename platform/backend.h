@@ -87,6 +87,10 @@ public:
     // A short note on the program's state from a piece above the backend (who
     // plays over the network), shown where the backend can, as in its title.
     virtual void showNote(const std::string& note) { (void)note; }
+    // A notice for the player, for a moment, on something that just happened
+    // (someone joined over the network): shown where the backend can, never in
+    // the program's screen, its shots or its log.
+    virtual void notify(const std::string& text) { (void)text; }
 
     // The program is about to end with `status`.
     virtual void finish(int status) { (void)status; }

@@ -128,6 +128,7 @@ public:
         inner_.inputWanted(wanted);
     }
     void showNote(const std::string& note) override { inner_.showNote(note); }
+    void notify(const std::string& text) override { inner_.notify(text); }
     void finish(int status) override {
         sendFrame(true);
         const std::vector<PeerId> linked = admission_.linked();
@@ -153,14 +154,17 @@ private:
         if (role == Role::player) note_.playerSeated();
         frames_.wantKeyframe();
         tellNote("");
+        inner_.notify(role == Role::player ? "second player joined" : "a watcher joined");
     }
     void unseated(Role role, const char* what) override {
         if (role == Role::player) {
             keys_.playerGone(inner_.nowMs());
             note_.playerGone();
             tellNote(std::string("second player ") + what);
+            inner_.notify(std::string("second player ") + what);
         } else {
             tellNote(std::string("a watcher ") + what);
+            inner_.notify(std::string("a watcher ") + what);
         }
     }
     void keyframeWanted() override { frames_.wantKeyframe(); }

@@ -18,6 +18,8 @@ namespace platform {
     X(glClearColor, void, (GLclampf, GLclampf, GLclampf, GLclampf))                               \
     X(glClear, void, (GLbitfield))                                                                \
     X(glDisable, void, (GLenum))                                                                  \
+    X(glEnable, void, (GLenum))                                                                   \
+    X(glScissor, void, (GLint, GLint, GLsizei, GLsizei))                                          \
     X(glPixelStorei, void, (GLenum, GLint))                                                       \
     X(glGenTextures, void, (GLsizei, GLuint*))                                                    \
     X(glDeleteTextures, void, (GLsizei, const GLuint*))                                           \
@@ -237,7 +239,7 @@ Size CrtShader::outputSize() const {
     return size;
 }
 
-void CrtShader::draw(const std::uint32_t* pixels, Size size, Rect box) {
+void CrtShader::draw(const std::uint32_t* pixels, Size size, Rect box, const NoticePaint& notice) {
     const Functions& gl = *gl_;
     const Size output = outputSize();
     // Little-endian or not, 0xAARRGGBB words are BGRA in this order.
@@ -259,7 +261,25 @@ void CrtShader::draw(const std::uint32_t* pixels, Size size, Rect box) {
     gl.glUniform2f(boxSizeAt_, static_cast<GLfloat>(box.width), static_cast<GLfloat>(box.height));
     gl.glUniform1f(boxTopAt_, static_cast<GLfloat>(bottom + box.height));
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    drawNotice(notice, output.height);
     SDL_GL_SwapWindow(window_);
+}
+
+// After the quad, as plain cleared rectangles: the notice is the host's, and
+// no scanline or glow of the picture's touches it.
+void CrtShader::drawNotice(const NoticePaint& notice, int outputHeight) {
+    if (notice.area.width <= 0) return;
+    const Functions& gl = *gl_;
+    const auto clear = [&](const Rect& r) {
+        gl.glScissor(r.x, outputHeight - r.y - r.height, r.width, r.height);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+    };
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glClearColor(0, 0, 0, 1);
+    clear(notice.area);
+    gl.glClearColor(1, 1, 1, 1);
+    for (const Rect& r : notice.letters) clear(r);
+    gl.glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace platform

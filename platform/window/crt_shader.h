@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/output/picture.h"
+#include "platform/window/notice.h"
 
 namespace platform {
 
@@ -37,14 +38,15 @@ public:
     // The window's size in pixels as drawn into.
     Size outputSize() const;
     // Draws `pixels` (0xAARRGGBB, `size`, row by row) into `box` of the window,
-    // black around it, and presents it.
-    void draw(const std::uint32_t* pixels, Size size, Rect box);
+    // black around it, then `notice` over the window, and presents it.
+    void draw(const std::uint32_t* pixels, Size size, Rect box, const NoticePaint& notice = {});
 
     struct Functions;
 
 private:
     CrtShader(SDL_Window* window, SDL_GLContext context);
     bool build(std::string& why);
+    void drawNotice(const NoticePaint& notice, int outputHeight);
 
     SDL_Window* window_;
     SDL_GLContext context_;

@@ -3,6 +3,8 @@
 
 #include <SDL_scancode.h>
 
+#include <algorithm>
+
 #include "platform/input/key_table.h"
 
 namespace platform {
@@ -33,11 +35,24 @@ std::optional<std::string> directKeyCode(int scancode, bool numLock) {
 }
 
 WindowKey windowKeyFor(int scancode, bool alt, bool ctrl) {
+    // With Ctrl, F9 and F11 are the volume's, before their own.
+    if (ctrl && scancode == SDL_SCANCODE_F9) return WindowKey::volumeDown;
+    if (ctrl && scancode == SDL_SCANCODE_F11) return WindowKey::volumeUp;
+    if (scancode == SDL_SCANCODE_VOLUMEDOWN) return WindowKey::volumeDown;
+    if (scancode == SDL_SCANCODE_VOLUMEUP) return WindowKey::volumeUp;
+    if (scancode == SDL_SCANCODE_MUTE || scancode == SDL_SCANCODE_AUDIOMUTE) return WindowKey::toggleMute;
     if (scancode == SDL_SCANCODE_F11 || (alt && isEnter(scancode))) return WindowKey::toggleFullscreen;
     if (scancode == SDL_SCANCODE_F12) return WindowKey::screenshot;
     if (ctrl && scancode == SDL_SCANCODE_F10) return WindowKey::toggleMute;
     if (scancode == SDL_SCANCODE_F9) return WindowKey::nextDisplay;
     return WindowKey::none;
+}
+
+int volumeAfter(WindowKey key, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (key == WindowKey::volumeDown) return std::max(0, (percent - 1) / kVolumeStep * kVolumeStep);
+    if (key == WindowKey::volumeUp) return std::min(100, (percent / kVolumeStep + 1) * kVolumeStep);
+    return percent;
 }
 
 void KeyTranslator::press(int scancode, const std::string& code) {

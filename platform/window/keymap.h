@@ -1,7 +1,7 @@
 // The window's keyboard: turns the host's key downs, key ups and typed text into
 // the game's key events (platform::KeyEvent), and picks out the keys the window
-// keeps for itself (fullscreen, screenshot, mute, the way the picture is drawn). Keys are named by their SDL scan
-// codes, but nothing here calls SDL, so that it can be tested on its own.
+// keeps for itself (fullscreen, screenshot, mute and volume, the way the
+// picture is drawn). Keys are named by their SDL scan codes, but nothing here calls SDL, so that it can be tested on its own.
 #pragma once
 
 #include <map>
@@ -19,12 +19,20 @@ namespace platform {
 // whose digits and point follow NumLock. Nothing for every other key.
 std::optional<std::string> directKeyCode(int scancode, bool numLock);
 
-enum class WindowKey { none, toggleFullscreen, screenshot, toggleMute, nextDisplay };
+enum class WindowKey { none, toggleFullscreen, screenshot, toggleMute, nextDisplay, volumeDown, volumeUp };
 // Alt+Enter and F11 toggle fullscreen, F12 saves a screenshot, Ctrl+F10 mutes
-// and unmutes (no screen reads F10, with or without Ctrl), F9 turns to the next
-// way of drawing the picture. None of them reaches the game, not even as the
-// key a screen waits for.
+// and unmutes (no screen reads F10, with or without Ctrl), Ctrl+F9 and Ctrl+F11
+// turn the sound down and up, F9 turns to the next way of drawing the picture;
+// the keyboard's own volume and mute keys do as their names say, where the
+// desktop leaves them to the window. None of them reaches the game, not even
+// as the key a screen waits for.
 WindowKey windowKeyFor(int scancode, bool alt, bool ctrl = false);
+
+// The volume keys move the level by this much, 0 to 100.
+inline constexpr int kVolumeStep = 10;
+// The level after a volume key: the next multiple of kVolumeStep down or up
+// from `percent`, within 0 to 100; `percent` for any other key.
+int volumeAfter(WindowKey key, int percent);
 
 // Pairs each text event with the key down that produced it, so that the key's
 // release can be matched to the character it typed (the platform repeats a held

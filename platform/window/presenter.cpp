@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/window/notice.h"
 #include "platform/window/scanlines.h"
 
 namespace platform {
@@ -87,11 +88,21 @@ void Presenter::setDisplayMode(DisplayMode mode) {
     wake_.notify_all();
 }
 
+void Presenter::setNotice(std::string text, bool fullscreen) {
+    {
+        std::lock_guard lock(mutex_);
+        wantedNotice_ = std::move(text);
+        wantedNoticeFullscreen_ = fullscreen;
+        noticeChanged_ = true;
+    }
+    wake_.notify_all();
+}
+
 // Waits for a new picture or a changed window; false when the presenter is
 // stopping.
 bool Presenter::waitForWork(std::unique_lock<std::mutex>& lock, std::uint64_t shownSerial) {
     waitingForWork_ = true;
-    wake_.wait(lock, [&] { return stop_ || latestSerial_ != shownSerial || windowChanged_; });
+    wake_.wait(lock, [&] { return stop_ || latestSerial_ != shownSerial || windowChanged_ || noticeChanged_; });
     waitingForWork_ = false;
     return !stop_;
 }
@@ -114,6 +125,12 @@ void Presenter::run() {
         const bool windowChanged = windowChanged_;
         windowChanged_ = false;
         const DisplayMode wantedMode = wantedMode_;
+        const bool noticeChanged = noticeChanged_;
+        noticeChanged_ = false;
+        if (noticeChanged) {
+            notice_ = wantedNotice_;
+            noticeFullscreen_ = wantedNoticeFullscreen_;
+        }
         lock.unlock();
         // The shader draws without the renderer, and the renderer without it.
         const bool drawerChanges = wantsShader(wantedMode) != wantsShader(mode_);
@@ -125,7 +142,7 @@ void Presenter::run() {
             createRenderer();
         }
         lastPicture = Clock::now();
-        if (renderer_ || crt_) draw(*current_, windowChanged);
+        if (renderer_ || crt_) draw(*current_, windowChanged || noticeChanged);
         lock.lock();
     }
     lock.unlock();
@@ -250,14 +267,31 @@ void Presenter::draw(const Screen& screen, bool wholeWindow) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, shown, nullptr, &destination);
+    drawNotice(output, box);
     SDL_RenderPresent(renderer_);
+}
+
+void Presenter::drawNotice(Size output, Rect box) {
+    if (notice_.empty()) return;
+    const NoticePaint paint = noticePaint(notice_, output, box, noticeFullscreen_);
+    if (paint.area.width <= 0) return;
+    const SDL_Rect area{paint.area.x, paint.area.y, paint.area.width, paint.area.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    std::vector<SDL_Rect> letters;
+    letters.reserve(paint.letters.size());
+    for (const Rect& r : paint.letters) letters.push_back({r.x, r.y, r.width, r.height});
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    SDL_RenderFillRects(renderer_, letters.data(), static_cast<int>(letters.size()));
 }
 
 void Presenter::drawWithShader(const IndexedPicture& picture) {
     toColours(picture);
-    const Rect box = letterbox(crt_->outputSize());
+    const Size output = crt_->outputSize();
+    const Rect box = letterbox(output);
     if (box.width <= 0 || box.height <= 0) return;
-    crt_->draw(argb_.data(), {picture.width, picture.height}, box);
+    const NoticePaint notice = notice_.empty() ? NoticePaint{} : noticePaint(notice_, output, box, noticeFullscreen_);
+    crt_->draw(argb_.data(), {picture.width, picture.height}, box, notice);
 }
 
 // Without a graphics card the scaling is done here, in one pass that copies
@@ -306,6 +340,7 @@ void Presenter::drawScaledHere(const IndexedPicture& picture, bool wholeWindow) 
         const SDL_Rect to{box.x, box.y + rows.first, box.width, rows.count};
         SDL_RenderCopy(renderer_, shown, &from, &to);
     }
+    drawNotice(output, box);
     SDL_RenderPresent(renderer_);
 }
 

@@ -14,6 +14,12 @@
 // watches window events and would act on them from the thread that pumps them,
 // so the window backend keeps those events away from it and calls repaint()
 // instead; the renderer then picks up the window's new size here.
+//
+// A notice (notice.h) is handed over as the picture is, and drawn over the
+// window after the picture, by whichever drawer drew it (after the shader's
+// quad, never through it); on the processor's path its coming and going
+// count as a change of the whole window, so that what it covered is drawn
+// again.
 #pragma once
 
 #include <SDL.h>
@@ -52,6 +58,10 @@ public:
     void repaint();
     // Draws from now on in `mode`.
     void setDisplayMode(DisplayMode mode);
+    // Shows the notice `text` over the window (none when empty), laid out for a
+    // window that is fullscreen or not (notice.h). Drawn at once, since the
+    // picture may stand still while a notice comes and goes.
+    void setNotice(std::string text, bool fullscreen);
 
 private:
     void run();
@@ -65,6 +75,8 @@ private:
     void drawWithShader(const IndexedPicture& picture);
     SDL_Texture* sharpTexture(Size size);
     void toColours(const IndexedPicture& picture);
+    // Over what the renderer has drawn, before it presents.
+    void drawNotice(Size output, Rect box);
 
     SDL_Window* window_;
     const bool openGlWindow_;
@@ -81,6 +93,9 @@ private:
     std::uint64_t latestSerial_ = 0;
     bool windowChanged_ = false;
     DisplayMode wantedMode_;
+    std::string wantedNotice_;
+    bool wantedNoticeFullscreen_ = false;
+    bool noticeChanged_ = false;
     bool stop_ = false;
     // Waking the presenter costs the game's thread a system call; it is done
     // only when the presenter waits for work, not while it waits out a refresh.
@@ -89,6 +104,8 @@ private:
     // This thread's own.
     std::unique_ptr<Screen> current_ = std::make_unique<Screen>();  // the picture it shows
     DisplayMode mode_;
+    std::string notice_;  // the notice it shows, if any
+    bool noticeFullscreen_ = false;
     std::unique_ptr<CrtShader> crt_;  // in place of the renderer, for crt where it can be had
     SDL_Renderer* renderer_ = nullptr;
     bool softwareRenderer_ = false;

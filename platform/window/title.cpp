@@ -20,6 +20,7 @@ std::string windowTitle(std::string_view title, const TitleNotes& notes) {
     addNote(shown, notes.muted ? "muted" : "");
     addNote(shown, notes.network);
     addNote(shown, notes.screenshot);
+    addNote(shown, notes.notice);
     return shown;
 }
 

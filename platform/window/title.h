@@ -16,6 +16,9 @@ struct TitleNotes {
     std::string_view network = {};
     // Where the last screenshot went, for a moment after it: "saved rally-0003.png".
     std::string_view screenshot = {};
+    // A notice that nothing above says and that has no room in the window
+    // (notice.h), for as long as it lasts.
+    std::string_view notice = {};
 };
 
 // "VantroPong (paused) (muted) (...)": `title`, then the notes that are there.

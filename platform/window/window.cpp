@@ -35,6 +35,7 @@
 #include "platform/window/fullscreen.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/keymap.h"
+#include "platform/window/notice.h"
 #include "platform/window/pointer.h"
 #include "platform/window/presenter.h"
 #include "platform/window/screenshot.h"
@@ -66,6 +67,22 @@ constexpr int kAwayWaitMs = 100;
 constexpr double kResizeSettleMs = 500.0;
 // How long the title says where a screenshot went.
 constexpr Uint64 kScreenshotNoteMs = 2000;
+
+// The home folder, which a screenshot's notice shortens to "~".
+#ifdef _WIN32
+constexpr const char* kHomeVariable = "USERPROFILE";
+#else
+constexpr const char* kHomeVariable = "HOME";
+#endif
+
+// `path` (UTF-8) from the root, or as it is when that cannot be had.
+std::string absoluteUtf8(const std::string& path) {
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(pathOfUtf8(path), failed);
+    if (failed) return path;
+    const std::u8string text = whole.lexically_normal().u8string();
+    return std::string(text.begin(), text.end());
+}
 
 bool isPointerEvent(Uint32 type) {
     switch (type) {
@@ -115,6 +132,8 @@ public:
         networkNote_ = note;
         showTitle();
     }
+    // The title says the network's own changes already, in its note.
+    void notify(const std::string& text) override { showNotice(text, false); }
     void finish(int status) override {
         XWindowWatch::ending(status);
         shutDown();
@@ -132,6 +151,8 @@ private:
     void toggleFullscreen();
     void nextDisplay();
     void toggleMute();
+    void changeVolume(WindowKey key);
+    std::string soundNotice() const;
     double soundLevel() const {
         return settings_.inForce.muted ? 0.0 : settings_.inForce.volumePercent / 100.0;
     }
@@ -146,6 +167,13 @@ private:
     void showTitle();
     void saveScreenshot();
     void endScreenshotNote();
+    // Shows `text` for a moment (notice.h); `intoTitle` when, for want of room,
+    // the title should carry it, which is not needed for what the title says
+    // already.
+    void showNotice(const std::string& text, bool intoTitle = true);
+    bool noticeHasRoom() const;
+    void endNotice();
+    void handNoticeOver();
     void publish();
     void throwIfClosed() const;
     void shutDown();
@@ -185,6 +213,10 @@ private:
     std::string screenshotNote_;  // in the title until screenshotNoteEnd_
     Uint64 screenshotNoteEnd_ = 0;
     std::string networkNote_;  // a piece above the backend's (who plays over the network)
+    std::string notice_;       // shown until noticeEnd_; empty for none
+    bool noticeIntoTitle_ = false;
+    std::string noticeInTitle_;  // the notice, while the title carries it
+    Uint64 noticeEnd_ = 0;
 };
 
 WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& options)
@@ -352,6 +384,7 @@ void WindowBackend::pumpEvents() {
     }
     if (fullscreen_) pointer_.update(SDL_GetTicks64(), fullscreen_->isOn());
     endScreenshotNote();
+    endNotice();
     if (away_.away() && !closeRequested_) holdWhileAway();
 }
 
@@ -368,6 +401,7 @@ void WindowBackend::holdWhileAway() {
         if (SDL_WaitEventTimeout(&event, kAwayWaitMs)) handle(event);
         while (SDL_PollEvent(&event)) handle(event);
         keys_.endOfBatch();
+        endNotice();
     }
     paused_ = false;
     showTitle();
@@ -380,7 +414,8 @@ void WindowBackend::showTitle() {
     const TitleNotes notes{.paused = paused_,
                            .muted = settings_.inForce.muted,
                            .network = networkNote_,
-                           .screenshot = screenshotNote_};
+                           .screenshot = screenshotNote_,
+                           .notice = noticeInTitle_};
     SDL_SetWindowTitle(window_, windowTitle(programTitle_, notes).c_str());
 }
 
@@ -414,7 +449,8 @@ void WindowBackend::handle(const SDL_Event& event) {
 void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-    switch (keys_.keyDown(key.keysym.scancode, alt, key.repeat != 0, ctrl)) {
+    const WindowKey windowKey = keys_.keyDown(key.keysym.scancode, alt, key.repeat != 0, ctrl);
+    switch (windowKey) {
         case WindowKey::toggleFullscreen:
             toggleFullscreen();
             break;
@@ -427,6 +463,10 @@ void WindowBackend::onKeyDown(const SDL_KeyboardEvent& key) {
         case WindowKey::nextDisplay:
             nextDisplay();
             break;
+        case WindowKey::volumeDown:
+        case WindowKey::volumeUp:
+            changeVolume(windowKey);
+            break;
         case WindowKey::none:
             break;
     }
@@ -436,6 +476,7 @@ void WindowBackend::toggleFullscreen() {
     saveSizeWhenSettled(true);  // the windowed size, before the display's takes over
     fullscreen_->toggle();
     if (presenter_) presenter_->repaint();
+    handNoticeOver();  // a notice in the title or the bars may have to move
     if (fullscreen_->isOn() == settings_.inForce.fullscreen) return;  // not switched
     settings_.inForce.fullscreen = fullscreen_->isOn();
     remember(HostSetting::fullscreen);
@@ -444,14 +485,29 @@ void WindowBackend::toggleFullscreen() {
 void WindowBackend::nextDisplay() {
     settings_.inForce.display = nextDisplayMode(settings_.inForce.display);
     if (presenter_) presenter_->setDisplayMode(settings_.inForce.display);
+    showNotice("display: " + std::string(displayModeName(settings_.inForce.display)));
     remember(HostSetting::display);
 }
 
 void WindowBackend::toggleMute() {
     settings_.inForce.muted = !settings_.inForce.muted;
     if (audio_) audio_->setLevel(soundLevel());
-    showTitle();
+    showNotice(soundNotice(), false);  // the title says "(muted)", or no longer
     remember(HostSetting::mute);
+}
+
+// Ctrl+F9 and Ctrl+F11 (or the keyboard's own keys): the level moves and is
+// kept; a mute stays on, and the notice says so.
+void WindowBackend::changeVolume(WindowKey key) {
+    settings_.inForce.volumePercent = volumeAfter(key, settings_.inForce.volumePercent);
+    if (audio_) audio_->setLevel(soundLevel());
+    showNotice(soundNotice());
+    remember(HostSetting::volume);
+}
+
+std::string WindowBackend::soundNotice() const {
+    const std::string volume = "volume " + std::to_string(settings_.inForce.volumePercent) + "%";
+    return settings_.inForce.muted ? "sound muted, " + volume : "sound on, " + volume;
 }
 
 void WindowBackend::remember(HostSetting which) {
@@ -494,12 +550,54 @@ void WindowBackend::saveScreenshot() {
         // In the current folder its name alone says where it is.
         const std::string shown = screenshotFolder_ == "." ? path->substr(path->rfind('/') + 1) : *path;
         screenshotNote_ = "saved " + escapedForMessage(shown);
+        const char* home = environmentValue(kHomeVariable);
+        showNotice(screenshotNotice(escapedForMessage(absoluteUtf8(*path)), home ? escapedForMessage(home) : ""),
+                   false);
     } else {
         std::fprintf(stderr, "%s: screenshot not saved: %s\n", programName_.c_str(), escapedForMessage(error).c_str());
         screenshotNote_ = "screenshot not saved";
+        showNotice(screenshotNote_, false);
     }
     screenshotNoteEnd_ = SDL_GetTicks64() + kScreenshotNoteMs;
     showTitle();
+}
+
+void WindowBackend::showNotice(const std::string& text, bool intoTitle) {
+    notice_ = cutToColumns(text);
+    noticeIntoTitle_ = intoTitle;
+    noticeEnd_ = SDL_GetTicks64() + static_cast<Uint64>(kNoticeMs);
+    handNoticeOver();
+}
+
+// Whether the window has room for the notice where it stands: the bars
+// beside the picture, or the band fullscreen takes when it has none.
+bool WindowBackend::noticeHasRoom() const {
+    Size pixels;
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(window_, &pixels.width, &pixels.height);
+#else
+    SDL_GetWindowSize(window_, &pixels.width, &pixels.height);
+#endif
+    const bool fullscreen = fullscreen_ && fullscreen_->isOn();
+    return layOutNotice(notice_, pixels, letterbox(pixels), fullscreen).place != NoticePlace::title;
+}
+
+// The presenter draws the notice, and the title carries it when the window
+// has no room for it.
+void WindowBackend::handNoticeOver() {
+    if (!window_) return;
+    const bool fullscreen = fullscreen_ && fullscreen_->isOn();
+    if (presenter_) presenter_->setNotice(notice_, fullscreen);
+    const std::string inTitle = !notice_.empty() && noticeIntoTitle_ && !noticeHasRoom() ? notice_ : std::string();
+    if (inTitle == noticeInTitle_) return;
+    noticeInTitle_ = inTitle;
+    showTitle();
+}
+
+void WindowBackend::endNotice() {
+    if (notice_.empty() || SDL_GetTicks64() < noticeEnd_) return;
+    notice_.clear();
+    handNoticeOver();
 }
 
 void WindowBackend::endScreenshotNote() {

@@ -73,8 +73,56 @@ TEST(WindowKeymap, WindowKeepsFullscreenAndScreenshotKeys) {
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F10, false, true), WindowKey::toggleMute);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F10, false), WindowKey::none);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F9, false), WindowKey::nextDisplay);
-    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F9, true, true), WindowKey::nextDisplay);
+    EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F9, true), WindowKey::nextDisplay);
     EXPECT_EQ(platform::windowKeyFor(SDL_SCANCODE_F8, false), WindowKey::none);
+}
+
+// Ctrl+F9 and Ctrl+F11 are the volume's before F9 and F11 are the display's
+// and fullscreen's; the keyboard's own keys too. Ctrl with other keys types.
+TEST(WindowKeymap, WindowKeepsTheVolumeKeys) {
+    struct Case {
+        int scancode;
+        bool alt, ctrl;
+        WindowKey key;
+    };
+    const Case cases[]{
+        {SDL_SCANCODE_F9, false, true, WindowKey::volumeDown},
+        {SDL_SCANCODE_F9, true, true, WindowKey::volumeDown},
+        {SDL_SCANCODE_F11, false, true, WindowKey::volumeUp},
+        {SDL_SCANCODE_F11, true, true, WindowKey::volumeUp},
+        {SDL_SCANCODE_F10, false, true, WindowKey::toggleMute},
+        {SDL_SCANCODE_F9, false, false, WindowKey::nextDisplay},
+        {SDL_SCANCODE_F11, false, false, WindowKey::toggleFullscreen},
+        {SDL_SCANCODE_F12, false, true, WindowKey::screenshot},
+        {SDL_SCANCODE_VOLUMEDOWN, false, false, WindowKey::volumeDown},
+        {SDL_SCANCODE_VOLUMEUP, false, false, WindowKey::volumeUp},
+        {SDL_SCANCODE_MUTE, false, false, WindowKey::toggleMute},
+        {SDL_SCANCODE_AUDIOMUTE, false, false, WindowKey::toggleMute},
+        {SDL_SCANCODE_F8, false, true, WindowKey::none},
+        {SDL_SCANCODE_A, false, true, WindowKey::none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::windowKeyFor(c.scancode, c.alt, c.ctrl), c.key)
+            << SDL_GetScancodeName(static_cast<SDL_Scancode>(c.scancode)) << (c.alt ? " with Alt" : "") << (c.ctrl ? " with Ctrl" : "");
+}
+
+// Each step lands on the next multiple of ten, and never leaves 0 to 100.
+TEST(WindowKeymap, VolumeStepsByTenWithinItsBounds) {
+    struct Case {
+        WindowKey key;
+        int from, to;
+    };
+    const Case cases[]{
+        {WindowKey::volumeUp, 50, 60},  {WindowKey::volumeUp, 55, 60},   {WindowKey::volumeUp, 90, 100},
+        {WindowKey::volumeUp, 95, 100}, {WindowKey::volumeUp, 100, 100}, {WindowKey::volumeUp, 0, 10},
+        {WindowKey::volumeDown, 50, 40}, {WindowKey::volumeDown, 55, 50}, {WindowKey::volumeDown, 10, 0},
+        {WindowKey::volumeDown, 5, 0},   {WindowKey::volumeDown, 0, 0},   {WindowKey::volumeDown, 100, 90},
+        {WindowKey::nextDisplay, 55, 55}, {WindowKey::volumeUp, 250, 100}, {WindowKey::volumeDown, -5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::volumeAfter(c.key, c.from), c.to)
+            << (c.key == WindowKey::volumeUp ? "up" : "down") << " from " << c.from;
+    EXPECT_EQ(platform::kVolumeStep, 10);
 }
 
 class Translator : public ::testing::Test {
@@ -165,6 +213,12 @@ TEST_F(Translator, WindowKeysNeverReachTheGame) {
     press(SDL_SCANCODE_F9);
     EXPECT_EQ(lastWindowKey, WindowKey::nextDisplay);
     release(SDL_SCANCODE_F9);
+    lastWindowKey = keys.keyDown(SDL_SCANCODE_F9, false, false, true);
+    EXPECT_EQ(lastWindowKey, WindowKey::volumeDown);
+    release(SDL_SCANCODE_F9);
+    lastWindowKey = keys.keyDown(SDL_SCANCODE_F11, false, false, true);
+    EXPECT_EQ(lastWindowKey, WindowKey::volumeUp);
+    release(SDL_SCANCODE_F11);
     EXPECT_TRUE(events().empty());
     // A plain Enter afterwards is the game's again.
     press(SDL_SCANCODE_RETURN);

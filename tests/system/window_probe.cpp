@@ -31,6 +31,10 @@
 //                                           all round
 //   window_probe icon ID ICON.png           the window's _NET_WM_ICON holds
 //                                           ICON.png's pixels at its size
+//   window_probe notice ID                  a notice is in the bars: white
+//                                           pixels outside the 4:3 picture
+//   window_probe same-picture A.png B.png   two indexed PNGs hold the same
+//                                           pixels in the same colours
 //
 // Exit status 0 when the check holds, 1 when it does not, 2 on a usage error.
 #include <X11/Xatom.h>
@@ -373,6 +377,42 @@ int compare(Display* display, Window window, const char* shotPath, const char* k
     return share >= 0.98 && blackBarPixels == barPixels ? 0 : 1;
 }
 
+// The notice's letters are white, and the bars are black but for them.
+int notice(Display* display, Window window) {
+    Capture shot;
+    if (!capture(display, window, shot)) return 2;
+    long lit = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const bool inPicture = x >= shot.left - 1 && x < shot.left + shot.areaWidth + 1 && y >= shot.top - 1 &&
+                                   y < shot.top + shot.areaHeight + 1;
+            if (!inPicture && close(shot.at(x, y), Rgb{255, 255, 255}, 16)) ++lit;
+        }
+    std::printf("%ld white pixels in the bars\n", lit);
+    return lit >= 100 ? 0 : 1;
+}
+
+int samePicture(const char* first, const char* second) {
+    auto a = e2e::readIndexedPng(first);
+    auto b = e2e::readIndexedPng(second);
+    if (!a || !b) {
+        std::fprintf(stderr, "cannot read %s as an indexed PNG\n", a ? second : first);
+        return 2;
+    }
+    if (a->width != b->width || a->height != b->height) {
+        std::fprintf(stderr, "%dx%d against %dx%d\n", a->width, a->height, b->width, b->height);
+        return 1;
+    }
+    long differ = 0;
+    for (std::size_t i = 0; i < a->pixels.size(); ++i) {
+        const auto& ca = a->palette.at(a->pixels[i]);
+        const auto& cb = b->palette.at(b->pixels[i]);
+        if (!(ca == cb)) ++differ;
+    }
+    if (differ) std::fprintf(stderr, "%ld pixels differ\n", differ);
+    return differ == 0 ? 0 : 1;
+}
+
 int requestClose(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -547,6 +587,8 @@ int main(int argc, char** argv) {
         status = scanlines(display, std::strtoul(argv[2], nullptr, 0), argc == 4 ? argv[3] : nullptr);
     if (command == "blended" && argc == 4) status = blended(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
     if (command == "glow" && argc == 4) status = glow(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
+    if (command == "notice" && argc == 3) status = notice(display, std::strtoul(argv[2], nullptr, 0));
+    if (command == "same-picture" && argc == 4) status = samePicture(argv[2], argv[3]);
     if (command == "icon" && argc == 4) status = icon(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
     XCloseDisplay(display);
     return status;

@@ -25,6 +25,11 @@
 #      the mute beside the file's own volume when --volume was given, a run
 #      with --mute that changes nothing leaves the file's bytes as they were,
 #      and a broken file is one line on standard error and the defaults.
+#  11. the notices: in fullscreen (the display is 5:4, so bars above and under
+#      the picture) F12, F9, Ctrl+F10, Ctrl+F9 and Ctrl+F11 each show one in
+#      the bars for about 2 s, none reaching the game, the screenshot the
+#      game's picture byte for byte and the volume saved; in a 4:3 window,
+#      which has no bars, the title says each.
 # The fullscreen round trip (F11 twice, no window manager), the size saved
 # after a resize and F12's note in the title are part of 1. Each run has a
 # settings folder of its own, empty unless keep_settings is set.
@@ -214,7 +219,8 @@ display_modes() {
   xdotool key Return
   sleep 0.5
   xdotool key F9
-  wait_until 3 sharp_greeting "$work/$way-sharp.png" ||
+  # (F9's notice is in the bars for 2 s.)
+  wait_until 5 sharp_greeting "$work/$way-sharp.png" ||
     fail "$way: F9 from crt did not give the sharp picture of the greeting"
   local sharp_blend
   sharp_blend=$("$probe" blended "$window" "$work/headless/greeting.png")
@@ -224,7 +230,7 @@ display_modes() {
   xdotool key F9
   wait_until 3 "$probe" scanlines "$window" >/dev/null || fail "$way: F9 from smooth did not give crt"
   xdotool key F9
-  wait_until 3 sharp_greeting || fail "$way: after four F9s the greeting is not there, sharp"
+  wait_until 5 sharp_greeting || fail "$way: after four F9s the greeting is not there, sharp"
   xdotool key space
   wait_until 4 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null ||
     fail "$way: the greeting did not take the next key"
@@ -412,6 +418,67 @@ if keep_settings=1 start_rally; then
     fail "a broken file: the line does not name the file and its line: $(cat "$work/err.txt")"
   echo "a broken settings file: $(cat "$work/err.txt")"
 fi
+
+# 11. The notices. In fullscreen each key's notice comes in the bars and goes
+# again, the main menu untouched under it (the headless shot, the bars black).
+# Usage: notice_comes WHAT KEY...
+notice_comes() {
+  local what=$1; shift
+  xdotool key "$@"
+  wait_until 2 "$probe" notice "$window" >/dev/null || fail "fullscreen: $what shows no notice in the bars"
+  "$probe" compare "$window" "$work/headless/menu.png" "$work/notice-$what.png" >/dev/null || true
+  local shown_ms=$(now_ms)
+  wait_until 4 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null ||
+    fail "fullscreen: $what's notice did not go, or the picture under it is wrong"
+  local gone_ms=$(($(now_ms) - shown_ms))
+  [ "$gone_ms" -ge 1200 ] || fail "fullscreen: $what's notice lasted only $gone_ms ms"
+}
+# (In a folder of their own, so that the screenshots are numbered from 0001.)
+mkdir -p "$work/notices" && cd "$work/notices" || exit 1
+write_settings 'volume = 50\n'
+if keep_settings=1 start_rally --fullscreen; then
+  to_main_menu
+  wait_until 3 "$probe" compare "$window" "$work/headless/menu.png" >/dev/null || fail "fullscreen: no main menu"
+  notice_comes F12 F12
+  [ -s rally-0001.png ] || fail "fullscreen: F12 saved no rally-0001.png"
+  "$probe" same-picture rally-0001.png "$work/headless/menu.png" || fail "fullscreen: the screenshot is not the game's picture"
+  # (Three times round to sharp again, which the comparison needs.)
+  notice_comes F9 F9 F9 F9
+  notice_comes Ctrl+F10 ctrl+F10
+  notice_comes Ctrl+F9 ctrl+F9
+  wait_until 3 grep -q '^volume = 40$' "$settings" || fail "Ctrl+F9 did not save volume = 40: $(grep volume "$settings")"
+  notice_comes Ctrl+F11 ctrl+F11 ctrl+F11
+  wait_until 3 grep -q '^volume = 60$' "$settings" || fail "Ctrl+F11 twice did not save volume = 60: $(grep volume "$settings")"
+  grep -q '^display = "sharp"$' "$settings" || fail "F9 three times did not save display = sharp"
+  grep -q '^mute = true$' "$settings" || fail "Ctrl+F10 did not save mute = true"
+  # None of them reached the main menu, which takes any other key.
+  "$probe" compare "$window" "$work/headless/menu.png" >/dev/null || fail "fullscreen: a window key reached the game"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+fi
+# In a 4:3 window, the title says each; the F12 and mute notes as before.
+# Usage: title_says NAME KEY...
+title_says() {
+  local name=$1; shift
+  xdotool key "$@"
+  "$probe" find "$name" 2 >/dev/null || fail "a window: $* did not make the title $name"
+}
+write_settings 'volume = 50\n'
+if keep_settings=1 start_rally; then
+  "$probe" notice "$window" >/dev/null && fail "a 4:3 window has a notice in bars it does not have"
+  title_says "VantroPong (display: smooth)" F9
+  title_says "VantroPong (sound on, volume 40%)" ctrl+F9
+  title_says "VantroPong (sound on, volume 50%)" ctrl+F11
+  title_says "VantroPong (muted)" ctrl+F10
+  title_says "VantroPong (muted) (sound muted, volume 60%)" ctrl+F11
+  title_says "VantroPong (muted) (saved rally-0002.png)" F12
+  "$probe" find "VantroPong (muted)" 3 >/dev/null || fail "a window: the title kept a notice after 2 s"
+  "$probe" notice "$window" >/dev/null && fail "a 4:3 window drew a notice over the picture"
+  grep -q '^volume = 60$' "$settings" || fail "a window: the volume keys did not save volume = 60"
+  "$probe" close "$window"
+  wait_for_end "$pid" 2
+fi
+cd "$work" || exit 1
 
 if [ "$failures" -gt 0 ]; then
   mkdir -p /tmp/window-test-failure && cp "$work"/*.png /tmp/window-test-failure/ 2>/dev/null
