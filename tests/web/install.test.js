@@ -6,7 +6,7 @@
 // of the old one is open.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { appendFileSync, cpSync, mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -232,4 +232,48 @@ test("a build that takes over deletes its folder's caches kept under the caches'
   assert.ok(names.includes(elsewhere), "another folder's cache went");
   assert.ok(names.some((name) => name.startsWith('offline-build:/:')), names.join(', '));
   await page.close();
+});
+
+// Damages the kept copies of the build: rally.wasm cut to its first KB, and
+// the game's page (under its own name and as the folder) cut in half.
+function damageKept(page) {
+  return page.evaluate(async () => {
+    const name = (await caches.keys()).find((each) => each.startsWith('offline-build:'));
+    const cache = await caches.open(name);
+    const wasm = await (await cache.match('rally.wasm')).arrayBuffer();
+    await cache.put('rally.wasm', new Response(wasm.slice(0, 1024), { headers: { 'Content-Type': 'application/wasm' } }));
+    const html = await (await cache.match('index.html')).text();
+    for (const key of ['index.html', './']) {
+      await cache.put(key, new Response(html.slice(0, html.length / 2), { headers: { 'Content-Type': 'text/html' } }));
+    }
+    return name;
+  });
+}
+
+test('a damaged rally.wasm and a cut-off index.html in the cache give way to whole ones at the next load',
+     { timeout: 60000 }, async () => {
+  const server = await serve();
+  servers.push(server);
+  const visit = await openProgram(chromium.browser, server.origin, 'pacer.html');
+  await pageWaitFor(visit, () => navigator.serviceWorker.ready.then(() => true), 30000, 'the build kept');
+  const name = await damageKept(visit);
+  await visit.close();
+
+  for (const file of ['index.html', '']) {
+    const page = await openProgram(chromium.browser, server.origin, file);
+    await pageWaitFor(page, () => window.pageTest.clock.now() > 1000, 10000, `the game to run from /${file}`);
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'not answered by the worker');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+  const kept = await chromium.browser.newPage();
+  await kept.goto(`${server.origin}/guide/index.html`);
+  const sizes = await kept.evaluate(async (cacheName) => {
+    const cache = await caches.open(cacheName);
+    const size = async (file) => (await (await cache.match(`${location.origin}/${file}`)).arrayBuffer()).byteLength;
+    return { wasm: await size('rally.wasm'), html: await size('index.html'), folder: await size('') };
+  }, name);
+  await kept.close();
+  const html = readFileSync(path.join(webDir, 'index.html')).length;
+  assert.deepEqual(sizes, { wasm: readFileSync(path.join(webDir, 'rally.wasm')).length, html, folder: html });
 });
