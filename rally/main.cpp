@@ -73,7 +73,7 @@ std::optional<std::string> doubtfulHost(std::string_view where) {
 int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
     if (role.wantsCode) {
         role.wantsCode = false;
-#ifdef RALLY_NETWORK_PLAY
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
         // Checked here, so that a code mistyped never reaches the host as a wrong one.
         std::string why;
         if (auto code = platform::net::readJoinCode(argument, why))
@@ -182,7 +182,7 @@ constexpr std::string_view kHelpAfterStartFolder =
     "Environment:\n"
     "  HEADLESS_SCRIPT  run headless on a key script (also HEADLESS_OUT, HEADLESS_CLOCK)\n"
     "  RALLY_PACE_LOG   append a line for every pacing loop to this file (start, asked, return)\n"
-#ifdef RALLY_NETWORK_PLAY
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
     "  RALLY_NET_LOG    with --host or --join, log the times of frames and keys to this file\n"
 #endif
     "Exit status:\n"
