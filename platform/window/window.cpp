@@ -492,6 +492,7 @@ void WindowBackend::nextDisplay() {
 void WindowBackend::toggleMute() {
     settings_.inForce.muted = !settings_.inForce.muted;
     if (audio_) audio_->setLevel(soundLevel());
+    showTitle();
     showNotice(soundNotice(), false);  // the title says "(muted)", or no longer
     remember(HostSetting::mute);
 }

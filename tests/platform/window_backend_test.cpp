@@ -226,6 +226,18 @@ TEST_F(WindowBackend, TheWindowsKeysSaveWhatTheyChangedAndTheFilesOwnValuesBesid
     backend->polled();
     expected.display = platform::nextDisplayMode(expected.display);
     EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
+
+    // The volume keys move the run's 80, not the file's 30, and keep it.
+    pressAndRelease(SDL_SCANCODE_F9, KMOD_LCTRL);
+    backend->polled();
+    expected.volumePercent = 70;
+    EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
+    pressAndRelease(SDL_SCANCODE_F11, KMOD_LCTRL);
+    pressAndRelease(SDL_SCANCODE_F11, KMOD_LCTRL);
+    backend->polled();
+    expected.volumePercent = 90;
+    EXPECT_EQ(platform::readHostSettings(testing_support::readWholeFile(settings), "s").settings, expected);
+    EXPECT_TRUE(backend->takeKeyEvents().empty());
 }
 
 TEST_F(WindowBackend, TheSizeIsSavedOnceAResizeHasEnded) {
