@@ -8,6 +8,7 @@
 // program as its UTF-8 bytes, as a file on the desktop would.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,17 +84,19 @@ EM_JS(std::uint8_t*, web_stored_text, (const char* key), {
 EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
     return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
 });
-// The host's settings that the page itself keeps: the mute and the display
-// mode, put as stored, and read back with fullscreen as the player leaves them
-// (1 fullscreen, 2 muted; the mode's name into `display`).
-EM_JS(void, web_apply_settings, (bool muted, const char* display), {
-    Module.web.applySettings(muted, UTF8ToString(display));
+// The host's settings that the page itself keeps: the mute, the volume and
+// the display mode, put as stored, and read back with fullscreen as the player
+// leaves them (1 fullscreen, 2 muted, the volume from the ninth bit up; the
+// mode's name into `display`).
+EM_JS(void, web_apply_settings, (bool muted, const char* display, int volume), {
+    Module.web.applySettings(muted, UTF8ToString(display), volume);
 });
 EM_JS(int, web_page_settings, (char* display, int size), {
     const settings = Module.web.pageSettings();
     stringToUTF8(settings.display, display, size);
-    return (settings.fullscreen ? 1 : 0) | (settings.muted ? 2 : 0);
+    return (settings.fullscreen ? 1 : 0) | (settings.muted ? 2 : 0) | (settings.volume << 8);
 });
+EM_JS(void, web_show_note, (const char* text), { Module.web.showNote(UTF8ToString(text)); });
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
 EM_JS(void, web_input_wanted, (const char* kind), { Module.web.inputWanted(UTF8ToString(kind)); });
 // clang-format on
@@ -199,6 +202,9 @@ public:
     // the page gives one while a typed answer is wanted.
     void inputWanted(const InputWanted& wanted) override { web_input_wanted(pageAnswerKind(wanted)); }
 
+    // In the page's line under the picture, never in the picture.
+    void notify(const std::string& text) override { web_show_note(text.c_str()); }
+
     void finish(int status) override {
         serve();
         web_keep_files();
@@ -232,7 +238,8 @@ private:
         settings_.inForce.fullscreen = false;
         // The page mutes, as its button and Ctrl+F10 do; the level is the volume's.
         level_ = settings_.inForce.volumePercent / 100.0;
-        web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str());
+        web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str(),
+                           settings_.inForce.volumePercent);
     }
 
     // The player changes these on the page, never through the program: each
@@ -252,6 +259,8 @@ private:
         };
         take(HostSetting::fullscreen, now.fullscreen, (state & 1) != 0);
         take(HostSetting::mute, now.muted, (state & 2) != 0);
+        take(HostSetting::volume, now.volumePercent, std::clamp(state >> 8, 0, 100));
+        level_ = now.volumePercent / 100.0;
         if (auto mode = displayModeNamed(display)) take(HostSetting::display, now.display, *mode);
         if (!changed) return;
         const std::string text = hostSettingsText(settings_.file);

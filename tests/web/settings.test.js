@@ -89,6 +89,37 @@ test("the stored mute and display mode are the page's at load, and its keys save
   await page.close();
 });
 
+test('Ctrl+F9 and Ctrl+F11 step the volume by ten, say so in the notice line and save it', { timeout: 30000 },
+     async () => {
+  const page = await openRally({ [kSettingsKey]: 'volume = 75\n' });
+  const note = () => page.evaluate(() => {
+    const line = document.getElementById('note');
+    return line.hidden ? null : line.textContent;
+  });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F9');
+  await page.keyboard.up('Control');
+  await pageWaitFor(page, () => !document.getElementById('note').hidden, 2000, 'the notice');
+  assert.equal(await note(), 'sound on, volume 70%');
+  await pageWaitFor(page, (key) => /^volume = 70$/m.test(localStorage.getItem(key)), 5000,
+                    'volume = 70 to be stored', kSettingsKey);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F11');
+  await page.keyboard.press('F11');
+  await page.keyboard.up('Control');
+  assert.equal(await note(), 'sound on, volume 90%');
+  await pageWaitFor(page, (key) => /^volume = 90$/m.test(localStorage.getItem(key)), 5000,
+                    'volume = 90 to be stored', kSettingsKey);
+  // Neither was the fullscreen's or the display mode's.
+  assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+  assert.equal(await page.evaluate(() => document.getElementById('stage').dataset.display), 'sharp');
+  await page.keyboard.press('F9');
+  assert.equal(await note(), 'display: smooth');
+  await pageWaitFor(page, () => document.getElementById('note').hidden, 3000, 'the notice to go');
+  assert.deepEqual(page.stderr, []);
+  await page.close();
+});
+
 // "ä" alone is no UTF-8: read byte by byte, the settings would not parse and
 // the sound would be on.
 test('stored settings are read as UTF-8: a mute beside a comment in German silences the tones',

@@ -1,6 +1,6 @@
 // The display modes in the page, as in the window: sharp (the picture as the
-// page draws it), smooth and crt. F9 turns to the next and never reaches the
-// program. The page's own drawing is left as it is: smooth draws the
+// page draws it), smooth and crt. F9 turns to the next, says so in the notice
+// line (controls.js) and never reaches the program; Ctrl+F9 is the volume's. The page's own drawing is left as it is: smooth draws the
 // program's screen afresh over it, smoothed all the way, at every frame; crt
 // is the style sheet's (page.css), lines darkened over the sharp picture.
 (() => {
@@ -32,11 +32,12 @@
   }
 
   function onKey(e) {
-    if (e.code !== 'F9') return;
+    if (e.code !== 'F9' || e.ctrlKey) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     if (e.type !== 'keydown' || e.repeat) return;
     stage.dataset.display = kModes[(kModes.indexOf(stage.dataset.display) + 1) % kModes.length];
+    window.dispatchEvent(new CustomEvent('page-notice', { detail: 'display: ' + stage.dataset.display }));
   }
   // The mode may also be set from the stored settings (host.js).
   new MutationObserver(drawSmooth).observe(stage, { attributes: true, attributeFilter: ['data-display'] });

@@ -90,12 +90,13 @@ export class Host {
   storeText(key, bytes) { return storeText(key, bytes); }
   // The host's settings that the page keeps: as the program found them stored,
   // and as the player has left them since.
-  applySettings(muted, display) {
+  applySettings(muted, display, volume) {
     this.controls.setMuted(muted);
+    this.controls.setVolume(volume, false);
     document.getElementById('stage').dataset.display = display;
   }
   pageSettings() {
-    return { fullscreen: document.fullscreenElement !== null, muted: this.sound.muted,
+    return { fullscreen: document.fullscreenElement !== null, muted: this.sound.muted, volume: this.controls.volume,
              display: document.getElementById('stage').dataset.display || 'sharp' };
   }
 
@@ -130,6 +131,9 @@ export class Host {
   soundShape(highPassHz, lowPassStageHz, rampMs) { this.sound.setShape(highPassHz, lowPassStageHz, rampMs); }
   tonePlay(atMs, lengthMs, hz, amplitude) { this.sound.play(atMs, lengthMs, hz, amplitude); }
   toneAsked(startMs, durationMs, hz) { if (this.test) this.test.tones.push({ startMs, durationMs, hz }); }
+
+  // A notice of the program's, under the picture for a moment.
+  showNote(text) { this.controls.showNote(text); }
 
   ended(status) {
     this.over = true;
