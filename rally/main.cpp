@@ -167,7 +167,8 @@ constexpr std::string_view kHelpBeforeSettings =
     "One player: Up and Down move your paddle, P pauses, Escape leaves the match.\n"
     "Two players: the second player uses Keypad 8 and Keypad 2 with NumLock on.\n"
     "Window: F11 or Alt+Enter fullscreen, F9 next display mode, F12 screenshot,\n"
-    "        Ctrl+F10 mute and unmute.\n"
+    "        Ctrl+F10 mute and unmute, Ctrl+F9 and Ctrl+F11 volume down and up by 10;\n"
+    "        each but fullscreen says what it did for 2 s.\n"
     "Gamepads: D-pad/left stick arrows, A Enter, B/Back Escape, Start P; pad 2 up/down 8/2\n"
     "\n"
     "Settings file: read at start, rewritten whole (comments too) at a change in the window\n";

@@ -24,6 +24,7 @@ constexpr std::array<HostSettingKey, 7> kKeys{{
      .lowest = 0,
      .highest = 100,
      .help = "the sound level",
+     .changedBy = "Ctrl+F9 and Ctrl+F11",
      .options = "--volume"},
     {.key = "mute",
      .which = HostSetting::mute,

@@ -39,7 +39,7 @@ TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
     const std::string manual = manualText();
     const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--display", "--fullscreen",
                                         "--window", "--scale", "--screenshots", "--version", "F11", "Alt+Enter",
-                                        "F9", "F12", "Ctrl+F10", "D-pad", "left stick", "Start", "delay.txt",
+                                        "F9", "F12", "Ctrl+F10", "Ctrl+F9", "Ctrl+F11", "D-pad", "left stick", "Start", "delay.txt",
                                         "rally-NNNN.png", ".local/share", "XDG_DATA_HOME", "Pictures/VantroPong",
                                         "xdg-user-dir PICTURES", "settings.toml", "vantropong/settings.toml",
                                         "XDG_CONFIG_HOME", "RALLY_PACE_LOG"};
