@@ -141,6 +141,11 @@ public:
 
 private:
     void openWindow();
+    void startWindowVideo();
+    Size openingSize() const;
+    static SDL_Window* createWindow(const std::string& title, Size size, Uint32 extraFlags);
+    double refreshMs() const;
+    void takeOpenedWindow();
     static int SDLCALL filterEvent(void* self, SDL_Event* event);
     int filter(const SDL_Event& event);
     void pumpEvents();
@@ -238,6 +243,30 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
 }
 
 void WindowBackend::openWindow() {
+    startWindowVideo();
+    const Size size = openingSize();
+    const std::string title = windowTitle(programTitle_, {.muted = settings_.inForce.muted});
+    // One that OpenGL may draw on where it may be used, else a plain one.
+    if (options_.accelerated && mayDrawWithGraphicsCard()) window_ = createWindow(title, size, SDL_WINDOW_OPENGL);
+    const bool openGl = window_ != nullptr;
+    if (!window_) window_ = createWindow(title, size, 0);
+    if (!window_) {
+        const std::string cause = SDL_GetError();
+        shutDown();
+        throw BackendUnavailable("cannot open the window: " + cause);
+    }
+    setWindowIcon(window_, icon_);
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
+    xWatch_ = std::make_unique<XWindowWatch>(window_, programName_);
+    presenter_ = std::make_unique<Presenter>(window_, openGl, refreshMs(), programName_, settings_.inForce.display);
+    pads_ = std::make_unique<Gamepads>();
+    fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
+    events_ = std::make_unique<EventSource>(window_);
+    SDL_StartTextInput();
+    takeOpenedWindow();
+}
+
+void WindowBackend::startWindowVideo() {
     // (SDL's X11 driver makes its display connection safe for the presenter's
     // thread to draw while this one pumps events.)
     // The software renderer then draws into the window's own framebuffer rather
@@ -257,56 +286,50 @@ void WindowBackend::openWindow() {
     }
     videoStarted_ = true;
     SDL_SetEventFilter(&WindowBackend::filterEvent, this);
+}
 
+// --scale first, then the size the settings file keeps, then the default.
+Size WindowBackend::openingSize() const {
     SDL_DisplayMode desktop{};
     Size desktopSize;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) desktopSize = {desktop.w, desktop.h};
-    // --scale first, then the size the settings file keeps, then the default.
-    Size size;
     if (options_.scale > 0 || settings_.inForce.windowWidth <= 0 || settings_.inForce.windowHeight <= 0) {
         int fitted = 0;
-        size = scaledWindowSize(options_.scale, desktopSize, fitted);
+        const Size size = scaledWindowSize(options_.scale, desktopSize, fitted);
         if (fitted != options_.scale)
             std::fprintf(stderr, "%s: --scale %d does not fit on the display: %d instead\n", programName_.c_str(),
                          options_.scale, fitted);
-    } else {
-        size = {settings_.inForce.windowWidth, settings_.inForce.windowHeight};
-        // A size kept on a larger display still fits on this one.
-        if (desktopSize.width > 0) size.width = std::min(size.width, desktopSize.width);
-        if (desktopSize.height > 0) size.height = std::min(size.height, desktopSize.height);
+        return size;
     }
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Size size{settings_.inForce.windowWidth, settings_.inForce.windowHeight};
+    // A size kept on a larger display still fits on this one.
+    if (desktopSize.width > 0) size.width = std::min(size.width, desktopSize.width);
+    if (desktopSize.height > 0) size.height = std::min(size.height, desktopSize.height);
+    return size;
+}
+
+// The window, centred and resizable; `extraFlags` SDL_WINDOW_OPENGL for one
+// that OpenGL may draw on. Nothing when SDL cannot make it.
+SDL_Window* WindowBackend::createWindow(const std::string& title, Size size, Uint32 extraFlags) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    const std::string title = windowTitle(programTitle_, {.muted = settings_.inForce.muted});
-    if (options_.accelerated && mayDrawWithGraphicsCard())
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                   flags | SDL_WINDOW_OPENGL);
-    const bool openGl = window_ != nullptr;
-    if (!window_)
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                                   flags);
-    if (!window_) {
-        const std::string cause = SDL_GetError();
-        shutDown();
-        throw BackendUnavailable("cannot open the window: " + cause);
-    }
-    setWindowIcon(window_, icon_);
-    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight * 6 / 5);
-    xWatch_ = std::make_unique<XWindowWatch>(window_, programName_);
+    return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | extraFlags);
+}
 
+// How long a refresh of the window's display lasts.
+double WindowBackend::refreshMs() const {
     double refreshHz = kDefaultRefreshHz;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
         mode.refresh_rate > 0)
         refreshHz = mode.refresh_rate;
-    presenter_ =
-        std::make_unique<Presenter>(window_, openGl, 1000.0 / refreshHz, programName_, settings_.inForce.display);
-    pads_ = std::make_unique<Gamepads>();
-    fullscreen_ = std::make_unique<Fullscreen>(window_, programName_);
-    events_ = std::make_unique<EventSource>(window_);
-    SDL_StartTextInput();
-    // From here on a resize compares with the size the window opened at.
+    return 1000.0 / refreshHz;
+}
+
+// From here on a resize compares with the size the window opened at, and the
+// window is fullscreen when the settings say so and the display lets it.
+void WindowBackend::takeOpenedWindow() {
     const Size opened = windowSize();
     settings_.inForce.windowWidth = opened.width;
     settings_.inForce.windowHeight = opened.height;
