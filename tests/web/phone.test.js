@@ -2,7 +2,9 @@
 // phone's keyboard as input events alone, the menu reached with taps and drawn
 // as the headless backend draws it; the picture as large as the screen allows
 // in both orientations; the on-screen keys held by fingers, two at once; a
-// gamepad; and the mute button.
+// gamepad; and the mute button. pacer on a phone: only the keys it reads, its
+// number typed with the phone's keyboard, and an end that offers both another
+// run and the game.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
@@ -249,5 +251,52 @@ test('rally on a tablet: two players, a finger each; a gamepad', { timeout: 1200
   await pageWaitFor(page, () => window.pageTest.host.keys.held.size === 0, 2000, 'both keys to be let go');
 
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+async function pacerQuestion(page) {
+  await pageWaitFor(page, () => window.pageTest && window.pageTest.firstPictureMs !== null, 20000, 'the first picture');
+  await pageWaitFor(page, () => window.pageTest.screenText().includes('What delay do you prefer'), 20000,
+                    "pacer's question");
+  await pageWaitFor(page, () => document.activeElement.id === 'answer', 5000, "the phone's keyboard");
+}
+
+test("pacer on a phone: only its keys, the number on the phone's keyboard, an end that leads to the game",
+     { timeout: 120000 }, async () => {
+  const page = await openProgram(chromium.browser, server.origin, 'pacer.html', { viewport: kLandscape });
+  page.cdp = await page.createCDPSession();
+  await pacerQuestion(page);
+  // Enter alone: the tool reads no arrows, P, Escape, 8 or 2.
+  const labels = await page.$$eval('.pad:not([hidden]) button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+  assert.deepEqual(labels, ['Enter']);
+  assert.equal(await page.$$eval('button', (buttons) => buttons.filter((b) => /[82]$|^P$|^Esc$/.test(b.textContent.trim())).length), 0);
+  assert.equal(await page.evaluate(() => document.getElementById('type-hint').hidden), false);
+
+  await typeByInput(page, ['2', '25', '250']);
+  await tap(page, '#pad-left [aria-label="Enter"]');
+  await pageWaitFor(page, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
+  assert.equal(await page.evaluate(() => localStorage.getItem('vantropong:delay.txt')), '250\r\n');
+  const ends = await page.evaluate(() => ({
+    game: document.getElementById('to-game')?.href,
+    again: document.getElementById('again').textContent,
+  }));
+  assert.equal(ends.game, `${server.origin}/index.html`);
+  assert.equal(ends.again, 'Set the speed again');
+  assert.deepEqual(page.errors, []);
+
+  // Again: the tool from its start, its answer 0 keeping the delay.
+  await Promise.all([page.waitForNavigation(), tap(page, '#again')]);
+  assert.equal(page.url(), `${server.origin}/pacer.html?test`);
+  await pacerQuestion(page);
+  await typeByInput(page, ['0']);
+  await tap(page, '#pad-left [aria-label="Enter"]');
+  await pageWaitFor(page, () => !document.getElementById('ended').hidden, 5000, 'the second end of pacer');
+  assert.equal(await page.evaluate(() => localStorage.getItem('vantropong:delay.txt')), '250\r\n');
+
+  // The game: its page, with the game's own keys.
+  await Promise.all([page.waitForNavigation(), tap(page, '#to-game')]);
+  assert.equal(page.url(), `${server.origin}/index.html`);
+  await pageWaitFor(page, () => document.body.dataset.program === 'rally', 10000, "the game's page");
+  assert.ok(await page.$('#pad-right [aria-label="8"]'), "the game's page lacks its second player's keys");
   await page.close();
 });

@@ -56,7 +56,7 @@ test("pacer's page stores 250 as the file on disk, rally's page then runs with i
   const pacer = await openProgram(session.chromium.browser, session.server.origin, 'pacer.html');
   await typeDelay(pacer);
   await pageWaitFor(pacer, () => !document.getElementById('ended').hidden, 5000, 'the end of pacer');
-  assert.equal(await pacer.evaluate(() => document.getElementById('again').textContent), 'Play again');
+  assert.equal(await pacer.evaluate(() => document.getElementById('again').textContent), 'Set the speed again');
   assert.equal(await pacer.evaluate((key) => localStorage.getItem(key), kStorageKey), bytes);
   assert.deepEqual(pacer.errors, []);
   await pacer.close();

@@ -64,7 +64,8 @@ export class TouchControls {
     this.keys = keys;
     this.answer = answer;
     this.resized = resized;
-    this.pads = [document.getElementById('pad-left'), document.getElementById('pad-right')];
+    // A program's page has the pads of the keys it reads: one or two.
+    this.pads = [...document.querySelectorAll('.pad')];
     this.toggle = document.getElementById('touch');
     this.buttons = this.pads.flatMap((pad) => [...pad.querySelectorAll('button')].map((b) => new HeldButton(b, keys)));
     this.toggle.addEventListener('click', () => this.show(this.pads[0].hidden));
