@@ -26,11 +26,16 @@ cmake --build --preset fuzz
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
+# A failed target is also named, one line, in the file TEST_FAILURES names.
+failed() {
+  [ -z "${TEST_FAILURES:-}" ] || echo "$1" >>"$TEST_FAILURES"
+  status=1
+}
 for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game net_packet host_packet; do
   binary="build/fuzz/fuzz/fuzz_$target"
   if [ -d "fuzz/regressions/$target" ] && [ -n "$(ls -A "fuzz/regressions/$target")" ]; then
     "$binary" "fuzz/regressions/$target"/* >"$scratch/$target-regressions.log" 2>&1 ||
-      { echo "fuzz_$target: a regression case fails"; tail -30 "$scratch/$target-regressions.log"; status=1; }
+      { echo "fuzz_$target: a regression case fails"; tail -30 "$scratch/$target-regressions.log"; failed "fuzz_$target (a regression case)"; }
   fi
   mkdir -p "$scratch/$target"
   if (cd "$scratch" && "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 ${options[$target]:-} \
@@ -39,7 +44,7 @@ for target in answers delay_file script tune key_decoder plain_lines keymap cloc
   else
     echo "fuzz_$target: FAILED"; tail -40 "$scratch/$target.log"
     mkdir -p fuzz/found; cp "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* fuzz/found/ 2>/dev/null || true
-    status=1
+    failed "fuzz_$target"
   fi
 done
 exit $status

@@ -22,7 +22,14 @@ fi
 
 # The number forms, built by the browser's C++ library and run under Node.
 cmake --build --preset web --target web_number_tests
-node build/web-build/web_number_tests.js
+number_log="$(mktemp)"
+trap 'rm -f "$number_log"' EXIT
+if ! node build/web-build/web_number_tests.js 2>&1 | tee "$number_log"; then
+  # GoogleTest's failed cases, for scripts/test.sh's summary.
+  [ -z "${TEST_FAILURES:-}" ] ||
+    sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_]*\.[A-Za-z0-9_/]*\).*/web_number_tests: \1/p' "$number_log" | sort -u >>"$TEST_FAILURES"
+  exit 1
+fi
 
 if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; then
   scripts/install-deps.sh

@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 source scripts/jobs.sh
+source tests/system/mirror.sh
 scripts/install-deps.sh "$([ "${1:-}" = test ] && echo windows-test || echo windows)"
 
 # The versions of bookworm, whose source packages the build is known with.
@@ -49,7 +50,7 @@ fetch_sources() {
   for suite in bookworm trixie; do
     echo "deb-src [signed-by=$keyring] $(debian_mirror) $suite main"
   done >"$deps/apt/sources.list"
-  private_apt update -qq
+  private_apt update -qq || { mirror_reachable "$(debian_mirror)" || exit $?; exit 1; }
   (cd "$deps/src" && private_apt source -qq --download-only "libsdl2=$sdl_version" "libpng1.6=$png_version")
   for dsc in "$deps"/src/*.dsc; do
     # apt-get has checked the files against the archive's signed index.
@@ -87,6 +88,8 @@ build_libraries() {
   local stamp="$prefix/versions"
   local wanted="sdl2 $sdl_version, libpng $png_version, enet $enet_version, googletest $(dpkg-query -W -f='${Version}' googletest)"
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && return 0
+  # Without the mirror the sources cannot come: skipped, saying so (mirror.sh).
+  mirror_reachable "$(debian_mirror)" || exit $?
   echo "windows: building static SDL2, libpng, ENet and GoogleTest (once, kept in build/windows-deps)"
   rm -rf "$deps"
   mkdir -p "$deps"

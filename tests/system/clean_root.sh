@@ -4,7 +4,8 @@
 # fresh root in seconds. The root is unpacked into a scratch folder of the
 # test's own, with /proc, /dev and /dev/pts mounted, and goes with the test.
 #   clean_root_open SOURCE_DIR WORK_DIR: the root in WORK_DIR/root ($root);
-#     false, having said why, when it cannot be made.
+#     false, having said why, when it cannot be made; status 77 (skipped) when
+#     the package mirror cannot be reached, but for a run that must reach it.
 #   inside COMMAND...: COMMAND in the root, with a bare environment.
 #   clean_root_apt ARGS...: apt-get update, then apt-get ARGS, in the root.
 #   clean_root_close: the mounts, then the root, gone; false when a mount
@@ -33,9 +34,11 @@ clean_root_open() {
   mkdir -p "$root"
   if [ ! -f "$cache" ]; then
     needs debootstrap=debootstrap || return 1
+    mirror_reachable || return $?
     echo "making the clean root from $mirror (once; kept in $cache)"
     debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
       tail -20 "$work/debootstrap.log"
+      mirror_reachable || return $?
       echo "FAIL: debootstrap"
       return 1
     }
@@ -52,10 +55,12 @@ clean_root_open() {
 
 inside() { chroot "$root" env -i PATH=/usr/games:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DEBIAN_FRONTEND=noninteractive "$@"; }
 
-# apt's own lines go to WORK_DIR/apt.log, shown when it fails.
+# apt's own lines go to WORK_DIR/apt.log, shown when it fails; a failure with
+# the mirror out of reach is that, not the package's.
 clean_root_apt() {
   local log="$root/../apt.log"
   { inside apt-get update -qq && inside apt-get "$@"; } >"$log" 2>&1 && return 0
   tail -20 "$log"
+  mirror_reachable || return $?
   return 1
 }

@@ -4,7 +4,8 @@
 # that the package test keeps (clean_root.sh), tests/web/run.js runs the
 # browser tests that need no browser (those that do not import browser.js,
 # among them answer.test.js, which imports the page's own answer.js) with JOBS
-# set, as scripts/web.sh runs them. Needs root; skipped without it.
+# set, as scripts/web.sh runs them. Needs root; skipped without it, and when the
+# package mirror cannot be reached (but for CI, see mirror.sh).
 # Usage: node_test.sh SOURCE_DIR
 set -u
 if [ "$(id -u)" != 0 ]; then
@@ -16,9 +17,13 @@ source="$(realpath "$1")"
 work="$(mktemp -d)"
 trap 'clean_root_close && rm -rf --one-file-system "$work"' EXIT
 
-clean_root_open "$source" "$work" || exit 1
-clean_root_apt install -y -qq --no-install-recommends nodejs ||
-  { echo "FAIL: apt-get cannot install nodejs in the clean root"; exit 1; }
+clean_root_open "$source" "$work" || exit $?
+clean_root_apt install -y -qq --no-install-recommends nodejs || {
+  status=$?
+  [ "$status" = 77 ] && exit 77
+  echo "FAIL: apt-get cannot install nodejs in the clean root"
+  exit 1
+}
 echo "Node in the clean root: $(inside node --version)"
 
 # The tests and the page's scripts where they are in the tree, so that the

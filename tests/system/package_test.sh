@@ -63,16 +63,25 @@ appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/"*.xml || fail
 desktop-file-validate "$work/unpacked/usr/share/applications/"*.desktop || fail "desktop-file-validate rejects an entry"
 
 if [ "$(id -u)" != 0 ]; then
-  echo "the clean-root install needs root (chroot, mounts): skipped"
+  echo "skipped: the clean-root install needs root (chroot, mounts)"
   [ "$failures" = 0 ] && exit 77
   exit 1
 fi
 
-# The clean root, from the cache or made once.
-clean_root_open "$source" "$work" || exit 1
+# The clean root, from the cache or made once; without the package mirror the
+# rest is skipped (clean_root.sh), the package's own checks above still count.
+mirror_or_skip() {
+  [ "$1" = 77 ] && [ "$failures" = 0 ] && exit 77
+  exit 1
+}
+clean_root_open "$source" "$work" || mirror_or_skip $?
 cp "$deb" "$root/tmp/vantropong.deb"
-clean_root_apt install -y -qq --no-install-recommends /tmp/vantropong.deb ||
-  { echo "FAIL: apt-get cannot install the package in a clean root"; exit 1; }
+clean_root_apt install -y -qq --no-install-recommends /tmp/vantropong.deb || {
+  status=$?
+  [ "$status" = 77 ] && mirror_or_skip 77
+  echo "FAIL: apt-get cannot install the package in a clean root"
+  exit 1
+}
 
 [ "$(inside rally --version)" = "rally (VantroPong 3.2) $version" ] || fail "rally --version says '$(inside rally --version)'"
 inside rally >"$work/out" 2>"$work/err"

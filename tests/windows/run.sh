@@ -33,7 +33,13 @@ native_rally="$root/build/default/rally/rally"
 native_pacer="$root/build/default/pacer/pacer"
 work="$(mktemp -d)"
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Each failure also goes, one line, to the file TEST_FAILURES names, when set
+# (scripts/test.sh's summary).
+fail() {
+  echo "FAIL: $*"
+  [ -z "${TEST_FAILURES:-}" ] || echo "$*" >>"$TEST_FAILURES"
+  failures=$((failures + 1))
+}
 # A part passed when it added no failure.
 part_failures=0
 begin_part() { part_failures=$failures; }
@@ -59,7 +65,8 @@ begin_part
 if (cd "$cross" && ctest --output-on-failure -j "$(jobs_or 8)" --repeat until-pass:2 >"$work/ctest.txt" 2>&1); then
   pass "$(grep -E 'tests passed' "$work/ctest.txt")"
 else
-  cat "$work/ctest.txt"; fail "GoogleTest cases under Wine"
+  cat "$work/ctest.txt"
+  fail "GoogleTest cases under Wine:$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/ \1/p' "$work/ctest.txt" | tr -d '\n')"
 fi
 
 # 2. The key scripts of docs/screens/ but the champion's (a test tool, not
