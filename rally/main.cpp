@@ -1,28 +1,27 @@
 // rally: the game. Picks the backend (headless when HEADLESS_SCRIPT is set, else
-// the window) and runs the game until it ends.
+// the window), joins or hosts network play when asked, and runs the game until
+// it ends.
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
-#include <new>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <algorithm>
-#include <cctype>
-#include <optional>
-
-#include "platform/headless/headless.h"
+#include "platform/entry/program_entry.h"
 #include "platform/host_settings/host_settings.h"
 #include "platform/system/command_line.h"
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
+#include "platform/net/arguments.h"
 #include "platform/net/host.h"
 #include "platform/net/host_admission.h"
 #include "platform/net/join.h"
 #include "platform/net/protocol.h"
 #endif
+#include "platform/pacing/pace_log.h"
+#include "platform/services/platform.h"
 #include "platform/system/run_to_end.h"
-#include "platform/system/system.h"
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
 #include "rally/program_info.h"
@@ -30,116 +29,6 @@
 #include "rally/start_folder.h"
 
 namespace {
-
-// What the command line asks of the network.
-struct NetworkRole {
-    bool host = false;
-    bool join = false;
-    bool wantsCode = false;  // --join was read, its CODE not yet
-    std::uint16_t port = 0;
-    std::string address;
-    std::string code;
-};
-
-#ifdef PLATFORM_HAVE_NETWORK_PLAY
-// A port number, digits only, 0 to 65535.
-std::optional<std::uint16_t> readPort(std::string_view text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-        return std::nullopt;
-    const long value = std::stol(std::string(text));
-    if (value > 65535) return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
-// What is wrong with HOST[:PORT] beyond a bad port: an IPv6 address (brackets,
-// or colons with an empty or non-number part between them), or more than one
-// port after the host.
-std::optional<std::string> doubtfulHost(std::string_view where) {
-    const auto colons = std::count(where.begin(), where.end(), ':');
-    const bool bracketed = !where.empty() && where.front() == '[';
-    if (colons < 2 && !bracketed) return std::nullopt;
-    bool portsAfterHost = !bracketed && where.front() != ':';
-    for (std::size_t at = where.find(':'); portsAfterHost && at != std::string_view::npos;) {
-        const std::size_t end = where.find(':', at + 1);
-        portsAfterHost = readPort(where.substr(at + 1, end == std::string_view::npos ? end : end - at - 1)).has_value();
-        at = end;
-    }
-    if (portsAfterHost) return "names more than one port: give HOST or HOST:PORT, with one port";
-    return "is an IPv6 address, and network play is IPv4 only";
-}
-#endif
-
-int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
-    if (role.wantsCode) {
-        role.wantsCode = false;
-#ifdef PLATFORM_HAVE_NETWORK_PLAY
-        // Checked here, so that a code mistyped never reaches the host as a wrong one.
-        std::string why;
-        if (auto code = platform::net::readJoinCode(argument, why))
-            role.code = *code;
-        else
-            error = "--join: " + why;
-#endif
-        return 1;
-    }
-    if (argument != "--host" && argument != "--join") return 0;
-#ifndef PLATFORM_HAVE_NETWORK_PLAY
-    (void)next;
-    (void)role;
-    error = "network play is not in this build";
-    return 1;
-#else
-    if (role.host || role.join) {
-        error = "--host and --join may be given once, and not both";
-        return 1;
-    }
-    if (argument == "--host") {
-        role.host = true;
-        role.port = platform::net::kDefaultPort;
-        if (!next || next[0] == '-') return 1;
-        if (auto port = readPort(next)) {
-            role.port = *port;
-        } else {
-            error = "--host takes a port number from 0 to 65535, not '" + std::string(next) + "'";
-        }
-        return 2;
-    }
-    role.join = true;
-    if (!next) {
-        error = "--join needs HOST[:PORT] and the join code";
-        return 1;
-    }
-    std::string_view where = next;
-    role.port = platform::net::kDefaultPort;
-    if (auto problem = doubtfulHost(where)) {
-        error = "--join: '" + std::string(where) + "' " + *problem;
-        return 2;
-    }
-    if (auto colon = where.rfind(':'); colon != std::string_view::npos) {
-        auto port = readPort(where.substr(colon + 1));
-        if (!port || *port == 0) {
-            error = "--join: '" + std::string(where.substr(colon + 1)) + "' is not a port number from 1 to 65535";
-            return 2;
-        }
-        role.port = *port;
-        where = where.substr(0, colon);
-    }
-    if (where.empty()) {
-        error = "--join needs a host name or IPv4 address";
-        return 2;
-    }
-    role.address = std::string(where);
-    role.wantsCode = true;
-    return 2;
-#endif
-}
-
-// A line on standard error: the program's name, then `what`.
-void complain(std::string_view what) {
-    const std::string_view name = rally::kProgramInfo.name;
-    std::fprintf(stderr, "%.*s: %.*s\n", int(name.size()), name.data(), int(what.size()), what.data());
-}
 
 // The help text, in three parts around the settings file's keys and the lines
 // on the start folder.
@@ -193,98 +82,135 @@ constexpr std::string_view kHelpAfterStartFolder =
     "  3  a headless key script ran out\n"
     "  128+N  ended by signal N\n";
 
-std::string helpText() {
-    return std::string(kHelpBeforeSettings) + platform::hostSettingsHelp() + std::string(kHelpBeforeStartFolder) +
-           std::string(rally::kStartFolderHelp) +
-           std::string(kHelpAfterStartFolder);
+constexpr std::string_view kSummary =
+    "A table-tennis game: climb the ladder of computer opponents, or play a friend.";
+constexpr std::string_view kUsage =
+    "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
+    "             [--fullscreen | --window] [--scale N] [--screenshots DIR]\n"
+    "             [--host [PORT] | --join HOST[:PORT] CODE] | -h | --help | --version";
+
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
+using platform::net::NetworkRole;
+#else
+struct NetworkRole {
+    bool host = false;
+    bool join = false;
+};
+#endif
+
+// What the command line asks for, over the settings file.
+struct Request {
+    platform::WindowOptions window;
+    std::vector<std::string> settingsProblems;
+    NetworkRole network;
+};
+
+// Network play's options, or a refusal of them in a build without it.
+int takeNetworkArgument(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
+    return platform::net::takeNetworkOption(argument, next, role, error);
+#else
+    (void)next;
+    (void)role;
+    if (argument != "--host" && argument != "--join") return 0;
+    error = "network play is not in this build";
+    return 1;
+#endif
 }
 
-int run(const std::vector<std::string>& arguments) {
+std::string missingNetworkArgument(const NetworkRole& role) {
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
+    return platform::net::missingFromNetworkRole(role);
+#else
+    (void)role;
+    return "";
+#endif
+}
+
+// The exit status to end with at once, or nothing when the game should run.
+std::optional<int> readCommandLine(const std::vector<std::string>& arguments, const platform::ProgramInfo& info,
+                                   Request& request) {
     // The settings file first, so that the command line's options go over it.
-    platform::WindowOptions windowOptions;
-    const std::vector<std::string> settingsProblems = platform::loadWindowSettings(rally::kProgramInfo, windowOptions);
-    NetworkRole network;
+    request.settingsProblems = platform::loadWindowSettings(info, request.window);
     const auto takeOption = [&](std::string_view argument, const char* next, std::string& error) {
-        if (int used = takeNetworkOption(argument, next, network, error)) return used;
-        return platform::takeWindowOption(argument, next, windowOptions, error);
+        if (int used = takeNetworkArgument(argument, next, request.network, error)) return used;
+        return platform::takeWindowOption(argument, next, request.window, error);
     };
-    const std::string help = helpText();
-    platform::ProgramInfo info = rally::kProgramInfo;
-    info.summary = "A table-tennis game: climb the ladder of computer opponents, or play a friend.";
-    info.help = help;
-    info.usage =
-        "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
-        "             [--fullscreen | --window] [--scale N] [--screenshots DIR]\n"
-        "             [--host [PORT] | --join HOST[:PORT] CODE] | -h | --help | --version";
     if (auto status = platform::handleCommandLine(arguments, info, takeOption)) return *status;
-    if (network.wantsCode) {
-        complain("--join needs the join code after HOST[:PORT]");
+    if (const std::string missing = missingNetworkArgument(request.network); !missing.empty()) {
+        platform::complain(info, missing);
         return 2;
     }
     // A game played over the network goes on while a window is in the
     // background: the others are still playing or watching it, and a joiner
     // that stood still would go silent and be dropped.
-    if (network.host || network.join) windowOptions.settings.inForce.pauseWhenAway = false;
-    std::unique_ptr<platform::Backend> backend;
-    try {
-        backend = platform::makeHeadlessBackendFromEnvironment(info);
-        if (!backend) {
-            for (const std::string& problem : settingsProblems) complain(problem);
-            backend = platform::makeWindowBackend(info, windowOptions);
-        }
-    } catch (const platform::BackendUnavailable& e) {
-        complain(e.what());
-        return 1;
-    }
-    const bool headless = std::getenv("HEADLESS_SCRIPT") != nullptr;
-#ifdef PLATFORM_HAVE_NETWORK_PLAY
-    if (network.join) {
-        platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name),
-                                        platform::net::NetLog::fromEnvironment(info)};
-        return platform::runToEnd(info.name, *backend, [&] { platform::net::runJoiner(*backend, join); });
-    }
-    std::unique_ptr<platform::Backend> host;
-    if (network.host) {
-        std::string error;
-        auto transport =
-            platform::net::listenOn(network.port, platform::net::kLinkSlots, platform::net::kLinksPerAddress, error);
-        if (!transport) {
-            complain(error);
-            return 1;
-        }
-        const std::string code = platform::net::makeJoinCode();
-        std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()),
-                    platform::net::groupedJoinCode(code).c_str());
-        std::fflush(stdout);
-        using platform::net::InnerClock;
-        using platform::net::NoteRecord;
-        host = platform::net::makeHostBackend(
-            *backend, std::move(transport),
-            {code, headless ? InnerClock::virtualTime : InnerClock::real,
-             headless ? NoteRecord::eventLogToo : NoteRecord::titleOnly, {},
-             platform::net::NetLog::fromEnvironment(info)});
-    }
-    platform::Backend& front = host ? *host : *backend;
-#else
-    (void)headless;
-    platform::Backend& front = *backend;
-#endif
+    if (request.network.host || request.network.join) request.window.settings.inForce.pauseWhenAway = false;
+    return std::nullopt;
+}
+
+int playOn(platform::Backend& front, const platform::ProgramInfo& info) {
     platform::Platform io(front, std::string(info.module));
     io.keepPaceLog(platform::PaceLog::fromEnvironment(info));
     rally::Game game{{}, io};
     return platform::runToEnd(info.name, front, [&] { rally::runRally(game); });
 }
 
-}  // namespace
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
+int join(platform::Backend& backend, const NetworkRole& network, const platform::ProgramInfo& info) {
+    platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name),
+                                    platform::net::NetLog::fromEnvironment(info)};
+    return platform::runToEnd(info.name, backend, [&] { platform::net::runJoiner(backend, join); });
+}
 
-// Running out of memory anywhere, the set-up included, ends with one line
-// rather than an abort.
-int main(int argc, char** argv) {
-    platform::reachParentConsole();
-    try {
-        return run(platform::commandLineArguments(argc, argv));
-    } catch (const std::bad_alloc&) {
-        complain("out of memory");
+// The game on `inner`, with the joiners let in; status 1 after a line when
+// the port cannot be listened on.
+int host(platform::Backend& inner, const NetworkRole& network, const platform::ProgramInfo& info) {
+    std::string error;
+    auto transport =
+        platform::net::listenOn(network.port, platform::net::kLinkSlots, platform::net::kLinksPerAddress, error);
+    if (!transport) {
+        platform::complain(info, error);
         return 1;
     }
+    const std::string code = platform::net::makeJoinCode();
+    std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()),
+                platform::net::groupedJoinCode(code).c_str());
+    std::fflush(stdout);
+    using platform::net::InnerClock;
+    using platform::net::NoteRecord;
+    const bool headless = std::getenv("HEADLESS_SCRIPT") != nullptr;
+    auto front = platform::net::makeHostBackend(
+        inner, std::move(transport),
+        {code, headless ? InnerClock::virtualTime : InnerClock::real,
+         headless ? NoteRecord::eventLogToo : NoteRecord::titleOnly, {},
+         platform::net::NetLog::fromEnvironment(info)});
+    return playOn(*front, info);
 }
+#endif
+
+int run(const std::vector<std::string>& arguments) {
+    const std::string help =
+        platform::helpAroundStartFolder(std::string(kHelpBeforeSettings) + platform::hostSettingsHelp() +
+                                            std::string(kHelpBeforeStartFolder),
+                                        rally::kStartFolderHelp, kHelpAfterStartFolder);
+    platform::ProgramInfo info = rally::kProgramInfo;
+    info.summary = kSummary;
+    info.help = help;
+    info.usage = kUsage;
+    Request request;
+    if (auto status = readCommandLine(arguments, info, request)) return *status;
+    auto backend = platform::chooseBackend(info, [&] {
+        for (const std::string& problem : request.settingsProblems) platform::complain(info, problem);
+        return platform::makeWindowBackend(info, request.window);
+    });
+    if (!backend) return 1;
+#ifdef PLATFORM_HAVE_NETWORK_PLAY
+    if (request.network.join) return join(*backend, request.network, info);
+    if (request.network.host) return host(*backend, request.network, info);
+#endif
+    return playOn(*backend, info);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return platform::enterProgram(argc, argv, rally::kProgramInfo, run); }

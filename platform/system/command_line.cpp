@@ -1,6 +1,9 @@
 #include "platform/system/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,6 +72,17 @@ std::optional<int> handleCommandLine(const std::vector<std::string>& arguments, 
 std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
                                      const OptionTaker& takeOption) {
     return handleCommandLine(std::vector<std::string>(argv, argv + argc), info, takeOption);
+}
+
+std::optional<int> readBoundedWhole(std::string_view text, int lowest, int highest) {
+    if (text.empty() || text.size() > std::to_string(highest).size()) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+        return std::nullopt;
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (number < lowest || number > highest) return std::nullopt;
+    return number;
 }
 
 }  // namespace platform

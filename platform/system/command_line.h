@@ -26,4 +26,8 @@ std::optional<int> handleCommandLine(const std::vector<std::string>& arguments, 
 std::optional<int> handleCommandLine(int argc, char** argv, const ProgramInfo& info,
                                      const OptionTaker& takeOption = {});
 
+// An option's whole number from `lowest` to `highest` (neither negative):
+// digits only, no sign or space, and no more of them than `highest` has.
+std::optional<int> readBoundedWhole(std::string_view text, int lowest, int highest);
+
 }  // namespace platform

@@ -1,27 +1,15 @@
 // The window's options on the command line (see arguments.h).
 #include "platform/window/arguments.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <utility>
 
 #include "platform/host_settings/settings_file.h"
+#include "platform/system/command_line.h"
 
 namespace platform {
 
 namespace {
-
-// A whole number from `lowest` to `highest`, digits only, and no more of them
-// than `highest` has.
-std::optional<int> readWhole(std::string_view text, int lowest, int highest) {
-    if (text.empty() || text.size() > std::to_string(highest).size()) return std::nullopt;
-    if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-        return std::nullopt;
-    const int number = std::stoi(std::string(text));
-    if (number < lowest || number > highest) return std::nullopt;
-    return number;
-}
 
 // An option with a value: `read` takes the value into `options` and says
 // whether it was one; `needs` says what the value has to be.
@@ -66,7 +54,7 @@ int takeWindowOption(std::string_view argument, const char* next, WindowOptions&
     }
     if (argument == "--volume")
         return takeValue(argument, next, "a percentage from 0 to 100", error, [&](std::string_view value) {
-            const auto percent = readWhole(value, 0, 100);
+            const auto percent = readBoundedWhole(value, 0, 100);
             if (percent) options.settings.inForce.volumePercent = *percent;
             return percent.has_value();
         });
@@ -79,7 +67,7 @@ int takeWindowOption(std::string_view argument, const char* next, WindowOptions&
     if (argument == "--scale") {
         const std::string needs = "a whole number from 1 to " + std::to_string(kLargestScale);
         return takeValue(argument, next, needs, error, [&](std::string_view value) {
-            const auto scale = readWhole(value, 1, kLargestScale);
+            const auto scale = readBoundedWhole(value, 1, kLargestScale);
             if (scale) options.scale = *scale;
             return scale.has_value();
         });

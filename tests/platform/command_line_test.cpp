@@ -141,4 +141,46 @@ TEST(CommandLine, BadArgumentsAreRefusedInOneLine) {
     }
 }
 
+// The one reading of an option's whole number, for --volume, --scale and the
+// network's ports alike.
+TEST(CommandLine, ABoundedWholeNumberIsDigitsWithinItsBounds) {
+    struct Case {
+        const char* text;
+        int lowest;
+        int highest;
+        std::optional<int> number;
+    };
+    const Case cases[] = {
+        {"0", 0, 100, 0},
+        {"100", 0, 100, 100},
+        {"101", 0, 100, std::nullopt},
+        {"007", 0, 100, 7},             // as many digits as 100 has
+        {"0100", 0, 100, std::nullopt},  // one more
+        {"", 0, 100, std::nullopt},
+        {"-1", 0, 100, std::nullopt},
+        {"+5", 0, 100, std::nullopt},
+        {" 5", 0, 100, std::nullopt},
+        {"5 ", 0, 100, std::nullopt},
+        {"5x", 0, 100, std::nullopt},
+        {"1e2", 0, 100, std::nullopt},
+        {"\xd9\xa3", 0, 100, std::nullopt},  // a digit of another script
+        {"0", 1, 9, std::nullopt},
+        {"1", 1, 9, 1},
+        {"9", 1, 9, 9},
+        {"10", 1, 9, std::nullopt},
+        {"0", 0, 65535, 0},
+        {"65535", 0, 65535, 65535},
+        {"65536", 0, 65535, std::nullopt},
+        {"99999", 0, 65535, std::nullopt},
+        {"0", 1, 65535, std::nullopt},
+        {"2147483647", 0, 2147483647, 2147483647},
+        {"9999999999", 0, 2147483647, std::nullopt},  // beyond an int, never thrown
+        {"99999999999999999999", 0, 65535, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "' in " + std::to_string(c.lowest) + ".." + std::to_string(c.highest));
+        EXPECT_EQ(platform::readBoundedWhole(c.text, c.lowest, c.highest), c.number);
+    }
+}
+
 }  // namespace

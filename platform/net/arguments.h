@@ -1,0 +1,30 @@
+// Network play's options on the command line, beside the window's
+// (window/arguments.h):
+//   --host [PORT]            host on PORT (0 picks a free one), else the usual port
+//   --join HOST[:PORT] CODE  join the game a host holds with CODE
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::net {
+
+// What the command line asks of the network.
+struct NetworkRole {
+    bool host = false;
+    bool join = false;
+    bool wantsCode = false;  // --join was read, its CODE not yet
+    std::uint16_t port = 0;
+    std::string address;
+    std::string code;
+};
+
+// A platform::OptionTaker for `role` (see command_line.h).
+int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error);
+
+// What the command line left out, for a line on standard error; empty when
+// nothing is missing.
+std::string missingFromNetworkRole(const NetworkRole& role);
+
+}  // namespace platform::net
