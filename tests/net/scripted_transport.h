@@ -1,6 +1,8 @@
 // A transport for driving a host without a network: it hands over the events
 // put in `events`, one a poll, and keeps what the host sends, each with the
-// moment of a clock the test gives (0 without one).
+// moment of a clock the test gives (0 without one). A peer let go is answered
+// as ENet answers it, with its disconnection after what is queued, from no
+// peer the host knows: a host that waits for it waits no longer.
 #pragma once
 
 #include <deque>
@@ -38,7 +40,12 @@ public:
         sent.push_back({peer, channel, {data.begin(), data.end()}, clockMs_ ? *clockMs_ : 0});
     }
     void flush() override { sentWhenFlushed = sent.size(); }
-    void disconnect(PeerId) override {}
+    void disconnect(PeerId) override {
+        TransportEvent gone;
+        gone.kind = TransportEvent::Kind::disconnected;
+        gone.peer = 0;
+        events.push_back(gone);
+    }
     int roundTripMs(PeerId) const override { return 0; }
     int silentMs(PeerId) const override { return 0; }
     std::uint16_t port() const override { return kDefaultPort; }
