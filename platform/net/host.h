@@ -1,8 +1,9 @@
 // Hosting network play: a backend that wraps the one in front of the host (the
 // window or the headless script) and adds the joiners. The first joiner with
 // the code is the second player; while the game wants a second player's typing
-// or paddle (Backend::inputWanted), that joiner's keys join the host's own, and
-// every joiner sees each frame and hears each tone. The game knows nothing of it.
+// or its keys for up and down (Backend::inputWanted, which names them), that
+// joiner's keys join the host's own, and every joiner sees each frame and hears
+// each tone. The game knows nothing more of it.
 #pragma once
 
 #include <functional>

@@ -90,7 +90,7 @@ void RemoteKeys::give(Key remote, double nowMs) {
     given_.push_back(std::move(*given));
     givenNumbers_.push_back(remote.number);
     // What comes after an Enter that ends a line waits until the game has
-    // it and wants something again (the paddle, say): given meanwhile it
+    // it and wants something again (up and down, say): given meanwhile it
     // would be read as more typing, and an Up lost.
     if (endsLine) afterEnter_ = true;
 }
