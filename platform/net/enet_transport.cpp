@@ -96,7 +96,7 @@ class EnetTransport final : public Transport {
 public:
     EnetTransport(ENetHost* host, std::size_t perAddress) : host_(host), perAddress_(perAddress) {
         host_->intercept = &EnetTransport::intercept;
-        halfOpen_.resize(host_->peerCount);
+        unsettled_.resize(host_->peerCount);
     }
     ~EnetTransport() override {
         for (auto& [id, peer] : peers_) enet_peer_reset(peer);
@@ -203,29 +203,40 @@ public:
     ENetHost* host() { return host_; }
 
 private:
-    // Since when a slot has held a link whose handshake has not finished
-    // (ENet's slot and its connection number, which a new link there changes).
-    struct HalfOpen {
+    // Since when a slot has held a link that is not in play: one whose
+    // handshake has not finished, or one let go that waits for its last
+    // acknowledgement (ENet keeps it until then, or for its whole timeout
+    // when the other side went away, as a guesser given a wrong code does).
+    // Kept with ENet's slot's connection number and state, which a new link
+    // there, or the next step of the same one, changes.
+    struct Unsettled {
         enet_uint32 connectId = 0;
+        ENetPeerState state = ENET_PEER_STATE_DISCONNECTED;
         enet_uint32 sinceMs = 0;
         bool held = false;
     };
 
     static bool isHalfOpen(const ENetPeer& peer) { return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT; }
+    static bool isLeaving(const ENetPeer& peer) {
+        return peer.state == ENET_PEER_STATE_DISCONNECT_LATER || peer.state == ENET_PEER_STATE_DISCONNECTING ||
+               peer.state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT;
+    }
+    static bool isUnsettled(const ENetPeer& peer) { return isHalfOpen(peer) || isLeaving(peer); }
 
     void dropHalfOpen() {
         const enet_uint32 now = enet_time_get();
         for (std::size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& peer = host_->peers[i];
-            HalfOpen& half = halfOpen_[i];
-            if (!isHalfOpen(peer)) {
-                half.held = false;
+            Unsettled& since = unsettled_[i];
+            if (!isUnsettled(peer)) {
+                since.held = false;
                 continue;
             }
-            if (!half.held || half.connectId != peer.connectID) half = {peer.connectID, now, true};
-            if (ENET_TIME_DIFFERENCE(now, half.sinceMs) >= kHalfOpenMs) {
+            if (!since.held || since.connectId != peer.connectID || since.state != peer.state)
+                since = {peer.connectID, peer.state, now, true};
+            if (isHalfOpen(peer) && ENET_TIME_DIFFERENCE(now, since.sinceMs) >= kHalfOpenMs) {
                 enet_peer_reset(&peer);
-                half.held = false;
+                since.held = false;
             }
         }
     }
@@ -237,11 +248,12 @@ private:
 
     // A listening host sees each connection attempt before ENet does: one
     // from an address that holds its share of links, finished or not, and one
-    // that finds every slot taken by finished links, are answered no room;
-    // else, when every slot is taken, the link that has waited longest for its
-    // handshake to finish gives up its slot, so that a stranger who opens
-    // links faster than they are let go cannot keep a friend out. A joining
-    // one takes the host's answer of no room.
+    // that finds every slot taken by links in play, are answered no room;
+    // else, when every slot is taken, the link out of play that has waited
+    // longest (for its handshake to finish, or for its last acknowledgement)
+    // gives up its slot, so that a stranger who opens links faster than they
+    // are let go cannot keep a friend out. A joining one takes the host's
+    // answer of no room.
     bool intercepted() {
         const enet_uint8* data = host_->receivedData;
         const std::size_t length = host_->receivedDataLength;
@@ -269,13 +281,13 @@ private:
                 continue;
             }
             if (peer.address.host != from.host) {
-                if (isHalfOpen(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
+                if (isUnsettled(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
                 continue;
             }
             // The attempt sent again, which ENet itself knows to leave be.
             if (peer.address.port == from.port && peer.connectID == attempt->connectId) return false;
             ++fromThere;
-            if (isHalfOpen(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
+            if (isUnsettled(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
         }
         if (fromThere >= perAddress_ || (!unused && !oldest)) {
             answerNoRoom(*attempt);
@@ -286,8 +298,8 @@ private:
     }
 
     bool waitedLonger(const ENetPeer& peer, const ENetPeer& than) const {
-        const HalfOpen& a = halfOpen_[static_cast<std::size_t>(&peer - host_->peers)];
-        const HalfOpen& b = halfOpen_[static_cast<std::size_t>(&than - host_->peers)];
+        const Unsettled& a = unsettled_[static_cast<std::size_t>(&peer - host_->peers)];
+        const Unsettled& b = unsettled_[static_cast<std::size_t>(&than - host_->peers)];
         if (!a.held || !b.held) return a.held;  // one not yet seen came in this very service
         return ENET_TIME_LESS(a.sinceMs, b.sinceMs);
     }
@@ -367,7 +379,7 @@ private:
     ENetHost* host_;
     // Links taken from one address at once, finished or not; 0 for a joiner's own host.
     std::size_t perAddress_;
-    std::vector<HalfOpen> halfOpen_;
+    std::vector<Unsettled> unsettled_;
     bool hadNoRoom_ = false;
     std::map<PeerId, ENetPeer*> peers_;
     std::map<PeerId, Heard> heard_;

@@ -167,6 +167,35 @@ TEST(EnetTransport, NoRoomIsAnsweredAndAnUnfinishedLinkGoesWithinSeconds) {
     hostService.join();
 }
 
+// Links let go by the host whose other end went away without a word, as a
+// guesser given a wrong code does, hold their slots for ENet's whole timeout
+// waiting for an acknowledgement: a friend still gets one of them.
+TEST(EnetTransport, LinksLetGoWhoseOtherEndVanishedDoNotKeepAFriendOut) {
+    std::string error;
+    auto host = listenOn(0, 2, 2, error);
+    ASSERT_TRUE(host) << error;
+    for (const char* from : {"127.0.0.3", "127.0.0.4"}) {
+        net_run::RawLink guesser(from, host->port());
+        std::optional<PeerId> joined;
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        while (!joined && Clock::now() < deadline) {
+            guesser.connectsWithin(5);
+            if (auto event = host->poll(5); event && event->kind == TransportEvent::Kind::connected) joined = event->peer;
+        }
+        ASSERT_TRUE(joined);
+        host->disconnect(*joined);
+        host->flush();
+    }  // each guesser gone without acknowledging
+    std::atomic<bool> serving = true;
+    std::thread hostService([&] {
+        while (serving) host->poll(5);
+    });
+    net_run::RawLink friendLink("127.0.0.2", host->port());
+    EXPECT_TRUE(friendLink.connectsWithin(3000));
+    serving = false;
+    hostService.join();
+}
+
 // Every slot held by a finished link: no room, rather than no answer.
 TEST(EnetTransport, ATakenHostAnswersNoRoom) {
     std::string error;
