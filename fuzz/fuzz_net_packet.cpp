@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedTransport& transport = *transportOwned;
     QuietBackend inner;
     Screen screen;
-    auto host = makeHostBackend(inner, std::move(transportOwned), {"AB23CDEF"});
+    auto host = makeHostBackend(inner, std::move(transportOwned), {"AB23CDEFG"});
     host->attach(screen);
     const RemoteInput moments[] = {RemoteInput::none, RemoteInput::typing, RemoteInput::upDown};
     std::size_t at = 0;

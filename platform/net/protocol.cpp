@@ -155,13 +155,15 @@ std::string makeJoinCode() {
 }
 
 std::string groupedJoinCode(std::string_view code) {
-    if (code.size() <= kJoinCodeGroup) return std::string(code);
-    return std::string(code.substr(0, kJoinCodeGroup)) + "-" + std::string(code.substr(kJoinCodeGroup));
+    std::string shown;
+    for (std::size_t at = 0; at < code.size(); at += kJoinCodeGroup)
+        shown += (at == 0 ? "" : "-") + std::string(code.substr(at, kJoinCodeGroup));
+    return shown;
 }
 
 std::optional<std::string> readJoinCode(std::string_view typed, std::string& why) {
     const std::string example = "a join code is " + std::to_string(kJoinCodeLength) +
-                                " letters and digits, such as K7Q2-MXHP";
+                                " letters and digits, such as K7Q-2MX-HPR";
     if (typed.empty()) {
         why = "the join code is empty: " + example;
         return std::nullopt;
@@ -169,7 +171,10 @@ std::optional<std::string> readJoinCode(std::string_view typed, std::string& why
     std::string code;
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(typed[i]);
-        if (c == '-' && i == kJoinCodeGroup) continue;
+        // A dash goes only between two groups, once.
+        if (c == '-' && !code.empty() && code.size() % kJoinCodeGroup == 0 && code.size() < kJoinCodeLength &&
+            typed[i - 1] != '-')
+            continue;
         if (c < 0x21 || c > 0x7e) {
             why = "the join code holds a space or a character that is not in a join code: " + example;
             return std::nullopt;

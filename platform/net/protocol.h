@@ -18,13 +18,13 @@
 namespace platform::net {
 
 inline constexpr std::uint16_t kDefaultPort = 27960;
-// The join code: 8 of 31 letters and digits, none of 0, O, 1, I and L, which
-// are read one for another. 31^8 is 8.5e11 codes: at the most wrong codes a
-// host answers (docs/performance.md) half of them take over a year to try.
-// Shown and read aloud in two groups of four, "K7Q2-MXHP"; the hello carries
-// the 8 characters alone.
-inline constexpr std::size_t kJoinCodeLength = 8;
-inline constexpr std::size_t kJoinCodeGroup = 4;
+// The join code: 9 of 31 letters and digits, none of 0, O, 1, I and L, which
+// are read one for another. 31^9 is 2.6e13 codes: at the most wrong codes a
+// host can answer (docs/performance.md) half of them take years to try.
+// Shown and read aloud in three groups of three, "K7Q-2MX-HPR"; the hello
+// carries the 9 characters alone.
+inline constexpr std::size_t kJoinCodeLength = 9;
+inline constexpr std::size_t kJoinCodeGroup = 3;
 inline constexpr std::string_view kJoinCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 inline constexpr int kControlChannel = 0;
 inline constexpr int kFrameChannel = 1;
@@ -52,9 +52,9 @@ std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence);
 
 // kJoinCodeLength characters of kJoinCodeAlphabet from the system's random source.
 std::string makeJoinCode();
-// The code as shown: its two groups with a dash between.
+// The code as shown: its groups with a dash between each two.
 std::string groupedJoinCode(std::string_view code);
-// The code a person typed, in either case, with or without the dash between
+// The code a person typed, in either case, with or without the dashes between
 // its groups; nothing, with `why` set, when it cannot be one.
 std::optional<std::string> readJoinCode(std::string_view typed, std::string& why);
 // Whether `given` is `code`, taking as long whatever the two hold.

@@ -15,7 +15,7 @@ namespace {
 
 using namespace platform::net;
 
-constexpr const char* kCode = "AB23CDEF";
+constexpr const char* kCode = "AB23CDEFG";
 
 class CountingSeats final : public Admission::Seats {
 public:
@@ -54,13 +54,13 @@ protected:
 
 TEST_F(AdmissionTest, ABlockHoldsHoweverManyAddressesStrikeAfterIt) {
     const std::uint32_t guesser = 0x0200007f;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(tryCode(guesser, "ZZZZZZZZ"), Refusal::wrongCode);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tryCode(guesser, "ZZZZZZZZZ"), Refusal::wrongCode);
     EXPECT_EQ(tryCode(guesser, kCode), Refusal::tooManyTries);
     // More addresses than the host keeps strike after it, each once, within
     // the block's minute (so fast that each of them is blocked too).
     for (std::uint32_t i = 0; i < 70000; ++i) {
         nowMs_ += 50000.0 / 70000;
-        EXPECT_EQ(tryCode(0x0a000000 + i, "ZZZZZZZZ"), Refusal::wrongCode);
+        EXPECT_EQ(tryCode(0x0a000000 + i, "ZZZZZZZZZ"), Refusal::wrongCode);
     }
     EXPECT_EQ(tryCode(guesser, kCode), Refusal::tooManyTries);
     nowMs_ += 11000;
@@ -70,13 +70,13 @@ TEST_F(AdmissionTest, ABlockHoldsHoweverManyAddressesStrikeAfterIt) {
 
 TEST_F(AdmissionTest, WhileSomeoneGuessesOneWrongCodeBlocksAndARightOneIsTakenAtOnce) {
     // Hundreds of addresses, each with one wrong code in the same second.
-    for (std::uint32_t i = 0; i < 500; ++i) tryCode(0x0a000000 + i, "ZZZZZZZZ");
-    EXPECT_EQ(tryCode(0x0a000000 + 400, "ZZZZZZZZ"), Refusal::tooManyTries);
+    for (std::uint32_t i = 0; i < 500; ++i) tryCode(0x0a000000 + i, "ZZZZZZZZZ");
+    EXPECT_EQ(tryCode(0x0a000000 + 400, "ZZZZZZZZZ"), Refusal::tooManyTries);
     EXPECT_EQ(tryCode(0x0b000000, kCode), std::nullopt);
     EXPECT_EQ(seats_.roles, std::vector<Role>{Role::player});
     // One wrong code among few in a second is only a strike.
     nowMs_ += 120000;
-    EXPECT_EQ(tryCode(0x0c000000, "ZZZZZZZZ"), Refusal::wrongCode);
+    EXPECT_EQ(tryCode(0x0c000000, "ZZZZZZZZZ"), Refusal::wrongCode);
     EXPECT_EQ(tryCode(0x0c000000, kCode), std::nullopt);
 }
 

@@ -57,12 +57,12 @@ protected:
         transport_ = owned.get();
         inner_ = std::make_unique<WaitingBackend>(clockMs_, *transport_);
         screen_.mode = ScreenMode::graphics;
-        host_ = makeHostBackend(*inner_, std::move(owned), {"AB23CDEF", InnerClock::real, NoteRecord::titleOnly, [this] { return clockMs_; }});
+        host_ = makeHostBackend(*inner_, std::move(owned), {"AB23CDEFG", InnerClock::real, NoteRecord::titleOnly, [this] { return clockMs_; }});
         host_->attach(screen_);
         for (PeerId peer : kJoiners) {
             transport_->events.push_back({TransportEvent::Kind::connected, peer, 0x0100007fu, 0, {}});
             transport_->events.push_back(
-                {TransportEvent::Kind::received, peer, 0, kControlChannel, helloPacket(0, "AB23CDEF")});
+                {TransportEvent::Kind::received, peer, 0, kControlChannel, helloPacket(0, "AB23CDEFG")});
         }
         host_->sleepUntil(10);  // both are let in, and sent the picture at the next wait
     }

@@ -49,9 +49,9 @@ TEST(HostKeys, AnUpRightAfterTheNamesEnterIsTheSecondPaddlesOnceTheMatchWantsIt)
     connected.kind = TransportEvent::Kind::connected;
     connected.peer = 1;
     events.push_back(connected);
-    events.push_back(fromJoiner(helloPacket(0, "ABC23456")));
+    events.push_back(fromJoiner(helloPacket(0, "ABC234567")));
     StillBackend inner;
-    auto host = makeHostBackend(inner, std::move(owned), {"ABC23456"});
+    auto host = makeHostBackend(inner, std::move(owned), {"ABC234567"});
     host->polled();
     host->inputWanted({true, false, RemoteInput::typing});
 

@@ -77,7 +77,7 @@ public:
 
     // The host's "hosting on port PORT, join code CODE", once it is printed.
     std::optional<std::pair<std::string, std::string>> hosting(int timeoutSeconds = 20) {
-        const std::regex line("hosting on port ([0-9]+), join code ([A-Z0-9]{4}-[A-Z0-9]{4})\n");
+        const std::regex line("hosting on port ([0-9]+), join code ([A-Z0-9]{3}-[A-Z0-9]{3}-[A-Z0-9]{3})\n");
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (std::chrono::steady_clock::now() < deadline) {
             std::smatch match;

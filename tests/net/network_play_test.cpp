@@ -285,17 +285,17 @@ TEST(NetworkPlay, TheJoinCommandLineSaysWhatIsWrongBeforeAnythingGoesOut) {
         bool sent;
     } cases[] = {
         {{"--join", "::1", "AAAAAA"}, 2, "'::1' is an IPv6 address, and network play is IPv4 only", false},
-        {{"--join", "[::1]:" + silent.port(), "K7Q2MXHP"}, 2, "IPv4 only", false},
-        {{"--join", "fe80::1", "K7Q2MXHP"}, 2, "IPv4 only", false},
+        {{"--join", "[::1]:" + silent.port(), "K7Q2MXHPR"}, 2, "IPv4 only", false},
+        {{"--join", "fe80::1", "K7Q2MXHPR"}, 2, "IPv4 only", false},
         {{"--join", "127.0.0.1:41199:5", "X"}, 2, "'127.0.0.1:41199:5' names more than one port", false},
-        {{"--join", at + ":5", "K7Q2MXHP"}, 2, "one port", false},
-        {{"--join", at, "K7Q2MXXYZ"}, 2, "'K7Q2MXXYZ' is too long", false},
+        {{"--join", at + ":5", "K7Q2MXHPR"}, 2, "one port", false},
+        {{"--join", at, "K7Q2MXXYZA"}, 2, "'K7Q2MXXYZA' is too long", false},
         {{"--join", at, "K7Q2MX"}, 2, "too short", false},
         {{"--join", at, ""}, 2, "the join code is empty", false},
-        {{"--join", at, " K7Q2MXHP"}, 2, "a space", false},
+        {{"--join", at, " K7Q2MXHPR"}, 2, "a space", false},
         {{"--join", at, "K7Q2MXH\xc3\x89"}, 2, "not in a join code", false},
-        {{"--join", at, "K7Q2MXH0"}, 2, "'0' is not in a join code", false},
-        {{"--join", at, "k7q2-mxhp"}, 1, "rally: no answer from 127.0.0.1 on port " + silent.port() + "\n", true},
+        {{"--join", at, "K7Q2MXHP0"}, 2, "'0' is not in a join code", false},
+        {{"--join", at, "k7q-2mx-hpr"}, 1, "rally: no answer from 127.0.0.1 on port " + silent.port() + "\n", true},
     };
     for (const auto& c : cases) {
         net_run::Running joiner(c.arguments, "10000 shot never\n");

@@ -27,10 +27,10 @@ Bytes cut(Bytes bytes) {
 }
 
 TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
-    auto hello = readJoinerPacket(helloPacket(0, "AB23CDEF"), 0);
+    auto hello = readJoinerPacket(helloPacket(0, "AB23CDEFG"), 0);
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->kind, JoinerKind::hello);
-    EXPECT_EQ(hello->code, "AB23CDEF");
+    EXPECT_EQ(hello->code, "AB23CDEFG");
 
     auto key = readJoinerPacket(keyPacket(7, true, std::string("\0H", 2)), 7);
     ASSERT_TRUE(key);
@@ -48,7 +48,7 @@ TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
 }
 
 TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
-    const Bytes hello = helloPacket(0, "AB23CDEF");
+    const Bytes hello = helloPacket(0, "AB23CDEFG");
     const Bytes key = keyPacket(0, true, "8");
     const struct {
         const char* what;
@@ -84,13 +84,13 @@ TEST(JoinCode, IsComparedWhole) {
         const char* given;
         bool same;
     } cases[] = {
-        {"AB23CDEF", true}, {"AB23CDEG", false}, {"BB23CDEF", false}, {"AB23CDE", false},
-        {"AB23CDEFX", false}, {"", false}, {"ab23cdef", false}, {"AB23-CDEF", false},
+        {"AB23CDEFG", true}, {"AB23CDEFH", false}, {"BB23CDEFG", false}, {"AB23CDEF", false},
+        {"AB23CDEFGX", false}, {"", false}, {"ab23cdefg", false}, {"AB2-3CD-EFG", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(sameCode(c.given, "AB23CDEF"), c.same) << c.given;
+    for (const auto& c : cases) EXPECT_EQ(sameCode(c.given, "AB23CDEFG"), c.same) << c.given;
     // A code with a character no code has never matches, even itself.
-    EXPECT_FALSE(sameCode("AB 2CDEF", "AB 2CDEF"));
-    EXPECT_FALSE(sameCode("AB01CDEF", "AB01CDEF"));
+    EXPECT_FALSE(sameCode("AB 2CDEFG", "AB 2CDEFG"));
+    EXPECT_FALSE(sameCode("AB01CDEFG", "AB01CDEFG"));
 }
 
 TEST(JoinCode, IsMadeOfTheAlphabetAndShownInTwoGroups) {
@@ -99,7 +99,7 @@ TEST(JoinCode, IsMadeOfTheAlphabetAndShownInTwoGroups) {
         ASSERT_EQ(code.size(), kJoinCodeLength);
         for (char c : code) EXPECT_NE(kJoinCodeAlphabet.find(c), std::string_view::npos) << code;
         const std::string shown = groupedJoinCode(code);
-        EXPECT_EQ(shown, code.substr(0, 4) + "-" + code.substr(4));
+        EXPECT_EQ(shown, code.substr(0, 3) + "-" + code.substr(3, 3) + "-" + code.substr(6));
         std::string why;
         EXPECT_EQ(readJoinCode(shown, why), code) << why;
     }
@@ -114,23 +114,27 @@ TEST(JoinCode, ATypedCodeIsTakenInEitherCaseWithOrWithoutItsDashOrRefusedWithWhy
         const char* code;  // nullptr: refused
         const char* why;   // a part of the refusal
     } cases[] = {
-        {"K7Q2-MXHP", "K7Q2MXHP", ""},
-        {"K7Q2MXHP", "K7Q2MXHP", ""},
-        {"k7q2-mxhp", "K7Q2MXHP", ""},
-        {"k7Q2mXhP", "K7Q2MXHP", ""},
-        {"K7Q2MXXYZ", nullptr, "too long"},
-        {"K7Q2-MXHPZ", nullptr, "too long"},
-        {"K7Q2MXH", nullptr, "too short"},
+        {"K7Q-2MX-HPR", "K7Q2MXHPR", ""},
+        {"K7Q2MXHPR", "K7Q2MXHPR", ""},
+        {"K7Q-2MXHPR", "K7Q2MXHPR", ""},
+        {"k7q-2mx-hpr", "K7Q2MXHPR", ""},
+        {"k7Q2mXhPr", "K7Q2MXHPR", ""},
+        {"K7Q2MXXYZA", nullptr, "too long"},
+        {"K7Q-2MX-HPR-Z", nullptr, "'-' is not in a join code"},
+        {"K7Q-2MX-HPRZ", nullptr, "too long"},
+        {"K7Q2MXHP", nullptr, "too short"},
         {"", nullptr, "empty"},
-        {" K7Q2MXHP", nullptr, "space"},
-        {"K7Q2 MXHP", nullptr, "space"},
-        {"K7Q2MX\xc3\x89P", nullptr, "not in a join code"},
-        {"K7Q2MXH\t", nullptr, "not in a join code"},
-        {"K7Q-2MXHP", nullptr, "'-' is not in a join code"},
-        {"K7Q0MXHP", nullptr, "'0' is not in a join code"},
-        {"K7QOMXHP", nullptr, "'O' is not in a join code"},
-        {"k7qlmxhp", nullptr, "'L' is not in a join code"},
-        {"K7Q2--MXHP", nullptr, "'-'"},
+        {" K7Q2MXHPR", nullptr, "space"},
+        {"K7Q 2MXHPR", nullptr, "space"},
+        {"K7Q2MX\xc3\x89PR", nullptr, "not in a join code"},
+        {"K7Q2MXHP\t", nullptr, "not in a join code"},
+        {"K7Q2-MXHPR", nullptr, "'-' is not in a join code"},
+        {"-K7Q2MXHPR", nullptr, "'-' is not in a join code"},
+        {"K7Q0MXHPR", nullptr, "'0' is not in a join code"},
+        {"K7QOMXHPR", nullptr, "'O' is not in a join code"},
+        {"k7qlmxhpr", nullptr, "'L' is not in a join code"},
+        {"k7q1mxhpr", nullptr, "'1' is not in a join code"},
+        {"K7Q--2MXHPR", nullptr, "'-'"},
     };
     for (const auto& c : cases) {
         std::string why;
