@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 // The settings file's keys, in the order the file is written.
-constexpr std::array<HostSettingKey, 7> kKeys{{
+constexpr std::array<HostSettingKey, 8> kKeys{{
     {.key = "volume",
      .which = HostSetting::volume,
      .field = &HostSettings::volumePercent,
@@ -63,6 +63,10 @@ constexpr std::array<HostSettingKey, 7> kKeys{{
      .highest = kLargestWindowSide,
      .help = "the window's height after a resize",
      .options = "--scale"},
+    {.key = "notices",
+     .which = HostSetting::notices,
+     .field = &HostSettings::notices,
+     .help = "say what a window key did, for 2 s"},
 }};
 
 // In --help, where a key's help starts.

@@ -37,6 +37,9 @@ struct HostSettings {
     // The window's inner size in pixels; 0 x 0 is the window's own default.
     int windowWidth = 0;
     int windowHeight = 0;
+    // Whether the window and the page show their notices for a moment (a
+    // screenshot saved, the display mode, the sound, who joined).
+    bool notices = true;
 
     bool operator==(const HostSettings&) const = default;
 };
@@ -44,7 +47,7 @@ struct HostSettings {
 inline constexpr int kLargestWindowSide = 16384;
 
 // One of the settings, as the player changes it; the window's size is one.
-enum class HostSetting { volume, mute, fullscreen, display, pauseWhenAway, windowSize };
+enum class HostSetting { volume, mute, fullscreen, display, pauseWhenAway, windowSize, notices };
 
 struct RunSettings {
     HostSettings file = {};     // what the file holds, as the next save writes it

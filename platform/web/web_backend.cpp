@@ -85,11 +85,11 @@ EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
     return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
 });
 // The host's settings that the page itself keeps: the mute, the volume and
-// the display mode, put as stored, and read back with fullscreen as the player
-// leaves them (1 fullscreen, 2 muted, the volume from the ninth bit up; the
-// mode's name into `display`).
-EM_JS(void, web_apply_settings, (bool muted, const char* display, int volume), {
-    Module.web.applySettings(muted, UTF8ToString(display), volume);
+// the display mode, put as stored with whether notices show, and read back
+// with fullscreen as the player leaves them (1 fullscreen, 2 muted, the
+// volume from the ninth bit up; the mode's name into `display`).
+EM_JS(void, web_apply_settings, (bool muted, const char* display, int volume, bool notices), {
+    Module.web.applySettings(muted, UTF8ToString(display), volume, notices);
 });
 EM_JS(int, web_page_settings, (char* display, int size), {
     const settings = Module.web.pageSettings();
@@ -239,7 +239,7 @@ private:
         // The page mutes, as its button and Ctrl+F10 do; the level is the volume's.
         level_ = settings_.inForce.volumePercent / 100.0;
         web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str(),
-                           settings_.inForce.volumePercent);
+                           settings_.inForce.volumePercent, settings_.inForce.notices);
     }
 
     // The player changes these on the page, never through the program: each

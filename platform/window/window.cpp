@@ -587,6 +587,7 @@ void WindowBackend::saveScreenshot() {
 }
 
 void WindowBackend::showNotice(const std::string& text, bool intoTitle) {
+    if (!settings_.inForce.notices) return;  // the title still says what it always said
     notice_ = cutToColumns(text);
     noticeIntoTitle_ = intoTitle;
     noticeEnd_ = SDL_GetTicks64() + static_cast<Uint64>(kNoticeMs);

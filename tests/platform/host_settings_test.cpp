@@ -21,15 +21,15 @@ TEST(HostSettings, AMissingOrEmptyFileIsTheDefaults) {
 TEST(HostSettings, EveryKeyIsRead) {
     auto read = readHostSettings(
         "volume = 35\nmute = true\nfullscreen = true\ndisplay = \"crt\"\npause_when_away = false\n"
-        "window_width = 1280\nwindow_height = 960\n",
+        "window_width = 1280\nwindow_height = 960\nnotices = false\n",
         "s.toml");
-    HostSettings expected{35, true, true, DisplayMode::crt, false, 1280, 960};
+    HostSettings expected{35, true, true, DisplayMode::crt, false, 1280, 960, false};
     EXPECT_EQ(read.settings, expected);
     EXPECT_TRUE(read.problems.empty());
 }
 
 TEST(HostSettings, WhatIsWrittenReadsBackTheSame) {
-    for (HostSettings s : {HostSettings{}, HostSettings{0, true, true, DisplayMode::smooth, false, 640, 480}}) {
+    for (HostSettings s : {HostSettings{}, HostSettings{0, true, true, DisplayMode::smooth, false, 640, 480, false}}) {
         auto read = readHostSettings(hostSettingsText(s), "s.toml");
         EXPECT_EQ(read.settings, s);
         EXPECT_TRUE(read.problems.empty());
@@ -54,7 +54,7 @@ TEST(HostSettings, ABadValueKeepsItsDefaultAndNamesFileKeyAndLine) {
                           Case{"volume = 50.5", "volume"}, Case{"volume = \"loud\"", "volume"},
                           Case{"mute = 1", "mute"}, Case{"fullscreen = \"yes\"", "fullscreen"},
                           Case{"display = \"blurry\"", "display"}, Case{"display = 2", "display"},
-                          Case{"pause_when_away = 0", "pause_when_away"},
+                          Case{"pause_when_away = 0", "pause_when_away"}, Case{"notices = \"no\"", "notices"},
                           Case{"window_width = 99999", "window_width"}, Case{"window_height = -3", "window_height"}}) {
         auto read = readHostSettings(std::string("# the host's settings\n") + c.line + "\n", "s.toml");
         EXPECT_EQ(read.settings, HostSettings{}) << c.line;
@@ -202,7 +202,7 @@ TEST(RunSettings, TheFileTakesOnlyTheSettingThePlayerChanged) {
         HostSettings expectedFile;
     };
     const HostSettings file{30, false, false, DisplayMode::sharp, true, 800, 600};
-    const HostSettings inForce{80, true, true, DisplayMode::crt, false, 1024, 768};
+    const HostSettings inForce{80, true, true, DisplayMode::crt, false, 1024, 768, false};
     const Case cases[]{
         {HostSetting::volume, {80, false, false, DisplayMode::sharp, true, 800, 600}},
         {HostSetting::mute, {30, true, false, DisplayMode::sharp, true, 800, 600}},
@@ -210,6 +210,7 @@ TEST(RunSettings, TheFileTakesOnlyTheSettingThePlayerChanged) {
         {HostSetting::display, {30, false, false, DisplayMode::crt, true, 800, 600}},
         {HostSetting::pauseWhenAway, {30, false, false, DisplayMode::sharp, false, 800, 600}},
         {HostSetting::windowSize, {30, false, false, DisplayMode::sharp, true, 1024, 768}},
+        {HostSetting::notices, {30, false, false, DisplayMode::sharp, true, 800, 600, false}},
     };
     for (const Case& c : cases) {
         RunSettings run{file, inForce};

@@ -174,6 +174,28 @@ TEST_F(WindowBackend, TheTitleSaysWhereAScreenshotWentForAMoment) {
     }
 }
 
+// A window of the picture's shape has no bars: its title carries a notice
+// for a moment, unless the settings turn the notices off; what the title
+// said before stays either way.
+TEST_F(WindowBackend, TheTitleCarriesANoticeWithoutRoomUnlessNoticesAreOff) {
+    for (const bool notices : {true, false}) {
+        platform::HostSettings settings;
+        settings.notices = notices;
+        open({.accelerated = false, .settings = {settings, settings}, .scale = 2});
+        pressAndRelease(SDL_SCANCODE_F9);
+        backend->polled();
+        EXPECT_EQ(title(), notices ? "Tabletop (display: smooth)" : "Tabletop");
+        pressAndRelease(SDL_SCANCODE_F9, KMOD_LCTRL);
+        backend->polled();
+        EXPECT_EQ(title(), notices ? "Tabletop (sound on, volume 90%)" : "Tabletop");
+        pressAndRelease(SDL_SCANCODE_F10, KMOD_LCTRL);
+        backend->polled();
+        EXPECT_EQ(title(), "Tabletop (muted)") << "notices " << notices;
+        backend->finish(0);
+        backend.reset();
+    }
+}
+
 TEST_F(WindowBackend, AScreenshotThatCannotBeSavedIsOneLineAndANote) {
     std::ofstream(directory / "a-file") << "";
     open({.accelerated = false, .screenshotFolder = "a-file/shots"});

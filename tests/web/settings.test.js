@@ -120,6 +120,19 @@ test('Ctrl+F9 and Ctrl+F11 step the volume by ten, say so in the notice line and
   await page.close();
 });
 
+test('notices = false keeps the notice line hidden, and the volume keys still work', { timeout: 30000 },
+     async () => {
+  const page = await openRally({ [kSettingsKey]: 'notices = false\nvolume = 50\n' });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F11');
+  await page.keyboard.up('Control');
+  await pageWaitFor(page, (key) => /^volume = 60$/m.test(localStorage.getItem(key)), 5000,
+                    'volume = 60 to be stored', kSettingsKey);
+  assert.equal(await page.evaluate(() => document.getElementById('note').hidden), true);
+  assert.match(await stored(page), /^notices = false$/m);
+  await page.close();
+});
+
 // "ä" alone is no UTF-8: read byte by byte, the settings would not parse and
 // the sound would be on.
 test('stored settings are read as UTF-8: a mute beside a comment in German silences the tones',

@@ -22,6 +22,7 @@ export class PageControls {
     this.sound = sound;
     this.title = document.title;
     this.volume = 100;
+    this.noticesOn = true;  // notices = false in the settings turns them off
     // The display modes' key (display.js) tells its change this way.
     window.addEventListener('page-notice', (e) => this.showNote(e.detail));
     document.getElementById('fullscreen').addEventListener('click', () => this.picture.toggleFullscreen());
@@ -52,6 +53,7 @@ export class PageControls {
   }
 
   showNote(text) {
+    if (!this.noticesOn) return;
     const note = document.getElementById('note');
     note.textContent = text;
     note.hidden = false;

@@ -90,7 +90,8 @@ export class Host {
   storeText(key, bytes) { return storeText(key, bytes); }
   // The host's settings that the page keeps: as the program found them stored,
   // and as the player has left them since.
-  applySettings(muted, display, volume) {
+  applySettings(muted, display, volume, notices) {
+    this.controls.noticesOn = notices;
     this.controls.setMuted(muted);
     this.controls.setVolume(volume, false);
     document.getElementById('stage').dataset.display = display;
