@@ -2,11 +2,13 @@
 // The 320 x 200 picture (or the 80 x 25 text screen) is shown at 4:3 in a
 // resizable window titled after the program, with the program's icon; Alt+Enter
 // and F11 toggle fullscreen, F9 turns to the next way of drawing the picture,
-// F12 saves a screenshot (the title says where for a moment), Ctrl+F10 mutes;
-// closing the window ends the program with status 0. Gamepads give the game's
-// keys (gamepads.h). What the player changes with the window's keys, and the
-// window's size once a resize has ended, is saved in the host's settings file
-// when the options name one.
+// F12 saves a screenshot (the title says where for a moment), Ctrl+F10 mutes,
+// Ctrl+F9 and Ctrl+F11 turn the volume down and up; each but fullscreen, and
+// Backend::notify, shows a notice for a moment (notice.h) unless the settings
+// turn them off. Closing the window ends the program with status 0. Gamepads
+// give the game's keys (gamepads.h). What the player changes with the window's
+// keys, and the window's size once a resize has ended, is saved in the host's
+// settings file when the options name one.
 #pragma once
 
 #include <filesystem>
