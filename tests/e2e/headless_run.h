@@ -31,12 +31,15 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/indexed_png.h"
+#include "support/png_reader.h"
 #include "support/text_files.h"
 
 extern char** environ;
 
 namespace e2e {
+
+using testing_support::IndexedPng;
+using testing_support::readIndexedPng;
 
 struct HeadlessOptions {
     // HEADLESS_CLOCK; empty leaves it unset (the program's default time of day).

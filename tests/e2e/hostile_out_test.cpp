@@ -266,7 +266,7 @@ int checkRunOutOfRoom(const fs::path& out, const std::string& cause) {
     for (const auto& entry : fs::directory_iterator(out)) {
         std::string name = entry.path().filename();
         if (name.starts_with(".")) return 13;
-        if (name.ends_with(".png") && !e2e::readIndexedPng(entry.path())) return 14;
+        if (name.ends_with(".png") && !testing_support::readIndexedPng(entry.path())) return 14;
     }
     return 0;
 }

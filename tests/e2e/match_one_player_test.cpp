@@ -29,7 +29,7 @@ constexpr std::string_view kScript =
 
 using testing_support::letteringIn;
 
-bool areaIs(const e2e::IndexedPng& shot, int x1, int y1, int x2, int y2, int colour) {
+bool areaIs(const testing_support::IndexedPng& shot, int x1, int y1, int x2, int y2, int colour) {
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
             if (shot.pixel(x, y) != colour) return false;

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/indexed_png.h"
+#include "support/png_reader.h"
 #include "support/screen_text.h"
 
 extern char** environ;
@@ -83,7 +83,7 @@ TEST(PacerAndRally, TheStoredDelayIsTheGamesDelay) {
     const std::string game =
         "12000 text Ann\n10 key Enter\n10 key Space\n3000 shot menu\n50 key Escape\n2000 key Space\n";
     ASSERT_EQ(runHeadlessIn(RALLY_BINARY, work, root.path / "rally", game), 0);
-    auto menu = e2e::readIndexedPng(root.path / "rally" / "menu.png");
+    auto menu = testing_support::readIndexedPng(root.path / "rally" / "menu.png");
     ASSERT_TRUE(menu);
     // 150.5 is read to the even neighbour, 150.
     EXPECT_EQ(testing_support::cellText(*menu, 20, 1, 11), "Delay: 150 ");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "e2e/indexed_png.h"
+#include "support/png_reader.h"
 #include "support/screen_text.h"
 
 namespace shell_shots {

@@ -33,7 +33,7 @@ constexpr const char* kToTheNamePrompt =
 // paddles can be looked at while the point is still being played.
 const std::vector<std::pair<std::string, std::string>> kSlowBall{{"delay.txt", "2000\r\n"}};
 
-int paddleTop(const e2e::IndexedPng& shot, int x, std::uint8_t colour) {
+int paddleTop(const testing_support::IndexedPng& shot, int x, std::uint8_t colour) {
     for (int y = 10; y < shot.height; ++y)
         if (shot.pixel(x, y) == colour) return y;
     return -1;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/indexed_png.h"
+#include "support/png_reader.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/shots.h"
 #include "platform/screen.h"
@@ -43,14 +43,14 @@ TEST_F(HeadlessShotTest, TheGraphicsScreenIsAnIndexedPngOverTheVgaPalette) {
     ASSERT_NO_THROW(platform::headless::saveShot(*screen, folder, "court"));
     EXPECT_FALSE(fs::exists(folder / "court.txt"));
 
-    auto image = e2e::readIndexedPng(folder / "court.png");
+    auto image = testing_support::readIndexedPng(folder / "court.png");
     ASSERT_TRUE(image) << "not an 8-bit indexed PNG";
     EXPECT_EQ(image->width, 320);
     EXPECT_EQ(image->height, 200);
     ASSERT_EQ(image->palette.size(), 256u);
     const auto& vga = platform::vgaPalette();
     for (std::size_t i = 0; i < 256; ++i) {
-        e2e::PaletteEntry expected{vga[i].r, vga[i].g, vga[i].b};
+        testing_support::PaletteEntry expected{vga[i].r, vga[i].g, vga[i].b};
         EXPECT_EQ(image->palette[i], expected) << "palette entry " << i;
     }
     EXPECT_TRUE(std::equal(image->pixels.begin(), image->pixels.end(), screen->pixels.begin()));
@@ -96,7 +96,7 @@ TEST_F(HeadlessShotTest, AShotSavesTheScreenInTheModeAndStateOfItsMoment) {
 
     EXPECT_EQ(readFile(folder / "words.txt").substr(0, 1), "A");
     EXPECT_FALSE(fs::exists(folder / "words.png"));
-    auto picture = e2e::readIndexedPng(folder / "picture.png");
+    auto picture = testing_support::readIndexedPng(folder / "picture.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixel(0, 0), 4);
     EXPECT_FALSE(fs::exists(folder / "picture.txt"));

@@ -7,7 +7,7 @@
 
 #include "platform/output/picture.h"
 #include "platform/output/png_file.h"
-#include "platform/png_read.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(OutputPngFile, ReadsBackAsTheSamePictureOverTheFirstVgaColours) {
         std::string error;
         const auto bytes = platform::encodeIndexedPng(c.picture, c.options, error);
         ASSERT_TRUE(bytes) << c.name << ": " << error;
-        const png_read::ReadPng png = png_read::readPng(*bytes);
+        const testing_support::ReadPng png = testing_support::readPng(*bytes);
         ASSERT_TRUE(png.ok) << c.name;
         EXPECT_EQ(png.width, static_cast<png_uint_32>(c.picture.width)) << c.name;
         EXPECT_EQ(png.height, static_cast<png_uint_32>(c.picture.height)) << c.name;
@@ -75,7 +75,7 @@ TEST(OutputPngFile, TheSamePictureGivesTheSameBytesAndSmallestPacksNoWorse) {
     ASSERT_TRUE(first && again && smallest) << error;
     EXPECT_EQ(*first, *again);
     EXPECT_LE(smallest->size(), first->size());
-    EXPECT_EQ(png_read::readPng(*smallest).indices, picture.indices);
+    EXPECT_EQ(testing_support::readPng(*smallest).indices, picture.indices);
 }
 
 TEST(OutputPngFile, AMalformedPictureIsRefusedWithAReason) {
@@ -105,7 +105,7 @@ TEST(OutputPngFile, AnRgbPictureReadsBackAsItsColoursWithoutAlpha) {
     std::string error;
     auto encoded = platform::encodeRgbPng({3, 2}, pixels, error);
     ASSERT_TRUE(encoded) << error;
-    auto read = png_read::readPng(*encoded);
+    auto read = testing_support::readPng(*encoded);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.width, 3u);
     EXPECT_EQ(read.height, 2u);

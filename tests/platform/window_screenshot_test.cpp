@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/png_read.h"
+#include "support/png_reader.h"
 #include "platform/window/screenshot.h"
 #include "support/text_files.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using png_read::ReadPng;
+using testing_support::ReadPng;
 
-ReadPng readPng(const fs::path& path) { return png_read::readPng(testing_support::readWholeFile(path)); }
+ReadPng readPng(const fs::path& path) { return testing_support::readPng(testing_support::readWholeFile(path)); }
 
 class Screenshot : public ::testing::Test {
 protected:

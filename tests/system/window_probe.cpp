@@ -56,7 +56,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/indexed_png.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -209,7 +209,7 @@ int scanlines(Display* display, Window window, const char* keepPath) {
 // thousandths. Edges scaled sharply blend one window pixel; smoothly, most of
 // a picture pixel's width.
 int blended(Display* display, Window window, const char* shotPath) {
-    auto shot = e2e::readIndexedPng(shotPath);
+    auto shot = testing_support::readIndexedPng(shotPath);
     if (!shot || shot->width != 320 || shot->height != 200) {
         std::fprintf(stderr, "%s is not a 320 x 200 indexed shot\n", shotPath);
         return 2;
@@ -227,7 +227,7 @@ int blended(Display* display, Window window, const char* shotPath) {
 }
 
 int glow(Display* display, Window window, const char* shotPath) {
-    auto shot = e2e::readIndexedPng(shotPath);
+    auto shot = testing_support::readIndexedPng(shotPath);
     if (!shot || shot->width != 320 || shot->height != 200) {
         std::fprintf(stderr, "%s is not a 320 x 200 indexed shot\n", shotPath);
         return 2;
@@ -316,7 +316,7 @@ int icon(Display* display, Window window, const char* iconPath) {
 }
 
 int compare(Display* display, Window window, const char* shotPath, const char* keepPath) {
-    auto shot = e2e::readIndexedPng(shotPath);
+    auto shot = testing_support::readIndexedPng(shotPath);
     if (!shot || shot->width != 320 || shot->height != 200) {
         std::fprintf(stderr, "%s is not a 320 x 200 indexed shot\n", shotPath);
         return 2;

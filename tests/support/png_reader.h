@@ -1,6 +1,8 @@
-// A PNG read back with libpng's own decoder, so that what the encoder wrote is
-// checked by an independent reader: the header, the palette, the pixel aspect
-// (pHYs) and the indices. For the tests of the PNG encoder and the screenshots.
+// The tests' one PNG reader, libpng's own decoder, so that what the programs
+// and the encoder wrote is checked by an independent reader: readPng gives the
+// header, the palette, the pixel aspect (pHYs) and the pixels of PNG bytes;
+// readIndexedPng gives a headless shot or screenshot file as its palette
+// indices and palette, or nothing when it is not an 8-bit palette PNG.
 #pragma once
 
 #include <png.h>
@@ -8,10 +10,14 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-namespace png_read {
+namespace testing_support {
 
 struct ReadPng {
     bool ok = false;
@@ -24,7 +30,7 @@ struct ReadPng {
     std::vector<std::uint8_t> indices;  // for an RGB image, three bytes a pixel
 };
 
-namespace detail {
+namespace png_detail {
 
 struct Source {
     const std::string* bytes;
@@ -38,20 +44,23 @@ inline void readFromString(png_structp png, png_bytep data, png_size_t length) {
     source->at += length;
 }
 
-}  // namespace detail
+}  // namespace png_detail
 
-// Only 8-bit indexed or RGB images are read whole; anything else comes back with ok false.
+// Only 8-bit indexed or RGB images are read whole; anything else comes back
+// with ok false. libpng reports errors by jumping back to the setjmp, so no
+// object with a destructor is made between it and the reads.
 inline ReadPng readPng(const std::string& bytes) {
     ReadPng result;
-    detail::Source source{&bytes, 0};
+    png_detail::Source source{&bytes, 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return ReadPng{};
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return ReadPng{};
     }
-    png_set_read_fn(png, &source, detail::readFromString);
+    png_set_read_fn(png, &source, png_detail::readFromString);
     png_read_info(png, info);
     result.width = png_get_image_width(png, info);
     result.height = png_get_image_height(png, info);
@@ -77,4 +86,37 @@ inline ReadPng readPng(const std::string& bytes) {
     return result;
 }
 
-}  // namespace png_read
+struct PaletteEntry {
+    std::uint8_t r, g, b;
+    bool operator==(const PaletteEntry&) const = default;
+};
+
+struct IndexedPng {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // palette indices, row by row
+    std::vector<PaletteEntry> palette;
+
+    std::uint8_t pixel(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * width + x)); }
+};
+
+// The image, or nothing when the file is missing, broken or not an 8-bit
+// palette PNG without interlacing.
+inline std::optional<IndexedPng> readIndexedPng(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const ReadPng png = readPng(bytes.str());
+    if (!png.ok || png.colourType != PNG_COLOR_TYPE_PALETTE || png.interlace != PNG_INTERLACE_NONE ||
+        png.palette.empty())
+        return std::nullopt;
+    IndexedPng image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels = png.indices;
+    for (const auto& colour : png.palette) image.palette.push_back({colour.red, colour.green, colour.blue});
+    return image;
+}
+
+}  // namespace testing_support
