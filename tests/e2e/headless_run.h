@@ -7,17 +7,11 @@
 //     EXPECT_EQ(run.status, 0) << run.describe();
 //     EXPECT_EQ(run.textShot("end")[0].substr(0, 5), "Hello");
 //
-// The directory is removed when the last copy of the result goes; set
-// RALLY_E2E_KEEP=1 in the environment to keep it for a look.
+// The directory (a support/scratch_folder.h) is removed when the last copy of
+// the result goes; set RALLY_TEST_KEEP=1 in the environment to keep it for a
+// look.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,15 +20,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/png_reader.h"
+#include "support/scratch_folder.h"
 #include "support/text_files.h"
-
-extern char** environ;
 
 namespace e2e {
 
@@ -79,27 +71,9 @@ inline void writeWholeFile(const std::filesystem::path& path, const std::string&
 
 // The run's directories, removed with everything in them when the last
 // result referring to them goes.
-struct RunDirectory {
-    std::filesystem::path root;
-    ~RunDirectory() {
-        const char* keep = std::getenv("RALLY_E2E_KEEP");
-        if (keep && *keep && std::string(keep) != "0") return;
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-};
+using RunDirectory = testing_support::ScratchFolder;
 
-inline std::shared_ptr<RunDirectory> makeRunDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rally-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-    auto directory = std::make_shared<RunDirectory>();
-    directory->root = pattern;
-    return directory;
-}
-
-inline bool isHeadlessVariable(const char* entry) {
-    return std::string_view(entry).starts_with("HEADLESS_");
-}
+inline std::shared_ptr<RunDirectory> makeRunDirectory() { return std::make_shared<RunDirectory>("rally-e2e-"); }
 
 }  // namespace detail
 
@@ -170,7 +144,7 @@ inline HeadlessResult runHeadless(const std::string& binary, const std::string& 
                                   const HeadlessOptions& options = {}) {
     HeadlessResult result;
     result.directory = detail::makeRunDirectory();
-    const auto& root = result.directory->root;
+    const auto& root = result.directory->path();
     result.workDirectory = root / "work";
     result.outDirectory = options.out.empty() ? result.workDirectory : root / options.out;
     std::filesystem::create_directory(result.workDirectory);
@@ -178,55 +152,18 @@ inline HeadlessResult runHeadless(const std::string& binary, const std::string& 
     if (options.prepare) options.prepare(result.workDirectory);
     detail::writeWholeFile(root / "script.txt", script);
 
-    // Everything the child needs is made before the fork: after it, only
-    // plain system calls.
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (!detail::isHeadlessVariable(*entry)) environment.emplace_back(*entry);
-    environment.push_back("HEADLESS_SCRIPT=" + (root / "script.txt").string());
-    if (!options.out.empty()) environment.push_back("HEADLESS_OUT=" + result.outDirectory.string());
-    if (!options.clock.empty()) environment.push_back("HEADLESS_CLOCK=" + options.clock);
-    for (const auto& extra : options.environment) {
-        std::string prefix = extra.substr(0, extra.find('=') + 1);
-        std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
-        environment.push_back(extra);
-    }
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = binary;
-    char* argv[] = {program.data(), nullptr};
-    std::string work = result.workDirectory.string();
-    std::string outPath = (root / "stdout.txt").string();
-    std::string errPath = (root / "stderr.txt").string();
-
-    pid_t child = fork();
-    if (child < 0) throw std::runtime_error("cannot fork");
-    if (child == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(program.c_str(), argv, envp.data());
-        _exit(127);
-    }
-
-    int waitStatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-    while (waitpid(child, &waitStatus, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &waitStatus, 0);
-            result.timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) result.status = 128 + WTERMSIG(waitStatus);
+    std::vector<std::string> variables{"HEADLESS_SCRIPT=" + (root / "script.txt").string()};
+    if (!options.out.empty()) variables.push_back("HEADLESS_OUT=" + result.outDirectory.string());
+    if (!options.clock.empty()) variables.push_back("HEADLESS_CLOCK=" + options.clock);
+    variables.insert(variables.end(), options.environment.begin(), options.environment.end());
+    const auto outPath = root / "stdout.txt", errPath = root / "stderr.txt";
+    testing_support::ChildProgram program({.arguments = {binary},
+                                           .environment = testing_support::environmentFor(variables),
+                                           .workDirectory = result.workDirectory,
+                                           .output = outPath,
+                                           .errors = errPath});
+    result.status = program.wait(options.timeoutSeconds);
+    result.timedOut = program.timedOut();
     result.standardOutput = detail::readWholeFile(outPath);
     result.standardError = detail::readWholeFile(errPath);
     return result;

@@ -1,7 +1,6 @@
 // Headless runs that are killed while they take shots: what the signal meets
 // half way through a shot goes with the run, what a run that could not clear up
 // left goes at the next start, and the log gets no line for the signal.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,14 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/headless_run.h"
-#include "pacer/scratch_folder.h"
-
-extern char** environ;
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 
 // The id of a process that has ended.
 long endedProcess() {
@@ -84,28 +82,11 @@ TEST(HeadlessKilled, TheTemporariesOfEndedRunsGoAtTheNextStartWhateverTheirShots
 
 // A headless program started in the background on `script`, with its shots in
 // `out` and no standard streams.
-pid_t startHeadless(const std::string& binary, const fs::path& script, const fs::path& out, const fs::path& work) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry)
-        if (!std::string_view(*entry).starts_with("HEADLESS_")) environment.emplace_back(*entry);
-    environment.push_back("HEADLESS_SCRIPT=" + script.string());
-    environment.push_back("HEADLESS_OUT=" + out.string());
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = binary, folder = work.string();
-    char* argv[] = {program.data(), nullptr};
-    pid_t child = fork();
-    if (child == 0) {
-        int none = open("/dev/null", O_RDWR);
-        if (none < 0 || chdir(folder.c_str()) != 0) _exit(126);
-        dup2(none, 0);
-        dup2(none, 1);
-        dup2(none, 2);
-        execve(program.c_str(), argv, envp.data());
-        _exit(127);
-    }
-    return child;
+testing_support::ProgramStart headlessStart(const std::string& binary, const fs::path& script, const fs::path& out,
+                                            const fs::path& work) {
+    return {.arguments = {binary},
+            .environment = testing_support::environmentFor({"HEADLESS_SCRIPT=" + script.string(), "HEADLESS_OUT=" + out.string()}),
+            .workDirectory = work};
 }
 
 // Each signal lands somewhere in a run of shots, now and then between the
@@ -125,8 +106,7 @@ TEST(HeadlessKilled, ASignalDuringShotsLeavesNoTemporaryAndNoLogLine) {
         for (const char* program : {RALLY_BINARY, PACER_BINARY}) {
             fs::remove_all(out);
             fs::create_directory(out);
-            pid_t child = startHeadless(program, folder / "script.txt", out, folder / "work");
-            ASSERT_GT(child, 0);
+            testing_support::ChildProgram child(headlessStart(program, folder / "script.txt", out, folder / "work"));
             // Until the first shot is there, then on for a while that varies
             // from run to run.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -135,10 +115,9 @@ TEST(HeadlessKilled, ASignalDuringShotsLeavesNoTemporaryAndNoLogLine) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             std::this_thread::sleep_for(std::chrono::microseconds(500 + 397 * run % 20000));
-            kill(child, SIGTERM);
-            int status = 0;
-            waitpid(child, &status, 0);
-            if (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ++killedWhileShooting;
+            child.kill(SIGTERM);
+            child.wait(30);
+            if (child.endSignal() == SIGTERM) ++killedWhileShooting;
             EXPECT_EQ(hiddenNames(out), std::vector<std::string>{}) << program;
             const auto log = e2e::detail::splitLines(e2e::detail::readWholeFile(out / "events.log"));
             ASSERT_FALSE(log.empty()) << program;

@@ -19,13 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/headless_run.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 using testing_support::inChild;
 
 const std::string kVictim = "not yours\n";

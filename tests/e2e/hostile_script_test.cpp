@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/headless_run.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "platform/headless/script.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 
 struct HostileScript {
     const char* what;

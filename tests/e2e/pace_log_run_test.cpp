@@ -14,13 +14,13 @@
 
 #include "e2e/headless_run.h"
 #include "e2e/shell_shots.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "support/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 
 struct Pause {
     double startMs, askedMs, returnedMs;

@@ -1,12 +1,9 @@
 // Two programs at once for the network tests: each started headless with its
-// own script and arguments, in a temporary directory of its own, then read back
-// (exit status, output, events.log, shots) once it ended or was killed.
+// own script and arguments, in a scratch folder of its own (as e2e::runHeadless
+// does, through support/child_process.h, but without waiting for the end), then
+// read back (exit status, output, events.log, shots) once it ended or was
+// killed.
 #pragma once
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "e2e/headless_run.h"
+#include "support/child_process.h"
 
 namespace net_run {
 
@@ -29,48 +27,25 @@ public:
             const std::vector<std::pair<std::string, std::string>>& files = {},
             const std::vector<std::string>& variables = {}) {
         result_.directory = e2e::detail::makeRunDirectory();
-        const auto& root = result_.directory->root;
+        const auto& root = result_.directory->path();
         result_.workDirectory = root / "work";
         result_.outDirectory = root / "out";
         std::filesystem::create_directory(result_.workDirectory);
         for (const auto& [name, text] : files) e2e::detail::writeWholeFile(result_.workDirectory / name, text);
         e2e::detail::writeWholeFile(root / "script.txt", script);
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry; ++entry)
-            if (!e2e::detail::isHeadlessVariable(*entry)) environment.emplace_back(*entry);
-        environment.push_back("HEADLESS_SCRIPT=" + (root / "script.txt").string());
-        environment.push_back("HEADLESS_OUT=" + result_.outDirectory.string());
+        std::vector<std::string> environment{"HEADLESS_SCRIPT=" + (root / "script.txt").string(),
+                                             "HEADLESS_OUT=" + result_.outDirectory.string()};
         environment.insert(environment.end(), variables.begin(), variables.end());
-        std::vector<char*> envp;
-        for (auto& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
         std::vector<std::string> args{RALLY_BINARY};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        outPath_ = (root / "stdout.txt").string();
-        errPath_ = (root / "stderr.txt").string();
-        const std::string work = result_.workDirectory.string();
-        child_ = fork();
-        if (child_ < 0) throw std::runtime_error("cannot fork");
-        if (child_ == 0) {
-            int in = open("/dev/null", O_RDONLY);
-            int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(126);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-    }
-    ~Running() {
-        if (child_ > 0) {
-            kill(child_, SIGKILL);
-            waitpid(child_, nullptr, 0);
-        }
+        outPath_ = root / "stdout.txt";
+        errPath_ = root / "stderr.txt";
+        program_ = std::make_unique<testing_support::ChildProgram>(
+            testing_support::ProgramStart{.arguments = args,
+                                          .environment = testing_support::environmentFor(environment),
+                                          .workDirectory = result_.workDirectory,
+                                          .output = outPath_,
+                                          .errors = errPath_});
     }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
@@ -88,35 +63,25 @@ public:
         return std::nullopt;
     }
 
-    void killNow() { kill(child_, SIGKILL); }
+    void killNow() { program_->kill(); }
 
     // Waits for the end (killing it after `timeoutSeconds`) and reads it back.
     const e2e::HeadlessResult& finish(int timeoutSeconds = 120) {
-        if (child_ > 0) {
-            int waitStatus = 0;
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-            while (waitpid(child_, &waitStatus, WNOHANG) == 0) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    kill(child_, SIGKILL);
-                    waitpid(child_, &waitStatus, 0);
-                    result_.timedOut = true;
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            child_ = -1;
-            if (WIFEXITED(waitStatus)) result_.status = WEXITSTATUS(waitStatus);
-            if (WIFSIGNALED(waitStatus)) result_.status = 128 + WTERMSIG(waitStatus);
+        if (!finished_) {
+            result_.status = program_->wait(timeoutSeconds);
+            result_.timedOut = program_->timedOut();
             result_.standardOutput = e2e::detail::readWholeFile(outPath_);
             result_.standardError = e2e::detail::readWholeFile(errPath_);
+            finished_ = true;
         }
         return result_;
     }
 
 private:
     e2e::HeadlessResult result_;
-    std::string outPath_, errPath_;
-    pid_t child_ = -1;
+    std::filesystem::path outPath_, errPath_;
+    std::unique_ptr<testing_support::ChildProgram> program_;
+    bool finished_ = false;
 };
 
 }  // namespace net_run

@@ -8,11 +8,11 @@
 
 #include "e2e/headless_run.h"
 #include "pacer/pacer_process.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 
 const std::string kOld = "1000\r\n";
 const std::string kLower = "Delay lower than 100!";

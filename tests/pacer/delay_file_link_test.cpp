@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "pacer/delay_file.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "platform/services/platform.h"
 
 namespace {
 
 using pacer::replaceDelayFile;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 namespace fs = std::filesystem;
 
 const std::string kOld = "1000\r\n";

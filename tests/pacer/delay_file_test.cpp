@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "platform/services/platform.h"
 #include "support/child_process.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 using pacer::delayFileContent;
 using pacer::replaceDelayFile;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 using testing_support::inChild;
 
 const std::string kOld = "1000\r\n";

@@ -1,20 +1,18 @@
 // Standard output that cannot be written (here /dev/full): the loss is said on
 // standard error, and the status is 1 unless the delay file was written (then
 // that is said too, with the run's own status).
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "pacer/scratch_folder.h"
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 
 struct LostOutputCase {
     const char* binary;
@@ -39,24 +37,17 @@ const LostOutputCase kCases[] = {
 // standard error in `errors`.
 int runToAFullDevice(const LostOutputCase& c, const ScratchFolder& folder, std::string& errors) {
     folder.write("input", c.input);
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.path().c_str()) != 0) _exit(126);
-        int in = open("input", O_RDONLY);
-        int out = open("/dev/full", O_WRONLY);
-        int err = open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        unsetenv("HEADLESS_SCRIPT");
-        execl(c.binary, c.binary, c.argument, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    std::vector<std::string> arguments{c.binary};
+    if (c.argument) arguments.push_back(c.argument);
+    testing_support::ChildProgram program({.arguments = arguments,
+                                           .environment = testing_support::environmentFor({}),
+                                           .workDirectory = folder.path(),
+                                           .input = folder / "input",
+                                           .output = "/dev/full",
+                                           .errors = folder / "errors"});
+    const int status = program.wait(30);
     errors = folder.read("errors");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status;
 }
 
 TEST(LostOutput, IsSaidAndFailsTheRunUnlessTheFileWasWritten) {

@@ -8,7 +8,7 @@
 
 #include "e2e/headless_run.h"
 #include "pacer/pacer_process.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ std::string questionScreenAsLines() {
 TEST(PacerScreen, PlainLinesAreTheScreensRowsWithoutTheTypedAnswer) {
     const std::string screen = questionScreenAsLines();
     ASSERT_GT(std::count(screen.begin(), screen.end(), '\n'), 1) << "the question and its tips: " << screen;
-    pacer_test::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     auto run = pacer_test::runWithPipe(folder.path(), "250\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, screen);
@@ -73,7 +73,7 @@ TEST(PacerScreen, PlainLinesAreTheScreensRowsWithoutTheTypedAnswer) {
 
 TEST(PacerScreen, PlainLinesShowARefusalAndTheQuestionAskedAgain) {
     const std::string screen = questionScreenAsLines();
-    pacer_test::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     auto run = pacer_test::runWithPipe(folder.path(), "abc\r\n99\r\n");
     ASSERT_EQ(run.status, 0) << run.errors;
     // The answer is followed by a new line: "Redo from start" and the new
@@ -83,7 +83,7 @@ TEST(PacerScreen, PlainLinesShowARefusalAndTheQuestionAskedAgain) {
 }
 
 TEST(PacerScreen, NoInputAtAllEndsWithoutAFile) {
-    pacer_test::ScratchFolder folder;
+    testing_support::ScratchFolder folder;
     folder.write("delay.txt", "777\r\n");
     auto run = pacer_test::runWithPipe(folder.path(), "");
     EXPECT_EQ(run.status, 0) << run.errors;

@@ -15,14 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ReplaceFailure;
 using platform::ReplaceRules;
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 using Cause = ReplaceFailure::Cause;
 
 const std::string kOld = "old\n";

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "pacer/pacer_process.h"
-#include "pacer/scratch_folder.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
-using pacer_test::ScratchFolder;
+using testing_support::ScratchFolder;
 using pacer_test::TerminalSession;
 
 const std::string kOld = "1000\r\n";

@@ -1,11 +1,15 @@
-// A fresh temporary folder for a test, removed afterwards (permissions that a
-// test took away are given back first), with small helpers to look into it.
+// The tests' scratch folder: a fresh temporary folder (made by
+// makeTemporaryFolder, support/portable.h), removed with all in it when it
+// goes (permissions that a test took away are given back first), with small
+// helpers to look into it. RALLY_TEST_KEEP=1 in the environment keeps every
+// scratch folder for a look. POSIX only, as the tests that use it.
 #pragma once
 
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,16 +17,19 @@
 #include <string>
 #include <vector>
 
-namespace pacer_test {
+#include "support/portable.h"
+
+namespace testing_support {
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pacer-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
+    // Only the test's own user may look in, as in a folder from mkdtemp.
+    explicit ScratchFolder(const std::string& stem = "rally-test-") : path_(makeTemporaryFolder(stem)) {
+        chmod(path_.c_str(), 0700);
     }
     ~ScratchFolder() {
+        const char* keep = std::getenv("RALLY_TEST_KEEP");
+        if (keep && *keep && std::string(keep) != "0") return;
         std::error_code ignored;
         chmod(path_.c_str(), 0700);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
@@ -64,4 +71,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace pacer_test
+}  // namespace testing_support
