@@ -1,5 +1,6 @@
 // What pacer shows: the question and the ten tips on the headless text screen,
-// and the same screen as the plain lines of `echo 250 | pacer`.
+// as in the golden shot tests/golden/pacer_screen.txt, and the same screen as
+// the plain lines of `echo 250 | pacer`.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,23 +9,17 @@
 
 #include "e2e/headless_run.h"
 #include "pacer/pacer_process.h"
+#include "support/golden_shots.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 const std::string kQuestion = "What delay do you prefer, your Highness?";
-const std::vector<std::string> kTips = {
-    "Tips on delay:",
-    "Faster computer, higher delay",
-    "No delay under 100 or over 32000",
-    "For higher levels (greater than 22), a delay higher than 200 is recommended",
-    "If the ball is too fast or slow, change the delay again. Experiment to",
-    "        find a delay that is right for your computer. This varies on the",
-    "        speed of your computer. ",
-    "Did the Vantro Sports intro seem fast or slow? Use the red scrolly thing",
-    "        to determine the delay YOU need for VantroPong to work properly!",
-    "0 to exit and keep old delay",
-};
+// The tool's screen as it asks: the question on row 1, its ten tips on rows 2
+// to 11 (the game's delay screen has its own, tests/golden/rally_*), in the
+// screen's first colour, 7, since none is chosen.
+const std::vector<std::string> kScreen = testing_support::goldenShot("pacer_screen.txt");
+const std::vector<std::string> kColours = testing_support::goldenShot("pacer_screen.colours.txt");
 
 std::string padded(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
@@ -38,15 +33,12 @@ TEST(PacerScreen, TheQuestionOnRowOneAndTheTipsOnRowsTwoToEleven) {
     ASSERT_EQ(run.status, 0) << run.describe();
     auto asked = run.textShot("asked");
     ASSERT_EQ(asked.size(), 25u);
+    ASSERT_EQ(kScreen.size(), 25u);
     EXPECT_EQ(asked[0], padded(kQuestion + "? "));
-    for (std::size_t k = 0; k < kTips.size(); ++k) EXPECT_EQ(asked[k + 1], padded(kTips[k])) << "row " << k + 2;
+    for (std::size_t row = 0; row < 25; ++row) EXPECT_EQ(asked[row], kScreen[row]) << "row " << row + 1;
     for (std::size_t row = 11; row < 25; ++row) EXPECT_EQ(asked[row], std::string(80, ' ')) << "row " << row + 1;
     EXPECT_EQ(run.textShot("typed")[0], padded(kQuestion + "? 250"));
-    // No colour is chosen: the text is in the screen's first colour, 7.
-    auto colours = run.colourShot("asked");
-    ASSERT_EQ(colours.size(), 25u);
-    for (std::size_t k = 0; k < kTips.size(); ++k)
-        EXPECT_EQ(colours[k + 1].substr(0, kTips[k].size()), std::string(kTips[k].size(), '7')) << "row " << k + 2;
+    EXPECT_EQ(run.colourShot("asked"), kColours);
     EXPECT_EQ(run.logEvents().back(), "exit 0");
 }
 

@@ -6,6 +6,7 @@
 #include "rally/settings/settings.h"
 #include "rally/settings_support.h"
 #include "rally/shell/shell.h"
+#include "support/golden_shots.h"
 
 namespace {
 
@@ -70,21 +71,13 @@ TEST_F(DelayScreen, ShowsTheTipsAndAsksOnTheFirstRow) {
     backend.text("25");  // typing under way, no Enter yet
     EXPECT_THROW(rally::delayScreen(game), testing_support::KeysRanOut);
     ASSERT_EQ(screen().mode, platform::ScreenMode::text);
-    const char* kTips[] = {
-        "Tips on delay:",
-        "Faster computer, higher delay",
-        "No delay under 100 or over 32000",
-        "For higher levels (greater than 22), a delay higher than 200 is recommended",
-        "To permanently set delay, use PACER included in the .zip file",
-        "If the ball is too fast or slow, change the delay again. Experiment to",
-        "        find a delay that is right for your computer. This varies on the",
-        "        speed of your computer. ",
-        "Did the Vantro Sports intro seem fast or slow? Use the red scrolly thing",
-        "        to determine the delay YOU need for VantroPong to work properly!",
-        "0 to exit and keep old delay",
-    };
+    // The question on row 1 and the game's eleven tips on rows 2 to 12, as a
+    // headless run of the game showed them (the tool's differ, and have a
+    // golden shot of their own).
+    const auto golden = testing_support::goldenShot("rally_delay_screen.txt");
+    ASSERT_EQ(golden.size(), 25u);
     EXPECT_EQ(textRow(screen(), 1), padded("What delay do you prefer, your Highness?? 25"));
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(textRow(screen(), i + 2), padded(kTips[i])) << "row " << i + 2;
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(textRow(screen(), row), golden[row - 1]) << "row " << row;
     EXPECT_EQ(textRow(screen(), 13), padded(""));
     // No colour of its own: the tips are in the colour that was in force.
     EXPECT_EQ(screen().cell(1, 0).colour, 4);
