@@ -62,6 +62,11 @@ public:
     // Return once the clock has reached `deadlineMs`; meanwhile show the picture
     // and gather keys. Never burns the processor.
     virtual void sleepUntil(double deadlineMs) = 0;
+    // How late sleepUntil may return in the ordinary run of things: the pacing
+    // schedule makes up that much of a late return (pacing_schedule.h). A
+    // system's sleeps wake within a millisecond or so, and one 10 ms frame at
+    // the default delay is plenty; a backend that wakes later by design says so.
+    virtual double lateWakeAllowanceMs() const { return 10.0; }
     // A pollKey call was made. Busy key loops call this over and over.
     virtual void polled() = 0;
     // The program has nothing to do until a key comes (waitForKey, line input):

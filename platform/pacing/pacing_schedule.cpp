@@ -9,9 +9,6 @@ namespace {
 
 // A pacing loop that starts this long after the last one returned begins a new run.
 constexpr double kRunGapMs = 50;
-// At most this much lateness is carried (one 10 ms frame at the default delay):
-// a longer stall is not worth a burst of hurried frames.
-constexpr double kMostOffMs = 10;
 
 }  // namespace
 
@@ -22,7 +19,7 @@ double PacingSchedule::deadline(double startMs, double askedMs) {
 }
 
 void PacingSchedule::returned(double returnedMs) {
-    offMs_ = std::clamp(returnedMs - deadlineMs_, -kMostOffMs, kMostOffMs);
+    offMs_ = std::clamp(returnedMs - deadlineMs_, -mostOffMs_, mostOffMs_);
     lastReturnMs_ = returnedMs;
 }
 

@@ -14,7 +14,10 @@
 // program's work between them.
 //
 // The run ends when the program spends a while elsewhere (a key wait, a long
-// drawing): lateness older than that is forgotten rather than raced after.
+// drawing): lateness older than that is forgotten rather than raced after. A
+// single return later than the backend's allowance (Backend::
+// lateWakeAllowanceMs) is a stall, not worth a burst of hurried frames: only
+// the allowance is made up.
 #pragma once
 
 #include <limits>
@@ -23,6 +26,9 @@ namespace platform {
 
 class PacingSchedule {
 public:
+    // `mostOffMs`: how much lateness (or earliness) one return may carry.
+    explicit PacingSchedule(double mostOffMs) : mostOffMs_(mostOffMs) {}
+
     // The deadline of a pacing loop that starts at `startMs` and asks for
     // `askedMs` (> 0); it may lie before `startMs` while lateness is made up.
     double deadline(double startMs, double askedMs);
@@ -30,6 +36,7 @@ public:
     void returned(double returnedMs);
 
 private:
+    double mostOffMs_;
     double offMs_ = 0;  // how much later (> 0) or earlier the last return came than its deadline
     double deadlineMs_ = 0;
     double lastReturnMs_ = -std::numeric_limits<double>::infinity();

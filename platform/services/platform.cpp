@@ -32,7 +32,7 @@ constexpr std::uint64_t kSeedMultiplier = 0x2545F5;
 }  // namespace
 
 Platform::Platform(Backend& backend, std::string moduleName)
-    : backend_(backend), moduleName_(std::move(moduleName)) {
+    : backend_(backend), moduleName_(std::move(moduleName)), pacing_(backend.lateWakeAllowanceMs()) {
     backend_.attach(screen_);
 }
 

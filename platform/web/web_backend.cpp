@@ -27,6 +27,7 @@
 #include "platform/web/key_events.h"
 #include "platform/web/page_input.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_pacing.h"
 #include "platform/web/page_picture.h"
 #include "platform/web/sound_feed.h"
 #include "platform/web/web.h"
@@ -146,18 +147,22 @@ public:
     double nowMs() override { return web_now(); }
 
     // The page's timers wake late by a varying amount, by whole milliseconds
-    // and more; the pacing loops that follow make that up (pacing_schedule.h).
+    // and more, and a short sleep wakes later still (page_pacing.h); the
+    // pacing loops that follow make that up (pacing_schedule.h).
     void sleepUntil(double deadlineMs) override {
         waitingForKey_ = false;
         serve();
-        if (web_now() < deadlineMs || waits_.overdue(web_now())) {
+        const PageWait wait = pacing_.sleep(web_now(), deadlineMs, sound_.tonesWaiting());
+        if (wait.letIn) {
             do {
-                web_sleep_until(deadlineMs);
+                web_sleep_until(wait.untilMs);
                 serve();
-            } while (web_now() < deadlineMs);
+            } while (web_now() < wait.untilMs);
+            pacing_.letIn(web_now());
         }
         waits_.waited(web_now());
     }
+    double lateWakeAllowanceMs() const override { return kPageLateWakeMs; }
 
     // A key loop spinning naps until a key comes; any other run of polls still
     // lets the page in now and then, or no key event could ever arrive.
@@ -172,6 +177,7 @@ public:
         } else if (busy) {
             web_sleep_until(now);
         }
+        if (spinning || busy) pacing_.letIn(web_now());
         waits_.polled(web_now(), spinning || busy);
     }
 
@@ -179,6 +185,7 @@ public:
         waitingForKey_ = true;
         serve();
         web_idle(idleMs());
+        pacing_.letIn(web_now());
         waits_.waited(web_now());
         serve();
     }
@@ -302,6 +309,7 @@ private:
     bool soundNeeded_ = false;
     bool waitingForKey_ = false;
     WaitPolicy waits_{kLongestBusyMs};
+    PagePacing pacing_;
     PagePicture picture_;
     const std::string programName_;
     std::optional<std::string> settingsKey_;  // where the host's settings are kept, if they are
