@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "platform/forms/numbers.h"
 
@@ -161,7 +160,8 @@ void Platform::reportFailure(const PlatformFailure& failure) {
     const char* hint = "Hit any key to return to system";
     printString(report, true);
     printString(hint, true);
-    std::cerr << report << '\n' << hint << std::endl;
+    std::fprintf(stderr, "%s\n%s\n", report.c_str(), hint);
+    std::fflush(stderr);
     waitForKey();
     throw ProgramEnd{1};
 }
