@@ -5,6 +5,11 @@
 set(RALLY_WEB_DIR "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the browser build's static folder goes")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Size before speed: a phone on a slow link waits for the download, while a
+# frame's own WebAssembly takes well under a millisecond even 8 times slower
+# (docs/performance.md).
+add_compile_options(-Oz)
+add_link_options(-Oz)
 # Exceptions must pass through frames that sleep, so every frame is made able
 # to (no ASYNCIFY_IGNORE_INDIRECT: a sleep inside a try block would then abort).
 set(RALLY_WEB_PROGRAM_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
