@@ -393,8 +393,8 @@ int notice(Display* display, Window window) {
 }
 
 int samePicture(const char* first, const char* second) {
-    auto a = e2e::readIndexedPng(first);
-    auto b = e2e::readIndexedPng(second);
+    auto a = testing_support::readIndexedPng(first);
+    auto b = testing_support::readIndexedPng(second);
     if (!a || !b) {
         std::fprintf(stderr, "cannot read %s as an indexed PNG\n", a ? second : first);
         return 2;
