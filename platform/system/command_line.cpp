@@ -1,3 +1,5 @@
+// The command line both programs share (command_line.h): the help, the
+// version, the refusals and the options' whole numbers.
 #include "platform/system/command_line.h"
 
 #include <algorithm>
