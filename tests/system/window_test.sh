@@ -455,6 +455,8 @@ if keep_settings=1 start_rally --fullscreen; then
   "$probe" compare "$window" "$work/headless/menu.png" >/dev/null || fail "fullscreen: a window key reached the game"
   "$probe" close "$window"
   wait_for_end "$pid" 2
+  [ "$status" = 0 ] && [ ! -s "$work/err.txt" ] ||
+    fail "fullscreen: the notices' run ended with status $status: $(head -c 2000 "$work/err.txt")"
 fi
 # In a 4:3 window, the title says each; the F12 and mute notes as before.
 # Usage: title_says NAME KEY...
@@ -477,6 +479,8 @@ if keep_settings=1 start_rally; then
   grep -q '^volume = 60$' "$settings" || fail "a window: the volume keys did not save volume = 60"
   "$probe" close "$window"
   wait_for_end "$pid" 2
+  [ "$status" = 0 ] && [ ! -s "$work/err.txt" ] ||
+    fail "a window: the notices' run ended with status $status: $(head -c 2000 "$work/err.txt")"
 fi
 cd "$work" || exit 1
 
