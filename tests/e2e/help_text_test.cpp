@@ -1,22 +1,23 @@
 // What `rally --help` tells a user, and that the manual page tells the same.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
 #include "support/text_files.h"
 
 namespace {
 
-std::string output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return text;
+// What `rally ARGUMENT` prints, expecting status 0.
+std::string output(const std::string& argument) {
+    testing_support::ScratchFolder folder("rally-help-");
+    testing_support::ChildProgram rally({.arguments = {RALLY_BINARY, argument},
+                                         .environment = testing_support::environmentFor({}),
+                                         .output = folder / "out"});
+    EXPECT_EQ(rally.wait(60), 0) << "rally " << argument;
+    return folder.read("out");
 }
 
 // The manual page with its escapes and font changes taken out.
@@ -34,8 +35,8 @@ std::string manualText() {
 }
 
 TEST(HelpText, NamesOptionsHostKeysGamepadsFilesAndStatuses) {
-    const std::string help = output(std::string(RALLY_BINARY) + " --help");
-    EXPECT_EQ(output(std::string(RALLY_BINARY) + " -h"), help);
+    const std::string help = output("--help");
+    EXPECT_EQ(output("-h"), help);
     const std::string manual = manualText();
     const std::vector<std::string> both{"--no-pause", "--volume", "--mute", "--display", "--fullscreen",
                                         "--window", "--scale", "--screenshots", "--version", "F11", "Alt+Enter",

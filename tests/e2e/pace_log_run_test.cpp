@@ -14,8 +14,8 @@
 
 #include "e2e/headless_run.h"
 #include "e2e/shell_shots.h"
-#include "support/scratch_folder.h"
 #include "support/child_process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -103,14 +103,12 @@ struct PaceReport {
 };
 
 PaceReport paceReport(const fs::path& log) {
-    const std::string command = "python3 " TEST_SOURCE_DIR "/../tools/pace_report.py '" + log.string() + "'";
-    std::FILE* output = popen(command.c_str(), "r");
-    if (!output) return {};
-    std::string text;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, output)) text += buffer;
-    const int status = pclose(output);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, e2e::detail::splitLines(text)};
+    ScratchFolder folder("pace-report-");
+    testing_support::ChildProgram report({.arguments = {"python3", TEST_SOURCE_DIR "/../tools/pace_report.py", log.string()},
+                                          .environment = testing_support::environmentFor({}),
+                                          .output = folder / "out"});
+    const int status = report.wait(60);
+    return {report.endSignal() == 0 ? status : -1, e2e::detail::splitLines(folder.read("out"))};
 }
 
 TEST(PaceLogRun, TheReportGivesTheWipesAndTheMatchFramesAgainstWhatTheyAsked) {

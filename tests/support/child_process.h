@@ -63,7 +63,7 @@ inline std::vector<std::string> environmentFor(const std::vector<std::string>& e
 }
 
 struct ProgramStart {
-    std::vector<std::string> arguments = {};    // the first is the program's path
+    std::vector<std::string> arguments = {};    // the first is the program's path, or a name on PATH
     std::vector<std::string> environment = {};  // all of it, NAME=value (environmentFor)
     std::filesystem::path workDirectory = {};   // empty: the test's own
     std::filesystem::path input = "/dev/null";  // standard input, read from this file,
@@ -100,7 +100,7 @@ public:
             dup2(out, 1);
             dup2(err, 2);
             if (start.inputText) close(pipeEnds[1]);
-            execve(argv[0], argv.data(), envp.data());
+            execvpe(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         if (start.inputText) {
