@@ -22,14 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ScratchFolder;
 
-// The id of a process that has ended.
-long endedProcess() {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 std::string temporaryOf(const std::string& file, long process, int attempt = 0) {
     return "." + file + ".new-" + std::to_string(process) + "-" + std::to_string(attempt);
 }
@@ -46,7 +38,7 @@ std::vector<std::string> hiddenNames(const fs::path& folder) {
 }
 
 TEST(HeadlessKilled, TheTemporariesOfEndedRunsGoAtTheNextStartWhateverTheirShots) {
-    const long ended = endedProcess(), alive = getpid();
+    const long ended = testing_support::endedProcessId(), alive = getpid();
     struct Planted {
         std::string name;
         bool folder;  // a folder rather than a file

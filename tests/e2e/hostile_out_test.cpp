@@ -165,9 +165,7 @@ const OverTheDelayFile kOverTheDelayFile[] = {
     {"delay.txt a link to a temporary that an ended run left for a shot's picture", RALLY_BINARY,
      "10 shot x\n10 close\n", "out", {},
      [](const fs::path& root) {
-         pid_t ended = fork();
-         if (ended == 0) _exit(0);
-         waitpid(ended, nullptr, 0);
+         const pid_t ended = testing_support::endedProcessId();
          const std::string temporary = ".x.png.new-" + std::to_string(ended) + "-0";
          fs::create_directory(root / "out");
          e2e::detail::writeWholeFile(root / "out" / temporary, kDelay);

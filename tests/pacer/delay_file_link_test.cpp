@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pacer/delay_file.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "platform/services/platform.h"
 
@@ -105,18 +106,10 @@ TEST(DelayFileLink, TheFileBehindTheLinkIsReplacedAndTheLinkStays) {
     }
 }
 
-// The id of a process that has ended.
-pid_t endedProcess() {
-    pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST(DelayFileLeftovers, TemporariesOfEndedRunsGoOthersStay) {
     ScratchFolder folder;
     folder.write("delay.txt", kOld);
-    const std::string ended = std::to_string(endedProcess());
+    const std::string ended = std::to_string(testing_support::endedProcessId());
     const std::string alive = std::to_string(getppid());
     const std::vector<std::string> stale = {".delay.txt.new-" + ended + "-0", ".delay.txt.new-" + ended + "-17"};
     const std::vector<std::string> kept = {

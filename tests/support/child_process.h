@@ -41,6 +41,15 @@ inline int inChild(const std::function<int()>& work) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// The id of a process that has ended (and been waited for): a run that
+// left files named by its id can be told from a live one.
+inline pid_t endedProcessId() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
 // The exit status of a wait status; 128 + the signal when killed.
 inline int exitStatusOf(int waitStatus) {
     if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
