@@ -1,11 +1,10 @@
 // Running the real pacer for a test: with standard input from a pipe (the
-// plain-lines mode), optionally as an unprivileged user, or on a
-// pseudo-terminal that the test types into. Each run is in a given folder and
-// is killed if it does not end in time.
+// plain-lines mode), optionally as an unprivileged user, through the kit's
+// ChildProgram, or on a pseudo-terminal that the test types into. Each run is
+// in a given folder and is killed if it does not end in time.
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -22,10 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/scratch_folder.h"
+
 namespace pacer_test {
 
 inline constexpr uid_t kNobody = 65534;
-inline constexpr int kCannotStart = 126;
+inline constexpr int kCannotStart = testing_support::kCannotStart;
 inline constexpr int kTimeoutSeconds = 30;
 
 struct PacerRun {
@@ -43,15 +45,10 @@ inline int statusOf(int waitStatus) {
     return -1;
 }
 
-// The child's side after fork.
-[[noreturn]] inline void startPacer(const std::string& folder, bool unprivileged,
-                                    const std::vector<std::string>& environment = {}) {
+// The child's side after fork, on the terminal.
+[[noreturn]] inline void startPacer(const std::string& folder) {
     unsetenv("HEADLESS_SCRIPT");
-    for (const auto& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     if (chdir(folder.c_str()) != 0) _exit(kCannotStart);
-    if (unprivileged && getuid() == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kCannotStart);
-    }
     execl(PACER_BINARY, PACER_BINARY, static_cast<char*>(nullptr));
     _exit(kCannotStart);
 }
@@ -75,46 +72,25 @@ struct PipeOptions {
     std::vector<std::string> environment;  // NAME=value
 };
 
-// pacer with `input` on a pipe as its standard input.
+// pacer with `input` on a pipe as its standard input, through
+// support/child_process.h; what it writes goes to a scratch folder of its
+// own, so that `folder` holds only what pacer made there.
 inline PacerRun runWithPipe(const std::filesystem::path& folder, const std::string& input,
                             const PipeOptions& options = {}) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("no pipes");
-    pid_t child = fork();
-    if (child < 0) throw std::runtime_error("cannot fork");
-    if (child == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        detail::startPacer(folder.string(), options.unprivileged, options.environment);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    signal(SIGPIPE, SIG_IGN);
-    ssize_t written = write(in[1], input.data(), input.size());  // far below a pipe's size
-    (void)written;
-    close(in[1]);
-
+    testing_support::ScratchFolder streams("pacer-streams-");
+    testing_support::ProgramStart start{.arguments = {PACER_BINARY},
+                                        .environment = testing_support::environmentFor(options.environment),
+                                        .workDirectory = folder,
+                                        .inputText = input,
+                                        .output = streams / "out",
+                                        .errors = streams / "errors"};
+    if (options.unprivileged) start.user = kNobody;
+    testing_support::ChildProgram pacer(start);
     PacerRun run;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-    bool outOpen = true, errOpen = true;
-    while ((outOpen || errOpen) && !detail::pastDeadline(deadline)) {
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-        if (poll(fds, 2, 100) <= 0) continue;
-        if (outOpen && fds[0].revents) outOpen = detail::drain(out[0], run.output);
-        if (errOpen && fds[1].revents) errOpen = detail::drain(err[0], run.errors);
-    }
-    if (outOpen || errOpen) {
-        kill(child, SIGKILL);
-        run.timedOut = true;
-    }
-    int waitStatus = 0;
-    waitpid(child, &waitStatus, 0);
-    close(out[0]);
-    close(err[0]);
-    run.status = detail::statusOf(waitStatus);
+    run.status = pacer.wait(kTimeoutSeconds);
+    run.timedOut = pacer.timedOut();
+    run.output = streams.read("out");
+    run.errors = streams.read("errors");
     return run;
 }
 
@@ -137,7 +113,7 @@ public:
             dup2(slave_, 2);
             close(master_);
             close(slave_);
-            detail::startPacer(folder.string(), false);
+            detail::startPacer(folder.string());
         }
     }
     ~TerminalSession() {

@@ -12,11 +12,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,9 @@ inline int inChild(const std::function<int()>& work) {
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// A program's status when it could not be started (or not as the user asked).
+inline constexpr int kCannotStart = 126;
 
 // The id of a process that has ended (and been waited for): a run that
 // left files named by its id can be told from a live one.
@@ -79,6 +84,8 @@ struct ProgramStart {
     std::optional<std::string> inputText = {};  // or these bytes on a pipe
     std::filesystem::path output = "/dev/null";  // standard output and error: these files,
     std::filesystem::path errors = "/dev/null";  // made or emptied
+    // Run as this user (and group), when the test runs as the superuser.
+    std::optional<uid_t> user = {};
 };
 
 // A program running as a child; killed (SIGKILL) and waited for when it goes
@@ -104,13 +111,16 @@ public:
             int in = start.inputText ? pipeEnds[0] : open(input.c_str(), O_RDONLY);
             int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0 || (!work.empty() && chdir(work.c_str()) != 0)) _exit(126);
+            if (in < 0 || out < 0 || err < 0 || (!work.empty() && chdir(work.c_str()) != 0)) _exit(kCannotStart);
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
             if (start.inputText) close(pipeEnds[1]);
+            if (start.user && getuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(*start.user) != 0 || setuid(*start.user) != 0))
+                _exit(kCannotStart);
             execvpe(argv[0], argv.data(), envp.data());
-            _exit(127);
+            _exit(errno == EACCES ? kCannotStart : 127);  // as a shell says it: not allowed, or not there
         }
         if (start.inputText) {
             close(pipeEnds[0]);
