@@ -29,10 +29,7 @@ protected:
     void SetUp() override {
         testing_support::setEnvironment("SDL_VIDEODRIVER", "offscreen");
         testing_support::setEnvironment("SDL_AUDIODRIVER", "dummy");
-        directory = fs::temp_directory_path() /
-                    ("rally-window-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(directory);
-        fs::create_directories(directory);
+        directory = testing_support::makeTemporaryFolder("rally-window-test-");
         previousDirectory = fs::current_path();
         fs::current_path(directory);
     }

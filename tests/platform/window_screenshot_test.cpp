@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/png_reader.h"
+#include "support/portable.h"
 #include "platform/window/screenshot.h"
 #include "support/text_files.h"
 
@@ -19,13 +20,7 @@ ReadPng readPng(const fs::path& path) { return testing_support::readPng(testing_
 
 class Screenshot : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("rally-shot-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
+    void SetUp() override { directory = testing_support::makeTemporaryFolder("rally-shot-test-"); }
     void TearDown() override { fs::remove_all(directory); }
 
     std::optional<std::string> save(const platform::Screen& screen) {
