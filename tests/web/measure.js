@@ -2,8 +2,10 @@
 // a test: the figures depend on the machine and on what else runs on it).
 //   node tests/web/measure.js      after scripts/web.sh test has built everything
 // (and cmake --build --preset web --target web_pacing_probe).
-// Prints: the programs' size gzipped, load to the first picture, processor
-// summed over Chromium's processes at the idle main menu and in a one-player
+// Prints: the programs' size gzipped (and the page's modules and style sheet
+// beside them), load to the first picture of each program, processor
+// summed over Chromium's processes at pacer's question (its key loop), at the
+// idle main menu and in a one-player
 // match being played, 100 x pacingLoop(400) (from a probe program), key to
 // changed canvas, and what a bare page showing a new picture at every animation
 // frame costs the same browser (the floor under any game's frames).
@@ -105,10 +107,16 @@ async function bareFrames(browser, origin, pid) {
   return share;
 }
 
-async function loadTimes(browser, origin) {
+// The page's own files, gzipped one by one as a server would send them.
+function pageFilesSize() {
+  return readdirSync(webDir).filter((name) => /\.(js|css)$/.test(name) && !/^(rally|pacer)\.js$/.test(name))
+    .reduce((n, name) => n + gzipSync(readFileSync(path.join(webDir, name)), { level: 9 }).length, 0);
+}
+
+async function loadTimes(browser, origin, file = 'index.html') {
   const times = [];
   for (let i = 0; i < kLoads; ++i) {
-    const page = await openProgram(browser, origin, 'index.html');
+    const page = await openProgram(browser, origin, file);
     times.push(await page.evaluate(() => window.pageTest.firstPictureMs));
     await page.close();
   }
@@ -163,9 +171,17 @@ const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], ex
 const { browser, close } = await launch();
 const pid = browser.process().pid;
 try {
-  console.log(`size gzipped: rally ${gzippedSize('rally')} B, pacer ${gzippedSize('pacer')} B (.js + .wasm)`);
-  const loads = await loadTimes(browser, server.origin);
-  console.log(`load to first picture: median ${median(loads).toFixed(0)} ms of ${kLoads} (${loads.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`size gzipped: rally ${gzippedSize('rally')} B, pacer ${gzippedSize('pacer')} B (.js + .wasm); ` +
+              `the page's modules and style sheet ${pageFilesSize()} B`);
+  for (const file of ['index.html', 'pacer.html']) {
+    const loads = await loadTimes(browser, server.origin, file);
+    console.log(`load to first picture, ${file}: median ${median(loads).toFixed(0)} ms of ${kLoads} (${loads.map((t) => t.toFixed(0)).join(', ')})`);
+  }
+  const pacerPage = await openProgram(browser, server.origin, 'pacer.html');
+  await pageWaitFor(pacerPage, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
+                    "pacer's question");
+  console.log(`processor at pacer's question: ${(100 * (await cpuShare(pid, pacerPage))).toFixed(1)} % of a core`);
+  await pacerPage.close();
   const paced = await pacing(browser, server.origin);
   console.log(`100 x pacingLoop(400): ${paced.still.toFixed(1)} ms still, ${paced.moving.toFixed(1)} ms moving`);
 
