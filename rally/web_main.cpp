@@ -1,5 +1,6 @@
 // rally in the browser: the game on the browser backend.
 #include "platform/web/web.h"
+#include "platform/web/web_settings.h"
 #include "rally/program_info.h"
 #include "rally/shell/shell.h"
 
@@ -10,5 +11,5 @@ int main() {
             rally::Game game{{}, io};
             rally::runRally(game);
         },
-        {.hostSettings = true});
+        {.hostSettings = platform::web::storedHostSettings});
 }

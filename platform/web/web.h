@@ -6,12 +6,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/program.h"
 #include "platform/services/platform.h"
 
 namespace platform::web {
+
+class KeptSettings;
 
 struct WebOptions {
     // Keep the host's settings (platform/host_settings/host_settings.h) in the site's storage
@@ -20,8 +23,9 @@ struct WebOptions {
     // volume, mute and display mode are in force, and the page's mute and
     // display mode saved as the player changes them; fullscreen is saved too
     // but never restored, since a page may go fullscreen only at a key or a
-    // click.
-    bool hostSettings = false;
+    // click. Null for none: storedHostSettings (web_settings.h, in the
+    // library platform_web_settings) to keep them.
+    std::unique_ptr<KeptSettings> (*hostSettings)(const std::string& key, const std::string& programName) = nullptr;
 };
 
 // Runs `program`, described by `info`, on the browser backend as

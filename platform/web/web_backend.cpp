@@ -12,13 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/host_settings/host_settings.h"
 #include "platform/input/key_table.h"
 #include "platform/output/picture.h"
 #include "platform/output/synth.h"
@@ -31,6 +29,7 @@
 #include "platform/web/page_picture.h"
 #include "platform/web/sound_feed.h"
 #include "platform/web/web.h"
+#include "platform/web/web_settings.h"
 
 // clang-format off
 EM_JS(double, web_now, (), { return Module.web.now(); });
@@ -72,31 +71,6 @@ EM_JS(void, web_keep_file, (const char* folder, const char* name), {
     Module.web.keepFile(UTF8ToString(folder), UTF8ToString(name));
 });
 EM_JS(void, web_keep_files, (), { Module.web.keepFiles(); });
-// The text stored under `key` as its length (4 bytes) and its UTF-8 bytes, in
-// memory the caller frees; 0 when there is none.
-EM_JS(std::uint8_t*, web_stored_text, (const char* key), {
-    const bytes = Module.web.storedText(UTF8ToString(key));
-    if (bytes === null) return 0;
-    const buffer = _malloc(bytes.length + 4);
-    HEAPU32[buffer >> 2] = bytes.length;
-    HEAPU8.set(bytes, buffer + 4);
-    return buffer;
-});
-EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
-    return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
-});
-// The host's settings that the page itself keeps: the mute, the volume and
-// the display mode, put as stored with whether notices show, and read back
-// with fullscreen as the player leaves them (1 fullscreen, 2 muted, the
-// volume from the ninth bit up; the mode's name into `display`).
-EM_JS(void, web_apply_settings, (bool muted, const char* display, int volume, bool notices), {
-    Module.web.applySettings(muted, UTF8ToString(display), volume, notices);
-});
-EM_JS(int, web_page_settings, (char* display, int size), {
-    const settings = Module.web.pageSettings();
-    stringToUTF8(settings.display, display, size);
-    return (settings.fullscreen ? 1 : 0) | (settings.muted ? 2 : 0) | (settings.volume << 8);
-});
 EM_JS(void, web_show_note, (const char* text), { Module.web.showNote(UTF8ToString(text)); });
 EM_JS(void, web_ended, (int status), { Module.web.ended(status); });
 EM_JS(void, web_input_wanted, (const char* kind), { Module.web.inputWanted(UTF8ToString(kind)); });
@@ -115,9 +89,6 @@ constexpr double kSoundIdleMs = 10.0;
 constexpr double kQuietIdleMs = 250.0;
 // Work that neither sleeps nor waits for a key lets the page in this often.
 constexpr double kLongestBusyMs = 16.0;
-// The page's settings are looked at this often: a player's change is saved a
-// moment later, and a pacing loop's many waits cost no more for it.
-constexpr double kPageSettingsLookMs = 100.0;
 
 class WebBackend;
 WebBackend* current = nullptr;
@@ -139,7 +110,10 @@ public:
         web_sound_shape(kSynthHighPassHz, kSynthLowPassStageHz, kSynthRampMs);
         if (!info.dataFile.empty())
             web_keep_file(std::string(info.settingsFolder).c_str(), std::string(info.dataFile).c_str());
-        if (options.hostSettings) loadSettings(std::string(info.settingsFolder) + ":settings.toml");
+        if (options.hostSettings) {
+            settings_ = options.hostSettings(std::string(info.settingsFolder) + ":settings.toml", programName_);
+            level_ = settings_->level();
+        }
     }
     ~WebBackend() override { current = nullptr; }
 
@@ -230,52 +204,6 @@ public:
     }
 
 private:
-    void loadSettings(const std::string& key) {
-        settingsKey_ = key;
-        if (std::uint8_t* stored = web_stored_text(key.c_str())) {
-            std::uint32_t length = 0;
-            std::memcpy(&length, stored, sizeof length);
-            const std::string text(reinterpret_cast<const char*>(stored) + sizeof length, length);
-            std::free(stored);
-            HostSettingsRead read = readHostSettings(text, key);
-            for (const std::string& problem : read.problems)
-                std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem.c_str());
-            settings_ = {read.settings, read.settings};
-        }
-        settings_.inForce.fullscreen = false;
-        // The page mutes, as its button and Ctrl+F10 do; the level is the volume's.
-        level_ = settings_.inForce.volumePercent / 100.0;
-        web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str(),
-                           settings_.inForce.volumePercent, settings_.inForce.notices);
-    }
-
-    // The player changes these on the page, never through the program: each
-    // change found is saved as it would be in the window.
-    void keepPageSettings() {
-        if (!settingsKey_ || web_now() - settingsLookedAtMs_ < kPageSettingsLookMs) return;
-        settingsLookedAtMs_ = web_now();
-        char display[16] = "";
-        const int state = web_page_settings(display, sizeof display);
-        HostSettings& now = settings_.inForce;
-        bool changed = false;
-        const auto take = [&](HostSetting which, auto& setting, auto value) {
-            if (setting == value) return;
-            setting = value;
-            settings_.keep(which);
-            changed = true;
-        };
-        take(HostSetting::fullscreen, now.fullscreen, (state & 1) != 0);
-        take(HostSetting::mute, now.muted, (state & 2) != 0);
-        take(HostSetting::volume, now.volumePercent, std::clamp(state >> 8, 0, 100));
-        level_ = now.volumePercent / 100.0;
-        if (auto mode = displayModeNamed(display)) take(HostSetting::display, now.display, *mode);
-        if (!changed) return;
-        const std::string text = hostSettingsText(settings_.file);
-        if (!web_store_text(settingsKey_->c_str(), text.data(), static_cast<int>(text.size())))
-            std::fprintf(stderr, "%s: settings not saved in the site's storage (%s)\n", programName_.c_str(),
-                         settingsKey_->c_str());
-    }
-
     double idleMs() const {
         if (keys_.anyHeld()) return kHeldKeyIdleMs;
         return sound_.tonesWaiting() ? kSoundIdleMs : kQuietIdleMs;
@@ -289,7 +217,10 @@ private:
         }
         playTones();
         web_keep_files();
-        keepPageSettings();
+        if (settings_) {
+            settings_->look(web_now());
+            level_ = settings_->level();  // the page's volume keys move it
+        }
     }
 
     void playTones() {
@@ -312,10 +243,8 @@ private:
     PagePacing pacing_;
     PagePicture picture_;
     const std::string programName_;
-    std::optional<std::string> settingsKey_;  // where the host's settings are kept, if they are
-    RunSettings settings_;
-    double level_ = 1.0;  // of the sound, from the settings
-    double settingsLookedAtMs_ = -kPageSettingsLookMs;
+    std::unique_ptr<KeptSettings> settings_;  // the host's settings, where the program keeps them
+    double level_ = 1.0;                      // of the sound, from the settings
 };
 
 }  // namespace
