@@ -2,9 +2,12 @@
 // is a row of kKeys; the reader, the writer, keep and the help walk the rows.
 #include "platform/host_settings/host_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <sstream>
+#include <utility>
 
 #include "platform/forms/message_text.h"
 
@@ -85,7 +88,10 @@ bool isKnownKey(std::string_view name) {
     return false;
 }
 
-// Reads the table's keys into `read`, each value checked against its row.
+std::optional<UntakenSetting> untakenEntry(std::string_view key, const toml::node& node);
+
+// Reads the table's keys into `read`, each value checked against its row, and
+// keeps what it does not take.
 class Reader {
 public:
     Reader(const toml::table& table, std::string_view fileName, HostSettingsRead& read)
@@ -98,10 +104,19 @@ public:
     }
 
     void unknownKeys() {
-        for (const auto& [key, node] : table_)
-            if (!isKnownKey(key.str()))
-                read_.problems.push_back(placeOf(fileName_, key.source()) + ": unknown setting " +
-                                         escapedForMessage(key.str()) + " ignored");
+        for (const auto& [key, node] : table_) {
+            if (isKnownKey(key.str())) continue;
+            read_.problems.push_back(placeOf(fileName_, key.source()) + ": unknown setting " +
+                                     escapedForMessage(key.str()) + " ignored");
+            leave(key, node);
+        }
+    }
+
+    // The untaken entries, in the order the file has them.
+    void finish() {
+        std::stable_sort(untaken_.begin(), untaken_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [place, entry] : untaken_) read_.untaken.push_back(std::move(entry));
     }
 
 private:
@@ -133,12 +148,48 @@ private:
         const bool whole = std::holds_alternative<int HostSettings::*>(key.field);
         read_.problems.push_back(placeOf(fileName_, node.source()) + ": " + std::string(key.key) + " must be " +
                                  (whole ? "a whole number from " : "") + valuesOf(key) + "; its default stands");
+        for (const auto& [name, value] : table_)
+            if (name.str() == key.key) leave(name, value);
+    }
+
+    // Keeps what the file says for `key` to be written back as it was; what
+    // cannot be makes the file one that is kept aside before a save.
+    void leave(const toml::key& key, const toml::node& node) {
+        const toml::source_position at = key.source().begin;
+        if (auto entry = untakenEntry(key.str(), node)) {
+            untaken_.emplace_back(std::pair{at.line, at.column}, std::move(*entry));
+            return;
+        }
+        read_.found = FileFound::notWhole;
+        read_.problems.push_back(placeOf(fileName_, key.source()) + ": " + escapedForMessage(key.str()) +
+                                 " cannot be written back as it is; the file is kept aside at the first save");
     }
 
     const toml::table& table_;
     std::string_view fileName_;
     HostSettingsRead& read_;
+    std::vector<std::pair<std::pair<std::uint32_t, std::uint32_t>, UntakenSetting>> untaken_;
 };
+
+// `node` under `key`, as TOML++ writes it; nothing when that does not read
+// back to the same (TOML++ 3.3 writes a key holding ' without quotes).
+std::optional<UntakenSetting> untakenEntry(std::string_view key, const toml::node& node) {
+    toml::table alone;
+    node.visit([&](const auto& value) { alone.insert(key, value); });
+    std::ostringstream out;
+    // Strings in double quotes, escaped: TOML++ 3.3 writes a literal
+    // multi-line string that holds ''' as it is, which does not read back.
+    constexpr auto kFlags = toml::toml_formatter::default_flags & ~toml::format_flags::indentation &
+                            ~toml::format_flags::allow_multi_line_strings;
+    out << toml::toml_formatter(alone, kFlags);
+    std::string text = out.str();
+    while (text.starts_with('\n')) text.erase(0, 1);
+    if (!text.ends_with('\n')) text += '\n';
+    const toml::parse_result back = toml::parse(text);
+    if (!back || back.table() != alone) return std::nullopt;
+    const bool table = text.starts_with('[');
+    return UntakenSetting{std::string(key), std::move(text), table};
+}
 
 std::string valueText(bool value) { return value ? "true" : "false"; }
 std::string valueText(int value) { return std::to_string(value); }
@@ -170,8 +221,11 @@ std::string valuesOf(const HostSettingKey& key) {
 }
 
 void RunSettings::keep(HostSetting which) {
-    for (const HostSettingKey& key : kKeys)
-        if (key.which == which) std::visit([&](auto field) { file.*field = inForce.*field; }, key.field);
+    for (const HostSettingKey& key : kKeys) {
+        if (key.which != which) continue;
+        std::visit([&](auto field) { file.*field = inForce.*field; }, key.field);
+        std::erase_if(untaken, [&](const UntakenSetting& entry) { return entry.key == key.key; });
+    }
 }
 
 HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName) {
@@ -181,22 +235,44 @@ HostSettingsRead readHostSettings(std::string_view text, std::string_view fileNa
         const toml::parse_error& error = parsed.error();
         read.problems.push_back(placeOf(fileName, error.source()) + ": " +
                                 escapedForMessage(error.description()) + "; the file is ignored");
+        read.found = FileFound::notWhole;
         return read;
     }
     Reader reader(parsed.table(), fileName, read);
     for (const HostSettingKey& key : kKeys) reader.take(key);
     reader.unknownKeys();
+    reader.finish();
     return read;
 }
 
-std::string hostSettingsText(const HostSettings& settings) {
+std::string hostSettingsText(const HostSettings& settings, std::span<const UntakenSetting> untaken) {
+    const auto untakenFor = [&](std::string_view name) -> const UntakenSetting* {
+        for (const UntakenSetting& entry : untaken)
+            if (entry.key == name) return &entry;
+        return nullptr;
+    };
     std::string text =
         "# The host's settings, written anew whenever one is changed in the game\n"
         "# (comments added here are not kept).\n";
     for (const HostSettingKey& key : kKeys) {
         text.append("\n").append(commentOn(key));
+        // A value the file had that this release refused stays as it was; a
+        // table of that name goes with the tables below.
+        if (const UntakenSetting* entry = untakenFor(key.key)) {
+            if (!entry->table) text.append(entry->text);
+            continue;
+        }
         text.append(key.key).append(" = ");
         text.append(std::visit([&](auto field) { return valueText(settings.*field); }, key.field)).append("\n");
+    }
+    bool unknownSaid = false;
+    for (bool tables : {false, true}) {
+        for (const UntakenSetting& entry : untaken) {
+            if (entry.table != tables || (isKnownKey(entry.key) && !entry.table)) continue;
+            if (!unknownSaid) text.append("\n# Kept as they were: keys this release does not know or take.\n");
+            unknownSaid = true;
+            text.append(entry.text);
+        }
     }
     return text;
 }

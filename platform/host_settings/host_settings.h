@@ -7,7 +7,10 @@
 //
 // Reading never fails: a file that does not parse is ignored whole, and a bad
 // value keeps its default; each is one line for standard error. Saving writes
-// the whole file anew, so comments the player added are not kept.
+// the whole file anew, so comments the player added are not kept; but what
+// this release does not take (a key it does not know, written by a newer one,
+// or a value it refused) is written back as it was, and a file that was not
+// read whole is never written over (settings_file.h).
 //
 // A run keeps two sets: what the file holds and what is in force. Options on
 // the command line change only what is in force, for that run; a change the
@@ -49,12 +52,23 @@ inline constexpr int kLargestWindowSide = 16384;
 // One of the settings, as the player changes it; the window's size is one.
 enum class HostSetting { volume, mute, fullscreen, display, pauseWhenAway, windowSize, notices };
 
+// An entry of the file that this release did not take: a key it does not
+// know, or one whose value it refused, as TOML that means what the file said.
+struct UntakenSetting {
+    std::string key;
+    std::string text;     // "key = value\n", or a table of its own
+    bool table = false;   // a [table] (or [[array]]), which goes after the plain keys
+    bool operator==(const UntakenSetting&) const = default;
+};
+
 struct RunSettings {
     HostSettings file = {};     // what the file holds, as the next save writes it
     HostSettings inForce = {};  // what this run goes by
+    // What the file held that was not taken, written back with the rest.
+    std::vector<UntakenSetting> untaken = {};
 
     // The player changed `which` in the game: the file takes what is in force
-    // for it, and for it alone.
+    // for it, and for it alone (a value the file had that was refused goes).
     void keep(HostSetting which);
 };
 
@@ -78,17 +92,35 @@ std::span<const HostSettingKey> hostSettingKeys();
 // What `key` may hold, as a reader is told: "true or false", "0 to 100", ...
 std::string valuesOf(const HostSettingKey& key);
 
+// How a settings file was found, which says what a save may do with it.
+enum class FileFound {
+    whole,     // read whole, or missing: a save writes it anew
+    notWhole,  // read but not whole (it does not parse, or is too long): kept
+               // aside, as it is, before anything is saved in its place
+    unread,    // not read (not a regular file, a link to nothing, refused):
+               // never saved over during the run
+};
+
 struct HostSettingsRead {
     HostSettings settings;
     // One line each, naming `fileName` (and the key and line where there is
     // one), for standard error.
     std::vector<std::string> problems;
+    FileFound found = FileFound::whole;
+    std::vector<UntakenSetting> untaken;  // in the order the file has them
+
+    // The two sets of a run that starts from this file.
+    RunSettings run() const { return {settings, settings, untaken}; }
 };
 
 // The settings in `text`, the contents of the file `fileName`.
 HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName);
-// The whole file for `settings`, with a comment on each key.
-std::string hostSettingsText(const HostSettings& settings);
+// The whole file for `settings`, with a comment on each key, and `untaken`
+// each where it was: a refused value in its key's place, the unknown keys
+// after the known ones, tables last.
+std::string hostSettingsText(const HostSettings& settings, std::span<const UntakenSetting> untaken = {});
+// The whole file for a run's `file` half and what it did not take.
+inline std::string hostSettingsText(const RunSettings& run) { return hostSettingsText(run.file, run.untaken); }
 // The lines of --help on the file's keys, one a key, each ending in a newline.
 std::string hostSettingsHelp();
 

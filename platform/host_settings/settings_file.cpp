@@ -1,5 +1,5 @@
 // The host's settings file (see settings_file.h), replaced through the shared
-// whole-file replacement.
+// whole-file replacement, and kept aside by a rename that never replaces.
 #include "platform/host_settings/settings_file.h"
 
 #include <cerrno>
@@ -24,8 +24,12 @@ std::string utf8Name(const std::filesystem::path& path) {
     return std::string(reinterpret_cast<const char*>(name.data()), name.size());
 }
 
-// The file's bytes, or the reason they cannot be had.
-std::optional<std::string> fileContent(const std::filesystem::path& path, std::string& problem) {
+// How many names NAME.bad, NAME.bad-2, ... a file kept aside may take.
+constexpr int kAsideNames = 99;
+
+// The file's bytes, or the reason they cannot be had; `tooLong` when they are
+// more than a settings file can be.
+std::optional<std::string> fileContent(const std::filesystem::path& path, std::string& problem, bool& tooLong) {
     std::FILE* in = openFile(path, "rb");
     if (!in) {
         problem = std::strerror(errno);
@@ -40,6 +44,7 @@ std::optional<std::string> fileContent(const std::filesystem::path& path, std::s
     const int error = errno;
     std::fclose(in);
     if (!failed && content.size() <= kLongestFile) return content;
+    tooLong = !failed;
     problem = failed ? std::strerror(error) : "longer than a settings file can be";
     return std::nullopt;
 }
@@ -60,32 +65,77 @@ std::string pathForMessage(const std::filesystem::path& path) { return escapedFo
 
 HostSettingsRead loadHostSettings(const std::filesystem::path& path) {
     std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) return {};
     const auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) return {};
     std::string problem;
     std::optional<std::string> content;
-    if (error)
+    bool tooLong = false;
+    if (status.type() == std::filesystem::file_type::not_found)
+        problem = "a link to nothing";  // saving would make a file wherever it leads
+    else if (error)
         problem = error.message();
     else if (status.type() != std::filesystem::file_type::regular)
         problem = "not a regular file";  // a pipe would hold the start up
     else
-        content = fileContent(path, problem);
+        content = fileContent(path, problem, tooLong);
     if (!content) {
         HostSettingsRead read;
+        read.found = tooLong ? FileFound::notWhole : FileFound::unread;
         read.problems.push_back(pathForMessage(path) + ": cannot be read (" + problem + "); the defaults stand");
         return read;
     }
     return readHostSettings(*content, utf8Name(path));
 }
 
-std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings) {
+std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings,
+                                            std::span<const UntakenSetting> untaken) {
     std::error_code error;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     if (error) return "settings not saved: " + pathForMessage(path.parent_path()) + ": " + error.message();
-    const auto failure =
-        replaceFile(path, hostSettingsText(settings), {.followLinks = true, .keepPermissions = true, .durable = true});
+    const auto failure = replaceFile(path, hostSettingsText(settings, untaken),
+                                     {.followLinks = true, .keepPermissions = true, .durable = true});
     if (!failure) return std::nullopt;
     return "settings not saved: " + pathForMessage(path) + ": " + whyNotReplaced(*failure);
+}
+
+std::variant<std::filesystem::path, int> keepAside(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::is_symlink(path, error) ? std::filesystem::canonical(path, error) : path;
+    if (error) return error.value();
+    for (int n = 1; n <= kAsideNames; ++n) {
+        std::filesystem::path aside = file;
+        aside += n == 1 ? std::string(".bad") : ".bad-" + std::to_string(n);
+        const int failed = renameWithoutReplacing(file, aside);
+        if (failed != EEXIST) return failed == 0 ? std::variant<std::filesystem::path, int>(aside) : failed;
+    }
+    return EEXIST;
+}
+
+SettingsFileKeeper::Saved SettingsFileKeeper::save(const RunSettings& settings) {
+    Saved saved;
+    if (found_ == FileFound::unread) {
+        if (!refusalSaid_)
+            saved.problem = "settings not saved while the game runs: " + pathForMessage(path_) +
+                            " could not be read at start, and is left as it is";
+        refusalSaid_ = true;
+        return saved;
+    }
+    if (found_ == FileFound::notWhole) {
+        const auto aside = keepAside(path_);
+        const int* failed = std::get_if<int>(&aside);
+        if (failed && *failed != ENOENT) {  // a file gone meanwhile has nothing to keep
+            saved.problem = "settings not saved: " + pathForMessage(path_) +
+                            " was not read whole and could not be kept aside (" +
+                            (*failed == EEXIST ? std::string("every name for it is taken") : std::strerror(*failed)) +
+                            "), so it is left as it is";
+            return saved;
+        }
+        if (!failed) saved.keptAside = std::get<std::filesystem::path>(aside);
+        found_ = FileFound::whole;
+    }
+    saved.problem = saveHostSettings(path_, settings.file, settings.untaken);
+    return saved;
 }
 
 }  // namespace platform

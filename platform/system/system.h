@@ -24,6 +24,10 @@ std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 // something of that name is already there, which is never replaced.
 std::FILE* createNewFile(const std::filesystem::path& path);
 
+// Gives the entry `from` the name `to` in one step, never in place of
+// something already there: 0, or the errno (EEXIST when `to` is taken).
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // lstat: what the entry `path` itself is, a symbolic link not followed
 // (Windows tells of the file it leads to). 0, or the errno.
 int entryStatus(const std::string& path, struct stat& info);

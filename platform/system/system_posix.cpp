@@ -28,6 +28,17 @@ std::FILE* createNewFile(const std::filesystem::path& path) {
     return file;
 }
 
+// A second name, then the first one gone: link() never replaces. Where the
+// file system has no links, a rename after a look, which leaves a moment in
+// which another program could take the name.
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? 0 : errno;
+    if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == EROFS || errno == ENOSPC) return errno;
+    struct stat info {};
+    if (lstat(to.c_str(), &info) == 0) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 int entryStatus(const std::string& path, struct stat& info) { return lstat(path.c_str(), &info) == 0 ? 0 : errno; }
 
 EntryKind entryKind(const std::filesystem::path& path, int& error) {

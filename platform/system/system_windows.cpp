@@ -47,6 +47,15 @@ std::FILE* createNewFile(const std::filesystem::path& path) {
     return file;
 }
 
+int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return 0;  // without MOVEFILE_REPLACE_EXISTING
+    const DWORD cause = GetLastError();
+    if (cause == ERROR_ALREADY_EXISTS || cause == ERROR_FILE_EXISTS) return EEXIST;
+    if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND) return ENOENT;
+    if (cause == ERROR_DISK_FULL || cause == ERROR_HANDLE_DISK_FULL) return ENOSPC;
+    return EACCES;
+}
+
 int entryStatus(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0 ? 0 : errno; }
 
 EntryKind entryKind(const std::filesystem::path& path, int& error) {

@@ -27,6 +27,17 @@ EM_JS(std::uint8_t*, web_stored_text, (const char* key), {
 EM_JS(bool, web_store_text, (const char* key, const char* text, int length), {
     return Module.web.storeText(UTF8ToString(key), HEAPU8.slice(text, text + length));
 });
+// The text under `key` copied, as it is, to a key of its own that says it was
+// kept aside: that key, in memory the caller frees; 0 when storage refuses.
+EM_JS(char*, web_keep_stored_aside, (const char* key), {
+    const aside = Module.web.keepStoredAside(UTF8ToString(key));
+    if (aside === null) return 0;
+    const size = lengthBytesUTF8(aside) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(aside, buffer, size);
+    return buffer;
+});
+EM_JS(void, web_settings_note, (const char* text), { Module.web.showNote(UTF8ToString(text)); });
 // The host's settings that the page itself keeps: the mute, the volume and
 // the display mode, put as stored with whether notices show, and read back
 // with fullscreen as the player leaves them (1 fullscreen, 2 muted, the
@@ -60,7 +71,8 @@ public:
             HostSettingsRead read = readHostSettings(text, key);
             for (const std::string& problem : read.problems)
                 std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem.c_str());
-            settings_ = {read.settings, read.settings};
+            settings_ = read.run();
+            found_ = read.found;
         }
         settings_.inForce.fullscreen = false;
         web_apply_settings(settings_.inForce.muted, std::string(displayModeName(settings_.inForce.display)).c_str(),
@@ -89,17 +101,43 @@ public:
         take(HostSetting::mute, now.muted, (state & 2) != 0);
         take(HostSetting::volume, now.volumePercent, std::clamp(state >> 8, 0, 100));
         if (auto mode = displayModeNamed(display)) take(HostSetting::display, now.display, *mode);
-        if (!changed) return;
-        const std::string text = hostSettingsText(settings_.file);
+        if (!changed || !keepStoredTextAside()) return;
+        const std::string text = hostSettingsText(settings_);
         if (!web_store_text(key_.c_str(), text.data(), static_cast<int>(text.size())))
             std::fprintf(stderr, "%s: settings not saved in the site's storage (%s)\n", programName_.c_str(),
                          key_.c_str());
     }
 
 private:
+    // Stored settings that were not read whole are copied aside, as they
+    // are, before the first save writes over them; false when that cannot be
+    // done, and nothing is saved.
+    bool keepStoredTextAside() {
+        if (found_ != FileFound::notWhole) return true;
+        char* aside = web_keep_stored_aside(key_.c_str());
+        if (!aside) {
+            std::fprintf(stderr, "%s: settings not saved in the site's storage: %s was not read whole and could "
+                         "not be kept aside\n", programName_.c_str(), key_.c_str());
+            return false;
+        }
+        tellSettingsKeptAside(aside);
+        std::free(aside);
+        found_ = FileFound::whole;
+        return true;
+    }
+
+    // The one place that tells the player where the stored text went: a line
+    // on standard error, and the page's line under the picture.
+    void tellSettingsKeptAside(const std::string& aside) {
+        std::fprintf(stderr, "%s: the stored settings were not read whole: kept aside, unchanged, as %s\n",
+                     programName_.c_str(), aside.c_str());
+        web_settings_note(("settings kept aside: " + aside).c_str());
+    }
+
     const std::string key_;
     const std::string programName_;
     RunSettings settings_;
+    FileFound found_ = FileFound::whole;
     double lookedAtMs_ = -kPageSettingsLookMs;
 };
 

@@ -30,7 +30,8 @@ std::vector<std::string> loadWindowSettings(const ProgramInfo& program, WindowOp
     options.settingsFile = hostSettingsPath(program);
     if (!options.settingsFile) return {};
     HostSettingsRead read = loadHostSettings(*options.settingsFile);
-    options.settings = {read.settings, read.settings};
+    options.settings = read.run();
+    options.settingsFound = read.found;
     return std::move(read.problems);
 }
 

@@ -164,6 +164,7 @@ private:
     // The player changed `which` in the window: the settings file takes it, and
     // is saved (a failure is one line on standard error, and the game goes on).
     void remember(HostSetting which);
+    void tellSettingsKeptAside(const std::filesystem::path& aside);
     Size windowSize() const;
     // Saves the window's size once a resize has ended (or at once with `now`),
     // unless the window is fullscreen, whose size is the display's.
@@ -212,7 +213,7 @@ private:
     AwayWatch away_;
     bool paused_ = false;
     RunSettings settings_;
-    const std::optional<std::filesystem::path> settingsFile_;
+    std::optional<SettingsFileKeeper> settingsFile_;
     bool resizePending_ = false;
     double resizedAtMs_ = 0;  // when the last resize event came
     std::string screenshotNote_;  // in the title until screenshotNoteEnd_
@@ -233,7 +234,9 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
       options_(options),
       away_(options.settings.inForce.pauseWhenAway),
       settings_(options.settings),
-      settingsFile_(options.settingsFile) {
+      settingsFile_(options.settingsFile
+                        ? std::optional<SettingsFileKeeper>(std::in_place, *options.settingsFile, options.settingsFound)
+                        : std::nullopt) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -537,8 +540,17 @@ std::string WindowBackend::soundNotice() const {
 void WindowBackend::remember(HostSetting which) {
     settings_.keep(which);
     if (!settingsFile_) return;
-    if (auto problem = saveHostSettings(*settingsFile_, settings_.file))
-        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem->c_str());
+    const SettingsFileKeeper::Saved saved = settingsFile_->save(settings_);
+    if (saved.keptAside) tellSettingsKeptAside(*saved.keptAside);
+    if (saved.problem) std::fprintf(stderr, "%s: %s\n", programName_.c_str(), saved.problem->c_str());
+}
+
+// The one place that tells the player where the file they wrote went: a line
+// on standard error with the whole path, and a notice with its name.
+void WindowBackend::tellSettingsKeptAside(const std::filesystem::path& aside) {
+    std::fprintf(stderr, "%s: the settings file was not read whole: kept aside, unchanged, as %s\n",
+                 programName_.c_str(), pathForMessage(aside).c_str());
+    showNotice("settings kept aside: " + pathForMessage(aside.filename()));
 }
 
 Size WindowBackend::windowSize() const {

@@ -48,6 +48,9 @@ struct WindowOptions {
     // The host's settings file, where a change made in the window is saved;
     // without one nothing is saved.
     std::optional<std::filesystem::path> settingsFile = {};
+    // How it was found at start, which says what a save may do with it
+    // (settings_file.h).
+    FileFound settingsFound = FileFound::whole;
 };
 
 // The window's messages start with the program's name, and its screenshots are

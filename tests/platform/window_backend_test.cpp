@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/host_settings/host_settings.h"
+#include "platform/host_settings/settings_file.h"
 #include "platform/services/platform.h"
 #include "platform/system/system.h"
 #include "platform/window/window.h"
@@ -301,6 +302,29 @@ TEST_F(WindowBackend, ASettingsFileThatCannotBeSavedIsOneLineAndTheGameGoesOn) {
     EXPECT_EQ(err.rfind("tabletop: settings not saved: ", 0), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     EXPECT_NO_THROW(backend->sleepUntil(backend->nowMs() + 5));
+}
+
+// A file that did not parse: the first change keeps it aside, says where once
+// (a line on stderr and a notice), and the changes after it are saved.
+TEST_F(WindowBackend, ASettingsFileNotReadWholeIsKeptAsideAndThePlayerToldOnce) {
+    const fs::path settings = directory / "settings.toml";
+    const std::string bytes = "volume = 30\nmute = tru\n";
+    std::ofstream(settings, std::ios::binary) << bytes;
+    const platform::HostSettingsRead read = platform::loadHostSettings(settings);
+    open({.accelerated = false, .settings = read.run(), .settingsFile = settings, .settingsFound = read.found});
+    testing::internal::CaptureStderr();
+    pressAndRelease(SDL_SCANCODE_F10, KMOD_LCTRL);
+    backend->polled();
+    pressAndRelease(SDL_SCANCODE_F9);
+    backend->polled();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing_support::readWholeFile(directory / "settings.toml.bad"), bytes);
+    EXPECT_FALSE(fs::exists(directory / "settings.toml.bad-2"));
+    EXPECT_EQ(err, "tabletop: the settings file was not read whole: kept aside, unchanged, as " +
+                       platform::pathForMessage(directory / "settings.toml.bad") + "\n");
+    const auto now = platform::loadHostSettings(settings);
+    EXPECT_TRUE(now.settings.muted);
+    EXPECT_EQ(now.settings.display, platform::nextDisplayMode(platform::DisplayMode::sharp));
 }
 
 TEST_F(WindowBackend, ClosingTheWindowEndsTheProgramWithStatusZero) {

@@ -99,3 +99,95 @@ TEST_F(HostSettingsFile, ALinkIsFollowedAndAReadOnlyFileRefused) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A run that started from `read` and changed the mute: what the
+// window does at Ctrl+F10.
+SettingsFileKeeper::Saved muteAndSave(SettingsFileKeeper& keeper, const HostSettingsRead& read) {
+    RunSettings run = read.run();
+    run.inForce.muted = !run.inForce.muted;
+    run.keep(HostSetting::mute);
+    return keeper.save(run);
+}
+
+// Each file that was not read whole, then a change: the player's bytes are
+// kept aside as they were, the new file reads whole, and the next such file
+// goes beside the first, never over it.
+TEST_F(HostSettingsFile, AFileNotReadWholeIsKeptAsideByteForByteAtTheFirstSave) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[]{
+        {"a typo on a line", "volume = 30\nmute = tru\ndisplay = \"crt\"\n"},
+        {"a key written twice", "volume = 30\nvolume = 40\n"},
+        {"a number too large", "window_width = 99999999999999999999\n"},
+        {"over 64 KiB", "volume = 30\n" + std::string(70 * 1024, '#') + "\n"},
+        {"not UTF-8", "volume = 30 # \xff\xfe\n"},
+        {"a key that cannot be written back", "volume = 30\n\"it's\" = 1\n"},
+    };
+    const auto path = folder / "settings.toml";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        write(path, c.bytes);
+        HostSettingsRead read = loadHostSettings(path);
+        EXPECT_EQ(read.found, FileFound::notWhole) << c.what;
+        EXPECT_FALSE(read.problems.empty()) << c.what;
+        SettingsFileKeeper keeper(path, read.found);
+        const auto saved = muteAndSave(keeper, read);
+        EXPECT_EQ(saved.problem, std::nullopt) << c.what;
+        ASSERT_EQ(saved.keptAside, folder / "settings.toml.bad") << c.what;
+        EXPECT_EQ(testing_support::readWholeFile(folder / "settings.toml.bad"), c.bytes) << c.what;
+        const auto now = loadHostSettings(path);
+        EXPECT_EQ(now.found, FileFound::whole) << c.what;
+        EXPECT_TRUE(now.settings.muted) << c.what;
+        // Kept aside once: the next change saves over the new file alone.
+        EXPECT_EQ(muteAndSave(keeper, read).keptAside, std::nullopt) << c.what;
+
+        write(path, c.bytes + "# again\n");
+        HostSettingsRead again = loadHostSettings(path);
+        SettingsFileKeeper next(path, again.found);
+        EXPECT_EQ(muteAndSave(next, again).keptAside, folder / "settings.toml.bad-2") << c.what;
+        EXPECT_EQ(testing_support::readWholeFile(folder / "settings.toml.bad"), c.bytes) << c.what;
+        EXPECT_EQ(testing_support::readWholeFile(folder / "settings.toml.bad-2"), c.bytes + "# again\n") << c.what;
+    }
+}
+
+// A good file keeps what this release does not take through a save: a key of
+// a newer release, a table, and a value it refused until the player sets it.
+TEST_F(HostSettingsFile, WhatThisReleaseDoesNotTakeIsWrittenBackThroughASave) {
+    const auto path = folder / "settings.toml";
+    write(path,
+          "volume = 101\nmute = false\nnotices_from_the_future = \"on\"\n"
+          "[network]\nport = 27961\nfriends = [\"Ann\", \"Bo\"]\n");
+    HostSettingsRead read = loadHostSettings(path);
+    ASSERT_EQ(read.found, FileFound::whole);
+    SettingsFileKeeper keeper(path, read.found);
+    RunSettings run = read.run();
+    run.inForce.muted = true;
+    run.keep(HostSetting::mute);
+    ASSERT_EQ(keeper.save(run).problem, std::nullopt);
+    const std::string saved = testing_support::readWholeFile(path);
+    EXPECT_NE(saved.find("\nvolume = 101\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\nnotices_from_the_future = "), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\n[network]\n"), std::string::npos) << saved;
+    const HostSettingsRead back = loadHostSettings(path);
+    EXPECT_EQ(back.found, FileFound::whole);
+    EXPECT_TRUE(back.settings.muted);
+    EXPECT_EQ(back.untaken, read.untaken);
+
+    run.inForce.volumePercent = 40;  // the player sets the volume: the refused value gives way
+    run.keep(HostSetting::volume);
+    ASSERT_EQ(keeper.save(run).problem, std::nullopt);
+    const HostSettingsRead last = loadHostSettings(path);
+    EXPECT_EQ(last.settings.volumePercent, 40);
+    EXPECT_TRUE(last.problems.size() == 2u) << "the two unknown keys alone";
+    EXPECT_EQ(last.untaken.size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform
+

@@ -153,3 +153,40 @@ test('stored settings that do not parse are one line naming the key and the line
   assert.ok(await introPeak(page) > 0.1, 'muted by a file that was ignored');
   await page.close();
 });
+
+const note = (page) => page.evaluate(() => {
+  const line = document.getElementById('note');
+  return line.hidden ? null : line.textContent;
+});
+
+test('stored settings not read whole are kept aside as they were at the first change, and the page says where',
+     { timeout: 30000 }, async () => {
+  const broken = 'volume = 30\nmute = tru  # Ton aus\n';
+  const page = await openRally({ [kSettingsKey]: broken });
+  await pageWaitFor(page, () => window.pageTest.clock.now() > 500, 5000, 'the start');
+  await page.keyboard.press('F9');
+  await pageWaitFor(page, (key) => /^display = "smooth"$/m.test(localStorage.getItem(key) || ''), 5000,
+                    'display = "smooth" to be stored', kSettingsKey);
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key + '.bad'), kSettingsKey), broken);
+  await pageWaitFor(page, () => document.getElementById('note').textContent.startsWith('settings kept aside'),
+                    2000, 'the note on the settings kept aside');
+  assert.equal(await note(page), 'settings kept aside: vantropong:settings.toml.bad');
+  await page.keyboard.press('F9');
+  await pageWaitFor(page, (key) => /^display = "crt"$/m.test(localStorage.getItem(key)), 5000,
+                    'display = "crt" to be stored', kSettingsKey);
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key + '.bad-2'), kSettingsKey), null);
+  assert.equal(page.stderr.length, 2, page.stderr.join('\n'));
+  assert.match(page.stderr[1], /kept aside, unchanged, as vantropong:settings\.toml\.bad$/);
+  await page.close();
+});
+
+test('a stored key this release does not know is written back through a save', { timeout: 30000 }, async () => {
+  const page = await openRally({ [kSettingsKey]: 'volume = 60\nfrom_a_newer_release = 3\n' });
+  await page.keyboard.press('F9');
+  await pageWaitFor(page, (key) => /^display = "smooth"$/m.test(localStorage.getItem(key)), 5000,
+                    'display = "smooth" to be stored', kSettingsKey);
+  const text = await stored(page);
+  assert.match(text, /^from_a_newer_release = 3$/m);
+  assert.match(text, /^volume = 60$/m);
+  await page.close();
+});

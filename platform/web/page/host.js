@@ -12,7 +12,7 @@ import { KeyQueue } from './keys.js';
 import { Gamepads } from './pads.js';
 import { Picture } from './picture.js';
 import { Sound } from './sound.js';
-import { StoredFile, storedText, storeText } from './storage.js';
+import { StoredFile, keepStoredAside, storedText, storeText } from './storage.js';
 import { TouchControls } from './touch.js';
 
 // Where the page's lines are folded away, to leave the picture room.
@@ -88,6 +88,7 @@ export class Host {
   // Text the program keeps under `key` (its host settings), as UTF-8 bytes.
   storedText(key) { return storedText(key); }
   storeText(key, bytes) { return storeText(key, bytes); }
+  keepStoredAside(key) { return keepStoredAside(key); }
   // The host's settings that the page keeps: as the program found them stored,
   // and as the player has left them since.
   applySettings(muted, display, volume, notices) {

@@ -85,6 +85,24 @@ export function storedText(key) {
   }
 }
 
+// Copies the text under `key`, exactly as it is, to `key`.bad (or .bad-2 and
+// on, never over an earlier one), for stored settings that were not read
+// whole: the copy's key, or null when storage refuses it.
+export function keepStoredAside(key) {
+  try {
+    const text = window.localStorage.getItem(key);
+    for (let n = 1; n <= 99 && text !== null; ++n) {
+      const aside = key + (n === 1 ? '.bad' : '.bad-' + n);
+      if (window.localStorage.getItem(aside) !== null) continue;
+      window.localStorage.setItem(aside, text);
+      return aside;
+    }
+  } catch (e) {
+    // refused: null below
+  }
+  return null;
+}
+
 // Stores `bytes` (UTF-8) under `key`; false when the site's storage refuses.
 export function storeText(key, bytes) {
   try {
