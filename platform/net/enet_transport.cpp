@@ -221,7 +221,13 @@ private:
         return peer.state == ENET_PEER_STATE_DISCONNECT_LATER || peer.state == ENET_PEER_STATE_DISCONNECTING ||
                peer.state == ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT;
     }
-    static bool isUnsettled(const ENetPeer& peer) { return isHalfOpen(peer) || isLeaving(peer); }
+    // Only a link this transport holds no id for: one the other side is
+    // leaving, whose end we have not yet been told (ENet acknowledges it,
+    // then says so), keeps its slot, since a slot given up then would come
+    // back to a new link under the old one's id.
+    static bool isUnsettled(const ENetPeer& peer) {
+        return peer.data == nullptr && (isHalfOpen(peer) || isLeaving(peer));
+    }
 
     void dropHalfOpen() {
         const enet_uint32 now = enet_time_get();
