@@ -230,7 +230,8 @@ TEST(NetworkPlay, AWrongCodeIsRefused) {
 // A stranger at the joiner's address holds that address's every link,
 // unfinished: the joiner is told there is no room, not that no one answers.
 TEST(NetworkPlay, AJoinerFindingNoRoomSaysSo) {
-    net_run::Running host({"--host", "0"}, std::string(kToTheNamePrompt) + "3000 close\n", kSlowBall);
+    // As for a wrong code, the host need not reach the match to answer.
+    net_run::Running host({"--host", "0"}, "3000 close\n", kSlowBall);
     auto hosting = host.hosting();
     ASSERT_TRUE(hosting) << host.finish(5).describe();
     ASSERT_EQ(enet_initialize(), 0);
