@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
+
+#include "platform/forms/message_text.h"
+#include "platform/system/system.h"
 
 namespace platform::net {
 namespace {
@@ -20,7 +22,7 @@ double monotonicMs() {
 
 std::unique_ptr<NetLog> NetLog::fromEnvironment(const ProgramInfo& program) {
     const std::string variable = std::string(program.module) + "_NET_LOG";
-    const char* path = std::getenv(variable.c_str());
+    const char* path = environmentValue(variable.c_str());
     if (!path || !*path) return nullptr;
     return std::make_unique<NetLog>(path);
 }
@@ -31,9 +33,11 @@ NetLog::NetLog(std::string path) : path_(std::move(path)) {
 }
 
 NetLog::~NetLog() {
-    std::FILE* file = std::fopen(path_.c_str(), "a");
+    // Bytes, so that the log reads the same on every system; the name is
+    // UTF-8, as the environment gave it.
+    std::FILE* file = openRegularFileToAppend(pathOfUtf8(path_));
     if (!file) {
-        std::fprintf(stderr, "network log %s: cannot be written\n", path_.c_str());
+        std::fprintf(stderr, "network log %s: cannot be written\n", escapedForMessage(path_).c_str());
         return;
     }
     std::fwrite(lines_.data(), 1, lines_.size(), file);
