@@ -66,7 +66,7 @@ if (cd "$cross" && ctest --output-on-failure -j "$(jobs_or 8)" --repeat until-pa
   pass "$(grep -E 'tests passed' "$work/ctest.txt")"
 else
   cat "$work/ctest.txt"
-  fail "GoogleTest cases under Wine:$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/ \1/p' "$work/ctest.txt" | tr -d '\n')"
+  fail "GoogleTest cases under Wine:$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (\(Failed\|Timeout\|.*Exception.*\|Not Run\))$/ \1/p' "$work/ctest.txt" | tr -d '\n')"
 fi
 
 # 2. The key scripts of docs/screens/ but the champion's (a test tool, not
