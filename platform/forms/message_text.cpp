@@ -1,7 +1,9 @@
 // Outside text in messages (see message_text.h).
 #include "platform/forms/message_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -70,6 +72,14 @@ std::string escapedForMessage(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string writeFailureText(int error) {
+#ifdef EDQUOT
+    if (error == EDQUOT) return "the disk is full";
+#endif
+    if (error == ENOSPC) return "the disk is full";
+    return std::strerror(error);
 }
 
 }  // namespace platform

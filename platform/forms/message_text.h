@@ -14,4 +14,8 @@ namespace platform {
 // two bytes, since some terminals obey them as they obey Escape sequences.
 std::string escapedForMessage(std::string_view text);
 
+// Why the system refused a write, in the words every message of the host
+// uses: "the disk is full" for a full disk or quota, else the system's own.
+std::string writeFailureText(int error);
+
 }  // namespace platform

@@ -53,10 +53,10 @@ std::string whyNotReplaced(const ReplaceFailure& failure) {
     switch (failure.cause) {
         case ReplaceFailure::Cause::takenByLink:
         case ReplaceFailure::Cause::takenByOther: return "not a regular file";
-        case ReplaceFailure::Cause::diskFull: return "the disk is full";
+        case ReplaceFailure::Cause::diskFull: return writeFailureText(ENOSPC);
         case ReplaceFailure::Cause::refused: break;
     }
-    return std::strerror(failure.error);
+    return writeFailureText(failure.error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/forms/message_text.h"
 #include "platform/output/png_file.h"
 #include "platform/system/system.h"
 
@@ -33,13 +34,15 @@ std::optional<std::string> encodePng(const IndexedPicture& picture, std::string&
 WriteResult writeNewFile(const std::string& path, const std::string& bytes, std::string& error) {
     std::FILE* out = createNewFile(path);  // never replaces a file
     if (!out) {
-        error = path + ": " + std::strerror(errno);
-        return errno == EEXIST ? WriteResult::nameTaken : WriteResult::failed;
+        const int cause = errno;
+        error = path + ": " + writeFailureText(cause);
+        return cause == EEXIST ? WriteResult::nameTaken : WriteResult::failed;
     }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    written = (std::fclose(out) == 0) && written;
-    if (written) return WriteResult::written;
-    error = path + ": write failed";
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    int cause = written ? 0 : errno;
+    if (std::fclose(out) != 0 && cause == 0) cause = errno;  // the last buffer is written here
+    if (written && cause == 0) return WriteResult::written;
+    error = path + ": " + writeFailureText(cause != 0 ? cause : EIO);
     std::remove(path.c_str());
     return WriteResult::failed;
 }

@@ -5,9 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
+
+#include "platform/host_settings/settings_file.h"
+#include "platform/window/screenshot.h"
+#include "support/child_process.h"
 #include "support/png_reader.h"
 #include "support/portable.h"
-#include "platform/window/screenshot.h"
 #include "support/text_files.h"
 
 namespace {
@@ -100,5 +107,32 @@ TEST_F(Screenshot, FailureIsReportedNotThrown) {
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(directory));
 }
+
+#ifdef __linux__
+// A screenshot and a settings save on a full disk say it in the same words,
+// and leave nothing behind: one page of tmpfs, filled, in a mount namespace
+// of its own.
+TEST_F(Screenshot, AFullDiskIsSaidAsTheSettingsSayIt) {
+    constexpr int kCannotMount = 77;
+    const fs::path small = directory / "small";
+    fs::create_directories(small);
+    const int status = testing_support::inChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4k") != 0)
+            return kCannotMount;
+        std::ofstream(small / "filler") << std::string(64 * 1024, 'x');
+        platform::Screen screen;
+        std::string why;
+        if (platform::saveScreenshot(screen, small.string(), "rally", why)) return 1;
+        if (why != (small / "rally-0001.png").string() + ": the disk is full") return 2;
+        const auto settings = platform::saveHostSettings(small / "settings.toml", platform::HostSettings{});
+        if (settings != "settings not saved: " + (small / "settings.toml").string() + ": the disk is full") return 3;
+        if (fs::exists(small / "rally-0001.png") || fs::exists(small / "settings.toml")) return 4;
+        return 0;
+    });
+    if (status == kCannotMount) GTEST_SKIP() << "no way to mount a small file system here";
+    EXPECT_EQ(status, 0) << "1: saved, 2: the screenshot's words, 3: the settings' words, 4: a file left";
+}
+#endif
 
 }  // namespace
