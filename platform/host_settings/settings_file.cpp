@@ -92,6 +92,16 @@ std::optional<std::string> saveHostSettings(const std::filesystem::path& path, c
     std::error_code error;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     if (error) return "settings not saved: " + pathForMessage(path.parent_path()) + ": " + error.message();
+    // What reading refuses a save never replaces: a pipe or a device in the
+    // file's place, or a link to nothing (which would make a file wherever it
+    // leads).
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found) {
+        const auto type = std::filesystem::status(path, error).type();
+        if (type == std::filesystem::file_type::not_found)
+            return "settings not saved: " + pathForMessage(path) + ": a link to nothing";
+        if (type != std::filesystem::file_type::regular)
+            return "settings not saved: " + pathForMessage(path) + ": not a regular file";
+    }
     const auto failure = replaceFile(path, hostSettingsText(settings, untaken),
                                      {.followLinks = true, .keepPermissions = true, .durable = true});
     if (!failure) return std::nullopt;

@@ -3,8 +3,12 @@
 #include "platform/host_settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <fstream>
+#include <functional>
 
 #include "support/portable.h"
 #include "support/text_files.h"
@@ -191,3 +195,58 @@ TEST_F(HostSettingsFile, WhatThisReleaseDoesNotTakeIsWrittenBackThroughASave) {
 }  // namespace
 }  // namespace platform
 
+#ifndef _WIN32
+namespace platform {
+namespace {
+
+// What reading refuses, saving never replaces: a pipe in the file's place and
+// a link to nothing are read as the defaults with one line, and left as they
+// are by every save of the run, the first of which says why once.
+TEST_F(HostSettingsFile, APipeOrALinkToNothingIsNeitherReadNorSavedOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+        std::function<bool(const std::filesystem::path&)> untouched;
+    };
+    const auto target = folder / "elsewhere" / "mine.toml";
+    const Case cases[]{
+        {"a pipe", [](const auto& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file",
+         [](const auto& path) { return std::filesystem::is_fifo(path); }},
+        {"a link to nothing",
+         [&](const auto& path) {
+             std::filesystem::create_directories(target.parent_path());
+             std::filesystem::create_symlink(target, path);
+         },
+         "a link to nothing",
+         [&](const auto& path) { return std::filesystem::is_symlink(path) && !std::filesystem::exists(target); }},
+    };
+    const auto path = folder / "settings.toml";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        c.make(path);
+        const HostSettingsRead read = loadHostSettings(path);
+        EXPECT_EQ(read.found, FileFound::unread) << c.what;
+        ASSERT_EQ(read.problems.size(), 1u) << c.what;
+        EXPECT_EQ(read.problems[0], pathForMessage(path) + ": cannot be read (" + c.reason + "); the defaults stand");
+        SettingsFileKeeper keeper(path, read.found);
+        RunSettings run = read.run();
+        run.inForce.muted = true;
+        run.keep(HostSetting::mute);
+        const auto first = keeper.save(run);
+        ASSERT_TRUE(first.problem) << c.what;
+        EXPECT_EQ(*first.problem, "settings not saved while the game runs: " + pathForMessage(path) +
+                                      " could not be read at start, and is left as it is");
+        EXPECT_EQ(keeper.save(run).problem, std::nullopt) << c.what << ": said twice";
+        EXPECT_TRUE(c.untouched(path)) << c.what;
+        // Nor does a save that did not look first.
+        const auto direct = saveHostSettings(path, run.file);
+        EXPECT_EQ(direct, "settings not saved: " + pathForMessage(path) + ": " + c.reason) << c.what;
+        EXPECT_TRUE(c.untouched(path)) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace platform
+#endif
