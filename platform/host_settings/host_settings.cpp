@@ -13,7 +13,20 @@
 
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0
+// TOML++ 3.3 asserts, and in an optimised clang build assumes, what some broken
+// files break (an array such as "[2, }"), then refuses the file as it should:
+// its checks do nothing here, so that they neither abort the game nor let the
+// compiler take them for granted (fuzz_host_settings found it; see also
+// platform/CMakeLists.txt on its white-space test).
+#ifdef NDEBUG
+#define SETTINGS_BUILT_WITH_NDEBUG
+#undef NDEBUG
+#endif
+#define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
+#ifdef SETTINGS_BUILT_WITH_NDEBUG
+#define NDEBUG
+#endif
 
 namespace platform {
 

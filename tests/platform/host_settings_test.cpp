@@ -80,6 +80,33 @@ TEST(HostSettings, AnUnknownKeyIsNamedAndTheRestRead) {
     EXPECT_EQ(read.problems[0], "s.toml:2: unknown setting volumme ignored");
 }
 
+// Files that once tripped TOML++'s own checks (an assertion, a case it took
+// for unreachable) or its writer: each is refused in one line, or read and
+// written back to the same, never a crash (the sanitize preset sees it).
+TEST(HostSettings, FilesThatTrippedTheTomlLibraryReadSafely) {
+    struct Case {
+        const char* what;
+        std::string text;
+        FileFound found;
+    };
+    const Case cases[]{
+        {"an array closed by a brace", "volume = [2, }\n", FileFound::notWhole},
+        {"a key with a character TOML++ does not list", "volu\xd1\xb2" "e = 20\n", FileFound::notWhole},
+        {"\u00e9 in a quoted key", "\"caf\xc3\xa9\" = 1\n", FileFound::whole},
+        {"a string holding three quotes", "later = \"\"\"a'''b\"\"\"\n", FileFound::whole},
+        {"a key holding an apostrophe", "\"it's\" = 1\n", FileFound::notWhole},
+    };
+    for (const Case& c : cases) {
+        const HostSettingsRead read = readHostSettings(c.text, "s.toml");
+        EXPECT_EQ(read.found, c.found) << c.what;
+        EXPECT_FALSE(read.problems.empty()) << c.what;
+        if (read.found != FileFound::whole) continue;
+        const HostSettingsRead back = readHostSettings(hostSettingsText(read.run()), "s.toml");
+        EXPECT_EQ(back.found, FileFound::whole) << c.what;
+        EXPECT_EQ(back.untaken, read.untaken) << c.what;
+    }
+}
+
 TEST(HostSettings, DisplayModesCycleAndHaveNames) {
     EXPECT_EQ(nextDisplayMode(DisplayMode::sharp), DisplayMode::smooth);
     EXPECT_EQ(nextDisplayMode(DisplayMode::smooth), DisplayMode::crt);
