@@ -15,9 +15,11 @@
 
 namespace platform::web {
 
-// Twice a display frame: each frame finds the program asleep with its latest
-// picture, and a key reaches it within one frame.
-inline constexpr double kLetInGapMs = 8.0;
+// Four times a display frame: each frame finds the program asleep with its
+// latest picture, a key reaches it within one frame, and what is left over
+// of the last late wake of a run (what a slow page adds to this gap) stays
+// under 1 % of a title wipe at 4x throttling; at 8 ms it came to 1.0 %.
+inline constexpr double kLetInGapMs = 4.0;
 // A program behind its schedule lets the page in after this long all the same
 // (a display frame), so that pictures and keys keep coming.
 inline constexpr double kLongestAwayMs = 16.0;
