@@ -1,7 +1,8 @@
 // Fuzzes the reader of the host's settings file and what a save writes back:
 // any text reads without a crash, and a file read whole, written again with
-// what it held that was not taken (and again after each setting is changed),
-// reads back whole to the same settings and the same untaken entries.
+// what it held that was not taken (and again after each setting is changed,
+// and as the browser's copy), reads back whole to the same settings and the
+// same untaken entries.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +21,9 @@ std::vector<platform::UntakenSetting> byKey(std::vector<platform::UntakenSetting
     return entries;
 }
 
-void mustReadBack(const platform::RunSettings& run) {
-    const std::string text = platform::hostSettingsText(run);
-    const platform::HostSettingsRead again = platform::readHostSettings(text, "settings.toml");
+void mustReadBack(const platform::RunSettings& run, const platform::SettingsHome& home = {}) {
+    const std::string text = platform::hostSettingsText(run, home);
+    const platform::HostSettingsRead again = platform::readHostSettings(text, "settings.toml", home);
     if (again.found != platform::FileFound::whole) __builtin_trap();
     if (!(again.settings == run.file)) __builtin_trap();
     if (byKey(again.untaken) != byKey(run.untaken)) __builtin_trap();
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform::RunSettings run = read.run();
     mustReadBack(run);
+    // The browser's copy: what it does not use is kept as found.
+    const platform::SettingsHome page{.program = "Tabletop", .place = "storage", .browser = true};
+    const platform::HostSettingsRead stored = platform::readHostSettings(text, "settings.toml", page);
+    if (stored.found == platform::FileFound::whole) mustReadBack(stored.run(), page);
     // The player changes each setting in turn: a refused value gives way to
     // the one in force, and the rest is still written back as it was.
     run.inForce.volumePercent = 55;

@@ -64,21 +64,24 @@ constexpr std::array<HostSettingKey, 8> kKeys{{
      .which = HostSetting::pauseWhenAway,
      .field = &HostSettings::pauseWhenAway,
      .help = "stand still in the background",
-     .options = "--no-pause"},
+     .options = "--no-pause",
+     .inBrowser = false},
     {.key = "window_width",
      .which = HostSetting::windowSize,
      .field = &HostSettings::windowWidth,
      .lowest = 0,
      .highest = kLargestWindowSide,
      .help = "the window's width after a resize",
-     .options = "--scale"},
+     .options = "--scale",
+     .inBrowser = false},
     {.key = "window_height",
      .which = HostSetting::windowSize,
      .field = &HostSettings::windowHeight,
      .lowest = 0,
      .highest = kLargestWindowSide,
      .help = "the window's height after a resize",
-     .options = "--scale"},
+     .options = "--scale",
+     .inBrowser = false},
     {.key = "notices",
      .which = HostSetting::notices,
      .field = &HostSettings::notices,
@@ -114,6 +117,12 @@ public:
         const toml::node* node = table_.get(key.key);
         if (!node) return;
         std::visit([&](auto field) { take(*node, key, read_.settings.*field); }, key.field);
+    }
+
+    // A key this home does not use: written back as it was, never a problem.
+    void keepAsFound(const HostSettingKey& key) {
+        for (const auto& [name, value] : table_)
+            if (name.str() == key.key) leave(name, value);
     }
 
     void unknownKeys() {
@@ -217,10 +226,27 @@ std::string changedBy(const HostSettingKey& key) {
 }
 
 // A key's comment in the file: "# The sound muted: true or false; Ctrl+F10 (--mute)."
-std::string commentOn(const HostSettingKey& key) {
-    std::string text = "# " + std::string(key.help) + ": " + valuesOf(key) + changedBy(key) + ".\n";
+// A browser has the window's keys, and no command line.
+std::string commentOn(const HostSettingKey& key, bool browser) {
+    std::string text = "# " + std::string(key.help) + ": " + valuesOf(key);
+    if (browser && !key.changedBy.empty()) text.append("; ").append(key.changedBy);
+    if (!browser) text.append(changedBy(key));
+    text.append(".\n");
     text[2] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[2])));
     return text;
+}
+
+// What the file is, in a player's words: whose settings, where they live,
+// and that the program writes them itself.
+std::string openingComment(const SettingsHome& home) {
+    const std::string who = home.program.empty() ? "The" : std::string(home.program) + "'s";
+    const std::string writer = home.program.empty() ? "It" : std::string(home.program);
+    std::string text = "# " + who + (home.browser ? " sound and display settings" : " window and sound settings");
+    if (!home.place.empty()) text.append(", kept between runs in\n# ").append(home.place);
+    text.append(".\n# ").append(writer);
+    text.append(home.browser ? " writes them itself when one is changed on the page.\n"
+                             : " writes this file itself when a setting is changed in its window.\n");
+    return text + "# Comments added here are not kept; keys it does not know are.\n";
 }
 
 }  // namespace
@@ -241,7 +267,7 @@ void RunSettings::keep(HostSetting which) {
     }
 }
 
-HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName) {
+HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName, const SettingsHome& home) {
     HostSettingsRead read;
     toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
@@ -252,38 +278,48 @@ HostSettingsRead readHostSettings(std::string_view text, std::string_view fileNa
         return read;
     }
     Reader reader(parsed.table(), fileName, read);
-    for (const HostSettingKey& key : kKeys) reader.take(key);
+    for (const HostSettingKey& key : kKeys) {
+        if (home.browser && !key.inBrowser)
+            reader.keepAsFound(key);
+        else
+            reader.take(key);
+    }
     reader.unknownKeys();
     reader.finish();
     return read;
 }
 
-std::string hostSettingsText(const HostSettings& settings, std::span<const UntakenSetting> untaken) {
+std::string hostSettingsText(const HostSettings& settings, std::span<const UntakenSetting> untaken,
+                             const SettingsHome& home) {
     const auto untakenFor = [&](std::string_view name) -> const UntakenSetting* {
         for (const UntakenSetting& entry : untaken)
             if (entry.key == name) return &entry;
         return nullptr;
     };
-    std::string text =
-        "# The host's settings, written anew whenever one is changed in the game\n"
-        "# (comments added here are not kept).\n";
+    std::string text = openingComment(home);
+    std::vector<std::string_view> written;
     for (const HostSettingKey& key : kKeys) {
-        text.append("\n").append(commentOn(key));
+        if (home.browser && !key.inBrowser) continue;  // below, as it was found, if it was
+        text.append("\n").append(commentOn(key, home.browser));
         // A value the file had that this release refused stays as it was; a
         // table of that name goes with the tables below.
         if (const UntakenSetting* entry = untakenFor(key.key)) {
             if (!entry->table) text.append(entry->text);
+            if (!entry->table) written.push_back(key.key);
             continue;
         }
         text.append(key.key).append(" = ");
         text.append(std::visit([&](auto field) { return valueText(settings.*field); }, key.field)).append("\n");
     }
-    bool unknownSaid = false;
+    bool keptSaid = false;
     for (bool tables : {false, true}) {
         for (const UntakenSetting& entry : untaken) {
-            if (entry.table != tables || (isKnownKey(entry.key) && !entry.table)) continue;
-            if (!unknownSaid) text.append("\n# Kept as they were: keys this release does not know or take.\n");
-            unknownSaid = true;
+            if (entry.table != tables || std::find(written.begin(), written.end(), entry.key) != written.end())
+                continue;
+            if (!keptSaid)
+                text.append(home.browser ? "\n# Kept as they were: what the browser does not use or know.\n"
+                                         : "\n# Kept as they were: keys this release does not know or take.\n");
+            keptSaid = true;
             text.append(entry.text);
         }
     }

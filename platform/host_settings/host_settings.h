@@ -86,6 +86,9 @@ struct HostSettingKey {
     std::string_view help = {};       // what it is, in a few words
     std::string_view changedBy = {};  // the window's keys that change it, if any
     std::string_view options = {};    // the command line's options that go over it for a run
+    // Whether a browser uses it: one that does not is neither taken nor
+    // written there, only kept as it was found.
+    bool inBrowser = true;
 };
 
 std::span<const HostSettingKey> hostSettingKeys();
@@ -113,14 +116,25 @@ struct HostSettingsRead {
     RunSettings run() const { return {settings, settings, untaken}; }
 };
 
-// The settings in `text`, the contents of the file `fileName`.
-HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName);
+// Where the settings are kept and who keeps them, for the words of their file:
+// its opening comment, and, in a browser's storage, only what applies there.
+struct SettingsHome {
+    std::string_view program = {};  // who writes them, by the program's title
+    std::string place = {};         // where they live, as a player would look for them
+    bool browser = false;           // a browser's storage for the page
+};
+
+// The settings in `text`, the contents of the file `fileName` kept at `home`.
+HostSettingsRead readHostSettings(std::string_view text, std::string_view fileName, const SettingsHome& home = {});
 // The whole file for `settings`, with a comment on each key, and `untaken`
 // each where it was: a refused value in its key's place, the unknown keys
 // after the known ones, tables last.
-std::string hostSettingsText(const HostSettings& settings, std::span<const UntakenSetting> untaken = {});
+std::string hostSettingsText(const HostSettings& settings, std::span<const UntakenSetting> untaken = {},
+                             const SettingsHome& home = {});
 // The whole file for a run's `file` half and what it did not take.
-inline std::string hostSettingsText(const RunSettings& run) { return hostSettingsText(run.file, run.untaken); }
+inline std::string hostSettingsText(const RunSettings& run, const SettingsHome& home = {}) {
+    return hostSettingsText(run.file, run.untaken, home);
+}
 // The lines of --help on the file's keys, one a key, each ending in a newline.
 std::string hostSettingsHelp();
 

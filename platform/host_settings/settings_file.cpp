@@ -87,8 +87,18 @@ HostSettingsRead loadHostSettings(const std::filesystem::path& path) {
     return readHostSettings(*content, utf8Name(path));
 }
 
+std::string settingsPlace(const std::filesystem::path& path) {
+    const std::string name = pathForMessage(path);
+#ifndef _WIN32
+    const char* home = environmentValue("HOME");
+    const std::string folder = home ? escapedForMessage(home) : "";
+    if (!folder.empty() && folder != "/" && name.starts_with(folder + "/")) return "~" + name.substr(folder.size());
+#endif
+    return name;
+}
+
 std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings,
-                                            std::span<const UntakenSetting> untaken) {
+                                            std::span<const UntakenSetting> untaken, std::string_view program) {
     std::error_code error;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
     if (error) return "settings not saved: " + pathForMessage(path.parent_path()) + ": " + error.message();
@@ -102,7 +112,8 @@ std::optional<std::string> saveHostSettings(const std::filesystem::path& path, c
         if (type != std::filesystem::file_type::regular)
             return "settings not saved: " + pathForMessage(path) + ": not a regular file";
     }
-    const auto failure = replaceFile(path, hostSettingsText(settings, untaken),
+    const SettingsHome home{.program = program, .place = settingsPlace(path)};
+    const auto failure = replaceFile(path, hostSettingsText(settings, untaken, home),
                                      {.followLinks = true, .keepPermissions = true, .durable = true});
     if (!failure) return std::nullopt;
     return "settings not saved: " + pathForMessage(path) + ": " + whyNotReplaced(*failure);
@@ -144,7 +155,7 @@ SettingsFileKeeper::Saved SettingsFileKeeper::save(const RunSettings& settings) 
         if (!failed) saved.keptAside = std::get<std::filesystem::path>(aside);
         found_ = FileFound::whole;
     }
-    saved.problem = saveHostSettings(path_, settings.file, settings.untaken);
+    saved.problem = saveHostSettings(path_, settings.file, settings.untaken, program_);
     return saved;
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/host_settings/host_settings.h"
@@ -31,10 +32,16 @@ namespace platform {
 HostSettingsRead loadHostSettings(const std::filesystem::path& path);
 
 // Writes the whole file for `settings` and `untaken` at `path` in place of
-// what was there, making its folder when missing. Nothing, or the line for
-// standard error that says why it was not saved.
+// what was there, making its folder when missing, its opening comment naming
+// `program` as the one that writes it. Nothing, or the line for standard
+// error that says why it was not saved.
 std::optional<std::string> saveHostSettings(const std::filesystem::path& path, const HostSettings& settings,
-                                            std::span<const UntakenSetting> untaken = {});
+                                            std::span<const UntakenSetting> untaken = {},
+                                            std::string_view program = {});
+
+// How the file's opening comment names where it lives: its path, the home
+// folder written "~" (on Windows %USERPROFILE% stays as it is).
+std::string settingsPlace(const std::filesystem::path& path);
 
 // Moves the file at `path` (behind a link, the file it leads to) aside,
 // unchanged, as NAME.bad beside it, or NAME.bad-2 and on, never over an
@@ -45,7 +52,9 @@ std::variant<std::filesystem::path, int> keepAside(const std::filesystem::path& 
 // A run's saves of its settings file, by how the file was found at start.
 class SettingsFileKeeper {
 public:
-    SettingsFileKeeper(std::filesystem::path path, FileFound found) : path_(std::move(path)), found_(found) {}
+    // `program`: the title of the program that writes it, for its comment.
+    SettingsFileKeeper(std::filesystem::path path, FileFound found, std::string program = {})
+        : path_(std::move(path)), found_(found), program_(std::move(program)) {}
 
     struct Saved {
         std::optional<std::string> problem;              // for standard error: why nothing was saved
@@ -56,6 +65,7 @@ public:
 private:
     std::filesystem::path path_;
     FileFound found_;
+    std::string program_;
     bool refusalSaid_ = false;
 };
 

@@ -25,7 +25,7 @@ struct WebOptions {
     // but never restored, since a page may go fullscreen only at a key or a
     // click. Null for none: storedHostSettings (web_settings.h, in the
     // library platform_web_settings) to keep them.
-    std::unique_ptr<KeptSettings> (*hostSettings)(const std::string& key, const std::string& programName) = nullptr;
+    std::unique_ptr<KeptSettings> (*hostSettings)(const std::string& key, const ProgramInfo& program) = nullptr;
 };
 
 // Runs `program`, described by `info`, on the browser backend as

@@ -111,7 +111,7 @@ public:
         if (!info.dataFile.empty())
             web_keep_file(std::string(info.settingsFolder).c_str(), std::string(info.dataFile).c_str());
         if (options.hostSettings) {
-            settings_ = options.hostSettings(std::string(info.settingsFolder) + ":settings.toml", programName_);
+            settings_ = options.hostSettings(std::string(info.settingsFolder) + ":settings.toml", info);
             level_ = settings_->level();
         }
     }

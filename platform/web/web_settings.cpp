@@ -59,16 +59,19 @@ namespace {
 // The page's settings are looked at this often: a player's change is saved a
 // moment later, and a pacing loop's many waits cost no more for it.
 constexpr double kPageSettingsLookMs = 100.0;
+// Where the stored text says it lives.
+constexpr const char* kPlace = "this browser's storage for the page";
 
 class StoredSettings : public KeptSettings {
 public:
-    StoredSettings(const std::string& key, const std::string& programName) : key_(key), programName_(programName) {
+    StoredSettings(const std::string& key, const ProgramInfo& program)
+        : key_(key), programName_(program.name), home_{.program = program.title, .place = kPlace, .browser = true} {
         if (std::uint8_t* stored = web_stored_text(key.c_str())) {
             std::uint32_t length = 0;
             std::memcpy(&length, stored, sizeof length);
             const std::string text(reinterpret_cast<const char*>(stored) + sizeof length, length);
             std::free(stored);
-            HostSettingsRead read = readHostSettings(text, key);
+            HostSettingsRead read = readHostSettings(text, key, home_);
             for (const std::string& problem : read.problems)
                 std::fprintf(stderr, "%s: %s\n", programName_.c_str(), problem.c_str());
             settings_ = read.run();
@@ -102,7 +105,7 @@ public:
         take(HostSetting::volume, now.volumePercent, std::clamp(state >> 8, 0, 100));
         if (auto mode = displayModeNamed(display)) take(HostSetting::display, now.display, *mode);
         if (!changed || !keepStoredTextAside()) return;
-        const std::string text = hostSettingsText(settings_);
+        const std::string text = hostSettingsText(settings_, home_);
         if (!web_store_text(key_.c_str(), text.data(), static_cast<int>(text.size())))
             std::fprintf(stderr, "%s: settings not saved in the site's storage (%s)\n", programName_.c_str(),
                          key_.c_str());
@@ -136,6 +139,7 @@ private:
 
     const std::string key_;
     const std::string programName_;
+    const SettingsHome home_;  // the page's: only what applies in a browser
     RunSettings settings_;
     FileFound found_ = FileFound::whole;
     double lookedAtMs_ = -kPageSettingsLookMs;
@@ -143,8 +147,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeptSettings> storedHostSettings(const std::string& key, const std::string& programName) {
-    return std::make_unique<StoredSettings>(key, programName);
+std::unique_ptr<KeptSettings> storedHostSettings(const std::string& key, const ProgramInfo& program) {
+    return std::make_unique<StoredSettings>(key, program);
 }
 
 }  // namespace platform::web

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/program.h"
+
 namespace platform::web {
 
 class KeptSettings {
@@ -19,9 +21,10 @@ public:
     virtual void look(double nowMs) = 0;
 };
 
-// The settings stored under `key` (the desktop's settings.toml text), put in
-// force on the page; `programName` starts the lines on standard error about
-// what was refused.
-std::unique_ptr<KeptSettings> storedHostSettings(const std::string& key, const std::string& programName);
+// The settings stored under `key` (the desktop's settings.toml text, with
+// only what applies in a browser), put in force on the page; the program's
+// name starts the lines on standard error about what was refused, and its
+// title is the one the stored text names.
+std::unique_ptr<KeptSettings> storedHostSettings(const std::string& key, const ProgramInfo& program);
 
 }  // namespace platform::web

@@ -101,6 +101,12 @@ bool isPointerEvent(Uint32 type) {
     }
 }
 
+// The run's keeper of its settings file, when the options name one.
+std::optional<SettingsFileKeeper> settingsFileOf(const WindowOptions& options, const ProgramInfo& program) {
+    if (!options.settingsFile) return std::nullopt;
+    return SettingsFileKeeper(*options.settingsFile, options.settingsFound, std::string(program.title));
+}
+
 bool needsRepaint(Uint8 windowEvent) {
     switch (windowEvent) {
         case SDL_WINDOWEVENT_SHOWN:
@@ -234,9 +240,7 @@ WindowBackend::WindowBackend(const ProgramInfo& program, const WindowOptions& op
       options_(options),
       away_(options.settings.inForce.pauseWhenAway),
       settings_(options.settings),
-      settingsFile_(options.settingsFile
-                        ? std::optional<SettingsFileKeeper>(std::in_place, *options.settingsFile, options.settingsFound)
-                        : std::nullopt) {
+      settingsFile_(settingsFileOf(options, program)) {
     // SDL would turn SIGINT and SIGTERM into a close of the window, which ends
     // with status 0; signals_ ends with 128 + the signal instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -107,6 +107,44 @@ TEST(HostSettings, FilesThatTrippedTheTomlLibraryReadSafely) {
     }
 }
 
+// The file's opening comment says what it is in a player's words: whose
+// window and sound settings, where they live, and that the program writes it.
+TEST(HostSettingsText, TheFileOpensWithWhatItIsAndWhereItLives) {
+    const SettingsHome desktop{.program = "Tabletop", .place = "~/.config/tabletop/settings.toml"};
+    const std::string text = hostSettingsText(HostSettings{}, {}, desktop);
+    EXPECT_TRUE(text.starts_with("# Tabletop's window and sound settings, kept between runs in\n"
+                                 "# ~/.config/tabletop/settings.toml.\n"
+                                 "# Tabletop writes this file itself when a setting is changed in its window.\n"))
+        << text;
+    EXPECT_EQ(text.find("host"), std::string::npos) << text;
+    EXPECT_EQ(readHostSettings(text, "s.toml").found, FileFound::whole);
+}
+
+// The browser's stored copy names only what applies there, and what the
+// browser does not use it neither takes nor writes: only keeps as found.
+TEST(HostSettingsText, TheBrowsersCopyNamesOnlyWhatAppliesThereAndKeepsTheRestAsFound) {
+    const SettingsHome page{.program = "Tabletop", .place = "this browser's storage for the page", .browser = true};
+    const std::string none = hostSettingsText(HostSettings{}, {}, page);
+    for (const char* absent : {"--volume", "--fullscreen", "--window", "--display", "--no-pause", "--scale", "--",
+                               "pause_when_away", "window_width", "window_height", "its window"})
+        EXPECT_EQ(none.find(absent), std::string::npos) << absent << " in:\n" << none;
+    for (const char* present : {"volume = 100", "mute = false", "display = \"sharp\"", "Ctrl+F10", "on the page"})
+        EXPECT_NE(none.find(present), std::string::npos) << present << " not in:\n" << none;
+
+    const HostSettingsRead read =
+        readHostSettings("volume = 40\npause_when_away = false\nwindow_width = 800\nwindow_height = -5\n", "k", page);
+    EXPECT_TRUE(read.problems.empty()) << read.problems[0];  // not the browser's to judge
+    EXPECT_EQ(read.settings.volumePercent, 40);
+    EXPECT_TRUE(read.settings.pauseWhenAway);
+    const std::string kept = hostSettingsText(read.run(), page);
+    for (const char* line : {"\nvolume = 40\n", "\npause_when_away = false\n", "\nwindow_width = 800\n",
+                             "\nwindow_height = -5\n"})
+        EXPECT_NE(kept.find(line), std::string::npos) << line << " not in:\n" << kept;
+    const HostSettingsRead back = readHostSettings(kept, "k");  // as the desktop would read it
+    EXPECT_FALSE(back.settings.pauseWhenAway);
+    EXPECT_EQ(back.settings.windowWidth, 800);
+}
+
 TEST(HostSettings, DisplayModesCycleAndHaveNames) {
     EXPECT_EQ(nextDisplayMode(DisplayMode::sharp), DisplayMode::smooth);
     EXPECT_EQ(nextDisplayMode(DisplayMode::smooth), DisplayMode::crt);

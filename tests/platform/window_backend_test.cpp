@@ -235,7 +235,8 @@ TEST_F(WindowBackend, TheWindowsKeysSaveWhatTheyChangedAndTheFilesOwnValuesBesid
     backend->polled();
     platform::HostSettings expected = file;
     expected.muted = true;
-    EXPECT_EQ(testing_support::readWholeFile(settings), platform::hostSettingsText(expected));
+    const platform::SettingsHome home{.program = "Tabletop", .place = platform::settingsPlace(settings)};
+    EXPECT_EQ(testing_support::readWholeFile(settings), platform::hostSettingsText(expected, {}, home));
 
     pressAndRelease(SDL_SCANCODE_F11);
     backend->polled();

@@ -47,7 +47,8 @@ TEST_F(HostSettingsFile, ASaveReplacesTheWholeFileAndLeavesNothingBeside) {
     const auto path = folder / "settings.toml";
     write(path, "# mine\nvolume = 20\nmute = true\n");
     EXPECT_EQ(saveHostSettings(path, HostSettings{}), std::nullopt);
-    EXPECT_EQ(testing_support::readWholeFile(path), hostSettingsText(HostSettings{}));
+    EXPECT_EQ(testing_support::readWholeFile(path),
+              hostSettingsText(HostSettings{}, {}, {.place = settingsPlace(path)}));
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 1);
@@ -89,7 +90,8 @@ TEST_F(HostSettingsFile, ALinkIsFollowedAndAReadOnlyFileRefused) {
     std::filesystem::create_symlink(kept, path);
     EXPECT_EQ(saveHostSettings(path, HostSettings{}), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
-    EXPECT_EQ(testing_support::readWholeFile(kept), hostSettingsText(HostSettings{}));
+    EXPECT_EQ(testing_support::readWholeFile(kept),
+              hostSettingsText(HostSettings{}, {}, {.place = settingsPlace(path)}));
 
     std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
     HostSettings muted;
@@ -97,7 +99,8 @@ TEST_F(HostSettingsFile, ALinkIsFollowedAndAReadOnlyFileRefused) {
     const auto refused = saveHostSettings(path, muted);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->rfind("settings not saved: " + pathForMessage(path) + ": ", 0), 0u) << *refused;
-    EXPECT_EQ(testing_support::readWholeFile(kept), hostSettingsText(HostSettings{}));
+    EXPECT_EQ(testing_support::readWholeFile(kept),
+              hostSettingsText(HostSettings{}, {}, {.place = settingsPlace(path)}));
 }
 #endif
 

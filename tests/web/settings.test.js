@@ -190,3 +190,20 @@ test('a stored key this release does not know is written back through a save', {
   assert.match(text, /^volume = 60$/m);
   await page.close();
 });
+
+test("the stored copy names only what the browser has, and keeps what it does not use as it found it",
+     { timeout: 30000 }, async () => {
+  const page = await openRally({ [kSettingsKey]: 'pause_when_away = false\nwindow_width = 800\nvolume = 60\n' });
+  await page.keyboard.press('F9');
+  await pageWaitFor(page, (key) => /^display = "smooth"$/m.test(localStorage.getItem(key)), 5000,
+                    'display = "smooth" to be stored', kSettingsKey);
+  const text = await stored(page);
+  assert.ok(text.startsWith("# VantroPong's sound and display settings, kept between runs in\n"), text);
+  assert.doesNotMatch(text, /--volume|--fullscreen|--window|--display|--no-pause|--scale/);
+  assert.match(text, /^pause_when_away = false$/m);
+  assert.match(text, /^window_width = 800$/m);
+  assert.doesNotMatch(text, /window_height/);
+  assert.match(text, /^volume = 60$/m);
+  assert.deepEqual(page.stderr, []);
+  await page.close();
+});
