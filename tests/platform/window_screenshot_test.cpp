@@ -12,10 +12,12 @@
 
 #include "platform/host_settings/settings_file.h"
 #include "platform/window/screenshot.h"
-#include "support/child_process.h"
 #include "support/png_reader.h"
 #include "support/portable.h"
 #include "support/text_files.h"
+#ifdef __linux__
+#include "support/child_process.h"
+#endif
 
 namespace {
 
