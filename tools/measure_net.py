@@ -21,7 +21,19 @@ whole process and for the game's thread alone (which does all of network
 play's work; a window's picture is drawn on other threads). Figures for
 docs/performance.md.
 
-    tools/measure_net.py [build/default/rally/rally] [--window] [--runs N]
+With --bad-link, instead: a match of 60 s played with the second player and a
+watcher each joined through a bad path (tools/lossy_relay, the network tests'
+own relay: each datagram held 30-90 ms, evenly spread, and 5 % lost, each
+way), beside the same match played at the same time by a host and a player
+joined straight to it. For each joiner: how long its picture stood still while
+the host's had changed (from the host sending a frame newer than the one shown
+to the joiner showing a newer one), the longest such wait and the share of the
+match spent in ones over 90 ms; the bytes it was sent a second; and, for the
+player, how long a typed letter and a paddle key took from its script
+pressing it to the joiner showing the first frame the host sent after taking
+it, against the same figure on the straight path.
+
+    tools/measure_net.py [build/default/rally/rally] [--window | --bad-link] [--runs N]
 """
 import os
 import random
@@ -341,6 +353,159 @@ def print_latencies(title, result):
     print(f"  key from the player's script to the host game:  {spread(pressed)}")
 
 
+BAD_MATCH_MS = 60000
+BAD_HOST_SCRIPT = TO_PROMPT + "1500 key Enter\n1000 key Space\n" + "1000 key Space\n" * 70 + "500 close\n"
+# Two letters typed, then the paddle moved through the match.
+BAD_PLAYER_SCRIPT = "16000 text Bo\n10 key Enter\n" + "".join("300 key Up\n300 key Down\n" for _ in range(110))
+BAD_PATH = ("0.05", "60", "30")  # loss, delay and its spread each side, in ms
+NOMINAL_ROUND_TRIP_MS = 120  # what the bad path adds to a round trip, on average
+
+
+class BadPath:
+    """tools/lossy_relay between one joiner and the host."""
+
+    def __init__(self, host_port, seed):
+        relay = os.path.join(os.path.dirname(os.path.dirname(RALLY)), "tests", "lossy_relay")
+        self.process = subprocess.Popen([relay, str(host_port), *BAD_PATH, str(seed)], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        self.port = int(self.process.stdout.readline())
+
+    def counts(self):
+        self.process.stdin.write("\n")
+        self.process.stdin.flush()
+        return [int(n) for n in self.process.stdout.readline().split()]
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait()
+
+
+def start_bad_host(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "delay.txt"), "w") as out:
+        out.write("2000\r\n")  # a slower ball, for rallies that last
+    host = start(["--host", "0"], BAD_HOST_SCRIPT, folder)
+    line = host.stdout.readline()
+    port, code = re.match(r"hosting on port (\d+), join code ([\w-]+)", line).groups()
+    return host, int(port), code
+
+
+def stand_stills(host, joiner, start_ms, end_ms):
+    """The joiner's waits, in ms, from the host sending a frame newer than the
+    one shown to the joiner showing a newer one, within the window."""
+    sent, shown = host.get("frame-sent", {}), joiner.get("frame-shown", {})
+    order = sorted((at, n) for n, at in shown.items() if start_ms <= at <= end_ms)
+    waits = []
+    for (at, n), (next_at, _) in zip(order, order[1:]):
+        changed = min((sent[m] for m in sent if m > n), default=None)
+        if changed is not None and changed < next_at:
+            waits.append(next_at - max(at, changed))
+    return waits
+
+
+def shown_after_keys(host, joiner, script, start_ms=None, end_ms=None, letters_only=False):
+    """From the script pressing each key to the joiner showing the first frame
+    sent after the host's game took it, in ms."""
+    keys_sent, taken = joiner.get("key-sent", {}), host.get("key-taken", {})
+    joined = joiner.get("joined", {}).get(0)
+    scripted = scripted_key_times(script)
+    if joined is None or len(keys_sent) != len(scripted):
+        return []
+    sent = sorted((at, n) for n, at in host.get("frame-sent", {}).items())
+    shown = joiner.get("frame-shown", {})
+    pressed_lines = [line for line in script.splitlines() if line.split(" ", 2)[1] in ("text", "key")]
+    kinds = []
+    for line in pressed_lines:
+        what, argument = line.split(" ", 2)[1:]
+        count = len(argument) if what == "text" else 1
+        kinds += [what == "text"] * (2 * count)
+    result = []
+    numbers = sorted(keys_sent)
+    for index, (n, at) in enumerate(zip(numbers, scripted)):
+        if index % 2 or n not in taken or letters_only != kinds[index]:
+            continue  # releases, and keys of the other kind
+        pressed = joined + at
+        if start_ms is not None and not start_ms <= pressed <= end_ms:
+            continue
+        after = next((m for sent_at, m in sent if sent_at >= taken[n]), None)
+        seen = [shown[m] for m in shown if after is not None and m >= after]
+        if seen:
+            result.append(min(seen) - pressed)
+    return result
+
+
+def bad_link_run(folder, seed):
+    bad, bad_port, bad_code = start_bad_host(os.path.join(folder, "bad", "host"))
+    direct, direct_port, direct_code = start_bad_host(os.path.join(folder, "direct", "host"))
+    started = time.monotonic()
+    paths = [BadPath(bad_port, seed), BadPath(bad_port, seed + 1)]
+    joiners = [start(["--join", f"127.0.0.1:{paths[0].port}", bad_code], BAD_PLAYER_SCRIPT,
+                     os.path.join(folder, "bad", "j0")),
+               start(["--join", f"127.0.0.1:{direct_port}", direct_code], BAD_PLAYER_SCRIPT,
+                     os.path.join(folder, "direct", "j0"))]
+    time.sleep(1.5)  # the player is let in first, through its path's delays and losses
+    joiners.append(start(["--join", f"127.0.0.1:{paths[1].port}", bad_code], WATCHER_SCRIPT.replace("60000", "90000"),
+                         os.path.join(folder, "bad", "j1")))
+    time.sleep(max(0, started + MATCH_FROM_MS / 1000 - time.monotonic()))
+    before = [path.counts() for path in paths]
+    start_ms = time.monotonic() * 1000
+    time.sleep(BAD_MATCH_MS / 1000)
+    end_ms = time.monotonic() * 1000
+    after = [path.counts() for path in paths]
+    for process in [bad, direct]:
+        process.wait(timeout=60)
+    for process in joiners:
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    for path in paths:
+        path.close()
+    logs = {name: read_net_log(os.path.join(folder, *name.split("/"), "net.log"))
+            for name in ["bad/host", "bad/j0", "bad/j1", "direct/host", "direct/j0"]}
+    seconds = (end_ms - start_ms) / 1000
+    result = {"seconds": seconds}
+    for index, name in enumerate(["bad/j0", "bad/j1"]):
+        waits = stand_stills(logs["bad/host"], logs[name], start_ms, end_ms)
+        long_waits = [w for w in waits if w > 90]
+        lost = (after[index][1] - before[index][1], after[index][4] - before[index][4])
+        result[name] = {"longest": max(waits, default=0), "over_90": len(long_waits),
+                        "share_90": sum(long_waits) / (end_ms - start_ms) * 100,
+                        "bytes": (after[index][5] - before[index][5]) / seconds / 1000, "lost": lost}
+    result["direct"] = stand_stills(logs["direct/host"], logs["direct/j0"], start_ms, end_ms)
+    for kind, letters in [("letters", True), ("paddle", False)]:
+        result[kind] = (shown_after_keys(logs["bad/host"], logs["bad/j0"], BAD_PLAYER_SCRIPT, letters_only=letters),
+                        shown_after_keys(logs["direct/host"], logs["direct/j0"], BAD_PLAYER_SCRIPT,
+                                         letters_only=letters))
+    return result
+
+
+def measure_bad_link(runs):
+    for attempt in range(runs):
+        with tempfile.TemporaryDirectory() as folder:
+            # MEASURE_NET_KEEP=DIR keeps the runs' logs there.
+            kept = os.environ.get("MEASURE_NET_KEEP")
+            folder = os.path.join(kept, f"run{attempt + 1}") if kept else folder
+            result = bad_link_run(folder, 1000 + 10 * attempt)
+        print(f"run {attempt + 1}, {result['seconds']:.1f} s of the match:")
+        for name, title in [("bad/j0", "second player"), ("bad/j1", "watcher")]:
+            one = result[name]
+            print(f"  {title} through the bad path: longest stand-still {one['longest']:.0f} ms, "
+                  f"{one['over_90']} over 90 ms, {one['share_90']:.1f} % of the time in those; "
+                  f"{one['bytes']:.1f} KB/s; datagrams lost to the host, to it: {one['lost'][0]}, {one['lost'][1]}")
+        print(f"  second player joined straight: longest stand-still {max(result['direct'], default=0):.0f} ms")
+        for kind, title in [("letters", "typed letter"), ("paddle", "paddle key")]:
+            bad, direct = result[kind]
+            if bad and direct:
+                print(f"  {title} pressed to shown: median {statistics.median(bad):.0f} ms through the bad path "
+                      f"(max {max(bad):.0f}, {len(bad)}), {statistics.median(direct):.0f} ms straight "
+                      f"(max {max(direct):.0f}, {len(direct)}); target {NOMINAL_ROUND_TRIP_MS} + "
+                      f"{statistics.median(direct):.0f} = {NOMINAL_ROUND_TRIP_MS + statistics.median(direct):.0f} ms")
+            else:
+                print(f"  {title}: not logged")
+
+
 def main():
     arguments = sys.argv[1:]
     runs = 1
@@ -349,6 +514,8 @@ def main():
     print(f"load average at the start: {open('/proc/loadavg').read().split()[:3]}")
     if "--window" in arguments:
         measure_window(runs)
+    elif "--bad-link" in arguments:
+        measure_bad_link(runs)
     else:
         measure_headless(runs)
     print(f"load average at the end: {open('/proc/loadavg').read().split()[:3]}")

@@ -38,6 +38,7 @@ public:
     enum Direction { toHost = 0, toJoiner = 1 };
     struct Counts {
         std::array<int, 2> relayed{}, lost{}, overtaken{};
+        std::array<std::uint64_t, 2> bytes{};  // of the datagrams relayed
     };
 
     LossyProxy(std::uint16_t hostPort, PathFaults faults) : faults_(faults), random_(faults.seed) {
@@ -156,6 +157,7 @@ private:
                        reinterpret_cast<const sockaddr*>(&joiner_), sizeof joiner_);
             std::lock_guard lock(countsMutex_);
             ++counts_.relayed[datagram.direction];
+            counts_.bytes[datagram.direction] += datagram.bytes.size();
             auto& newest = newestSent_[datagram.direction];
             if (newest && datagram.number < *newest) ++counts_.overtaken[datagram.direction];
             newest = std::max(newest.value_or(0), datagram.number);
