@@ -151,6 +151,12 @@ class Flood(threading.Thread):
             time.sleep(0.001)
 
 
+def resident_kb(pid):
+    """The process's resident memory now, in KiB."""
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
 def start(arguments, script, folder, niced=False):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "script.txt"), "w") as out:
@@ -279,7 +285,7 @@ def run(joiners, folder, relayed=True, flood=False, display=None, watchers_niced
         driver = threading.Thread(target=drive_window, args=(display, started, probe), daemon=True)
         driver.start()
     line = host.stdout.readline()
-    port, code = re.match(r"hosting on port (\d+), join code (\w+)", line).groups()
+    port, code = re.match(r"hosting on port (\d+), join code ([\w-]+)", line).groups()
     relays, processes = [], []
     for n in range(joiners):
         target = int(port)
@@ -302,6 +308,7 @@ def run(joiners, folder, relayed=True, flood=False, display=None, watchers_niced
     time.sleep(MATCH_MS / 1000)
     cpu_used, match_end = cpu_seconds(host.pid) - cpu_from, time.monotonic()
     game_used = cpu_seconds(host.pid, host.pid) - game_from
+    resident = resident_kb(host.pid)
     if driver:
         driver.join()
     flooded = answers = 0
@@ -321,7 +328,7 @@ def run(joiners, folder, relayed=True, flood=False, display=None, watchers_niced
         relay.stop = True
     seconds = match_end - match_start
     result = {"cpu": cpu_used / seconds * 100, "game": game_used / seconds * 100, "flooded": flooded,
-              "answers": answers}
+              "answers": answers, "resident_mb": resident / 1024}
     result["frame_ms"], result["asked_ms"] = match_pace(folder)
     if relays:
         during = [size for at, size in relays[0].received if match_start <= at <= match_end]
@@ -353,10 +360,18 @@ def print_latencies(title, result):
     print(f"  key from the player's script to the host game:  {spread(pressed)}")
 
 
-BAD_MATCH_MS = 60000
-BAD_HOST_SCRIPT = TO_PROMPT + "1500 key Enter\n1000 key Space\n" + "1000 key Space\n" * 70 + "500 close\n"
-# Two letters typed, then the paddle moved through the match.
-BAD_PLAYER_SCRIPT = "16000 text Bo\n10 key Enter\n" + "".join("300 key Up\n300 key Down\n" for _ in range(110))
+# The slower ball's delay count slows the screens before the match too, and
+# the second player's join takes up to a couple of seconds through the bad
+# path (its script's clock starts then): the host waits 4.5 s longer at the
+# name prompt than the other runs' host, so that the name is typed there
+# on either path.
+BAD_MATCH_FROM_MS, BAD_MATCH_MS = 22500, 60000
+BAD_HOST_SCRIPT = TO_PROMPT + "6000 key Enter\n1000 key Space\n" + "1000 key Space\n" * 70 + "500 close\n"
+# Four letters typed as a person types, 150 ms apart (a burst's letters would
+# all wait for the slowest of their datagrams, the control channel being in
+# order), then the paddle moved through the match.
+BAD_PLAYER_SCRIPT = ("18300 text B\n150 text o\n150 text a\n150 text z\n10 key Enter\n" +
+                     "".join("300 key Up\n300 key Down\n" for _ in range(110)))
 BAD_PATH = ("0.05", "60", "30")  # loss, delay and its spread each side, in ms
 NOMINAL_ROUND_TRIP_MS = 120  # what the bad path adds to a round trip, on average
 
@@ -443,10 +458,14 @@ def bad_link_run(folder, seed):
                      os.path.join(folder, "bad", "j0")),
                start(["--join", f"127.0.0.1:{direct_port}", direct_code], BAD_PLAYER_SCRIPT,
                      os.path.join(folder, "direct", "j0"))]
-    time.sleep(1.5)  # the player is let in first, through its path's delays and losses
+    # The player is let in first, through its path's delays and losses: the
+    # watcher starts once the host has sent the player its welcome and frames.
+    waited_from = time.monotonic()
+    while paths[0].counts()[3] < 12 and time.monotonic() - waited_from < 10:
+        time.sleep(0.05)
     joiners.append(start(["--join", f"127.0.0.1:{paths[1].port}", bad_code], WATCHER_SCRIPT.replace("60000", "90000"),
                          os.path.join(folder, "bad", "j1")))
-    time.sleep(max(0, started + MATCH_FROM_MS / 1000 - time.monotonic()))
+    time.sleep(max(0, started + BAD_MATCH_FROM_MS / 1000 - time.monotonic()))
     before = [path.counts() for path in paths]
     start_ms = time.monotonic() * 1000
     time.sleep(BAD_MATCH_MS / 1000)
@@ -482,6 +501,7 @@ def bad_link_run(folder, seed):
 
 
 def measure_bad_link(runs):
+    pooled = {"letters": ([], []), "paddle": ([], [])}
     for attempt in range(runs):
         with tempfile.TemporaryDirectory() as folder:
             # MEASURE_NET_KEEP=DIR keeps the runs' logs there.
@@ -504,6 +524,13 @@ def measure_bad_link(runs):
                       f"{statistics.median(direct):.0f} = {NOMINAL_ROUND_TRIP_MS + statistics.median(direct):.0f} ms")
             else:
                 print(f"  {title}: not logged")
+            pooled[kind][0].extend(bad)
+            pooled[kind][1].extend(direct)
+    for kind, title in [("letters", "typed letters"), ("paddle", "paddle keys")]:
+        bad, direct = pooled[kind]
+        if bad and direct:
+            print(f"{title} of all runs, pressed to shown: median {statistics.median(bad):.0f} ms through the bad path "
+                  f"({len(bad)}), {statistics.median(direct):.0f} ms straight ({len(direct)})")
 
 
 def main():
@@ -557,6 +584,8 @@ def measure_headless(runs):
         print(f"host processor in a match, alone:               {alone['cpu']:5.1f} % of a core; {pace(alone)}")
         print(f"host processor, with the second player:         {player['cpu']:5.1f} % of a core; {pace(player)}")
         print(f"host processor, with the player and 8 watchers: {crowd['cpu']:5.1f} % of a core; {pace(crowd)}")
+        print(f"  its resident memory at the match's end:       {crowd['resident_mb']:5.1f} MB "
+              f"({alone['resident_mb']:.1f} MB alone)")
         print(f"  the same, joined straight to the host:        {direct['cpu']:5.1f} % of a core; {pace(direct)}")
         print(f"bytes the second player receives in a match:    {player['bytes']:5.1f} KB/s in "
               f"{player['datagrams']:.0f} datagrams/s ({crowd['bytes']:.1f} KB/s with 8 watchers)")
