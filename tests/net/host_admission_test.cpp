@@ -142,7 +142,7 @@ TEST_F(AdmissionTest, AFirstPacketThatIsNotThisVersionsHelloIsToldTheVersionsDif
     EXPECT_EQ(transport_.sent.size(), before);
     EXPECT_TRUE(admission_.linked().empty());
     EXPECT_TRUE(seats_.roles.empty());
-    EXPECT_EQ(tryCode(0x0100007f, kCode), std::nullopt);  // and no strikes were counted
+    EXPECT_EQ(tryCode(0x0100007f, kCode), std::nullopt);  // the address is not blocked
 }
 
 }  // namespace
