@@ -18,6 +18,9 @@
 #include "platform/net/host_admission.h"
 #include "platform/net/join.h"
 #include "platform/net/protocol.h"
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+#include "platform/net/router_door.h"
+#endif
 #endif
 #include "platform/pacing/pace_log.h"
 #include "platform/services/platform.h"
@@ -47,6 +50,12 @@ constexpr std::string_view kHelpBeforeSettings =
     "  --join HOST[:PORT] CODE  join a game hosted with --host: the first to join plays\n"
     "                     the second player, up to 8 more watch; with either, the game\n"
     "                     keeps running while the window is in the background\n"
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+    "  --forward-port     with --host, ask the home router (UPnP or NAT-PMP) to forward\n"
+    "                     the port to this computer while hosting, for friends outside\n"
+#else
+    "  --forward-port     asking the router to forward the port is not in this build\n"
+#endif
 #else
     "  --host, --join     network play, which is not in this build\n"
 #endif
@@ -87,7 +96,8 @@ constexpr std::string_view kSummary =
 constexpr std::string_view kUsage =
     "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
     "             [--fullscreen | --window] [--scale N] [--screenshots DIR]\n"
-    "             [--host [PORT] | --join HOST[:PORT] CODE] | -h | --help | --version";
+    "             [--host [PORT] [--forward-port] | --join HOST[:PORT] CODE]\n"
+    "             | -h | --help | --version";
 
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
 using platform::net::NetworkRole;
@@ -176,6 +186,14 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
     std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()),
                 platform::net::groupedJoinCode(code).c_str());
     std::fflush(stdout);
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+    // Made before the host's backend, so that it goes after it.
+    std::optional<platform::net::RouterDoor> door;
+    if (network.forwardPort) {
+        door.emplace(std::string(info.name));
+        door->open(platform::net::RouterProtocol::udp, transport->port());
+    }
+#endif
     using platform::net::InnerClock;
     using platform::net::NoteRecord;
     const bool headless = std::getenv("HEADLESS_SCRIPT") != nullptr;
@@ -184,6 +202,12 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
         {code, headless ? InnerClock::virtualTime : InnerClock::real,
          headless ? NoteRecord::eventLogToo : NoteRecord::titleOnly, {},
          platform::net::NetLog::fromEnvironment(info)});
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+    if (door) {
+        auto routed = platform::net::makeRouterBackend(*front, *door);
+        return playOn(*routed, info);
+    }
+#endif
     return playOn(*front, info);
 }
 #endif

@@ -10,6 +10,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev libenet-dev
+  libminiupnpc-dev libnatpmp-dev
 )
 mode="${1:-}"
 [ "$mode" = play ] || packages+=(dpkg-dev)
@@ -26,6 +27,7 @@ if [ -z "$mode" ]; then
     clang libclang-rt-14-dev
     xvfb xauth xdotool libxtst-dev x11-utils libgl1-mesa-dri
     lintian appstream desktop-file-utils debootstrap man-db file
+    miniupnpd-nftables nftables iproute2
     "${windows[@]}" "${windows_test[@]}"
   )
 fi
@@ -40,4 +42,16 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+# The router test runs a miniupnpd of its own in namespaces of its own: the
+# package's service is kept from starting while it is installed (a
+# policy-rc.d that refuses, where none is), and stopped if it started anyway.
+policy=/usr/sbin/policy-rc.d
+own_policy=""
+if printf '%s\n' "${missing[@]}" | grep -q '^miniupnpd' && [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null && $sudo chmod +x "$policy" && own_policy=yes
+fi
 $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+[ -n "$own_policy" ] && $sudo rm -f "$policy"
+if command -v systemctl >/dev/null && systemctl is-active -q miniupnpd 2>/dev/null; then
+  $sudo systemctl disable --now miniupnpd
+fi

@@ -83,6 +83,17 @@ int takeJoin(const char* next, NetworkRole& role, std::string& error) {
     return 2;
 }
 
+int takeForwardPort(NetworkRole& role, std::string& error) {
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+    (void)error;
+    role.forwardPort = true;
+#else
+    (void)role;
+    error = "--forward-port: asking the router is not in this build; forward the host's UDP port on the router by hand";
+#endif
+    return 1;
+}
+
 }  // namespace
 
 int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& role, std::string& error) {
@@ -90,6 +101,7 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
         takeCode(argument, role, error);
         return 1;
     }
+    if (argument == "--forward-port") return takeForwardPort(role, error);
     if (argument != "--host" && argument != "--join") return 0;
     if (role.host || role.join) {
         error = "--host and --join may be given once, and not both";
@@ -99,7 +111,9 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
 }
 
 std::string missingFromNetworkRole(const NetworkRole& role) {
-    return role.wantsCode ? "--join needs the join code after HOST[:PORT]" : "";
+    if (role.wantsCode) return "--join needs the join code after HOST[:PORT]";
+    if (role.forwardPort && !role.host) return "--forward-port goes with --host";
+    return "";
 }
 
 }  // namespace platform::net

@@ -2,6 +2,8 @@
 // (window/arguments.h):
 //   --host [PORT]            host on PORT (0 picks a free one), else the usual port
 //   --join HOST[:PORT] CODE  join the game a host holds with CODE
+//   --forward-port           with --host, ask the home router to forward the
+//                            port for as long as the host runs (router_door.h)
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@ struct NetworkRole {
     bool host = false;
     bool join = false;
     bool wantsCode = false;  // --join was read, its CODE not yet
+    bool forwardPort = false;
     std::uint16_t port = 0;
     std::string address;
     std::string code;

@@ -82,5 +82,27 @@ TEST(NetworkArguments, AWrongOneIsSaidInOneLine) {
     EXPECT_EQ(missingFromNetworkRole(noCode.role), "--join needs the join code after HOST[:PORT]");
 }
 
+// Asking the router is for a host only, on either side of --host, and only
+// where the build has it; it never comes from the settings file.
+TEST(NetworkArguments, ForwardPortGoesWithHost) {
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--host", "--forward-port"},
+                                                      std::vector<std::string>{"--forward-port", "--host", "0"}}) {
+        const Read host = read(arguments);
+        EXPECT_EQ(host.error, "");
+        EXPECT_TRUE(host.role.forwardPort);
+        EXPECT_TRUE(host.role.host);
+        EXPECT_EQ(missingFromNetworkRole(host.role), "");
+    }
+    EXPECT_FALSE(read({"--host"}).role.forwardPort);
+    const Read alone = read({"--forward-port"});
+    EXPECT_EQ(missingFromNetworkRole(alone.role), "--forward-port goes with --host");
+    const Read joining = read({"--join", "h", "ABCDEFGHJ", "--forward-port"});
+    EXPECT_EQ(missingFromNetworkRole(joining.role), "--forward-port goes with --host");
+#else
+    EXPECT_NE(read({"--host", "--forward-port"}).error.find("not in this build"), std::string::npos);
+#endif
+}
+
 }  // namespace
 }  // namespace platform::net

@@ -1,0 +1,196 @@
+// The host's side of opening its port on the router (router_door.h): starts
+// the helper (router_gateway.h), prints its lines, and keeps its deadlines.
+#include "platform/net/router_door.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/net/router_gateway.h"
+
+namespace platform::net {
+namespace {
+
+// A line from the helper longer than this is cut: it is our own code's, but
+// made from what the router said.
+constexpr std::size_t kLongestLine = 400;
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0) return;
+        done += std::size_t(wrote);
+    }
+}
+
+class RouterBackend final : public Backend {
+public:
+    RouterBackend(Backend& inner, RouterDoor& door) : inner_(inner), door_(door) {}
+    void attach(const Screen& screen) override { inner_.attach(screen); }
+    double nowMs() override { return inner_.nowMs(); }
+    void sleepUntil(double deadlineMs) override {
+        door_.poll();
+        inner_.sleepUntil(deadlineMs);
+    }
+    double lateWakeAllowanceMs() const override { return inner_.lateWakeAllowanceMs(); }
+    void polled() override {
+        door_.poll();
+        inner_.polled();
+    }
+    void idle() override {
+        door_.poll();
+        inner_.idle();
+    }
+    std::vector<KeyEvent> takeKeyEvents() override { return inner_.takeKeyEvents(); }
+    void sound(double startMs, double durationMs, double frequencyHz) override {
+        inner_.sound(startMs, durationMs, frequencyHz);
+    }
+    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+    void record(const std::string& event) override { inner_.record(event); }
+    void inputWanted(const InputWanted& wanted) override { inner_.inputWanted(wanted); }
+    void showNote(const std::string& note) override { inner_.showNote(note); }
+    void notify(const std::string& text) override { inner_.notify(text); }
+    void finish(int status) override {
+        // The joiners are told first, then the router.
+        inner_.finish(status);
+        door_.close();
+    }
+
+private:
+    Backend& inner_;
+    RouterDoor& door_;
+};
+
+}  // namespace
+
+RouterDoor::RouterDoor(std::string programName, RouterTimes times)
+    : programName_(std::move(programName)), times_(times) {}
+
+RouterDoor::~RouterDoor() { close(); }
+
+void RouterDoor::start() {
+    int down[2], up[2];
+    if (::pipe(down) != 0) return;
+    if (::pipe(up) != 0) {
+        ::close(down[0]);
+        ::close(down[1]);
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(down[1]);
+        ::close(up[0]);
+        runRouterGateway(down[0], up[1], times_);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    if (child < 0) {
+        ::close(down[1]);
+        ::close(up[0]);
+        std::fprintf(stderr, "%s: the router's port is not opened: no helper process could be started\n",
+                     programName_.c_str());
+        return;
+    }
+    ::fcntl(up[0], F_SETFL, ::fcntl(up[0], F_GETFL) | O_NONBLOCK);
+    ::fcntl(down[1], F_SETFD, FD_CLOEXEC);
+    ::fcntl(up[0], F_SETFD, FD_CLOEXEC);
+    helper_ = child;
+    toHelper_ = down[1];
+    fromHelper_ = up[0];
+}
+
+void RouterDoor::open(RouterProtocol protocol, std::uint16_t port) {
+    if (helper_ < 0) start();
+    if (helper_ < 0) return;
+    if (!opening_) openingSince_ = std::chrono::steady_clock::now();
+    opening_ = true;
+    writeAll(toHelper_, std::string("open ") + (protocol == RouterProtocol::udp ? "udp " : "tcp ") +
+                            std::to_string(port) + "\n");
+}
+
+void RouterDoor::poll() {
+    if (fromHelper_ < 0) return;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = ::read(fromHelper_, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (got == 0) stopHelper(opening_ ? "the router's port is not opened: its helper ended early" : nullptr);
+            break;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] == '\n') {
+                takeLine(partial_);
+                partial_.clear();
+            } else if (partial_.size() < kLongestLine) {
+                partial_ += buffer[i];
+            }
+        }
+    }
+    const auto waited = std::chrono::steady_clock::now() - openingSince_;
+    if (opening_ && waited > std::chrono::milliseconds(times_.openingDeadlineMs))
+        stopHelper("the router's port is not opened: the router did not finish answering within the deadline");
+}
+
+void RouterDoor::takeLine(const std::string& line) {
+    const std::size_t space = line.find(' ');
+    const std::string word = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (word == "out") {
+        std::printf("%s\n", rest.c_str());
+        std::fflush(stdout);
+    } else if (word == "err") {
+        std::fprintf(stderr, "%s: %s\n", programName_.c_str(), rest.c_str());
+    } else if (word == "public") {
+        publicAddress_ = rest;
+    } else if (word == "done") {
+        opening_ = false;
+    }
+}
+
+void RouterDoor::stopHelper(const char* why) {
+    if (helper_ < 0) return;
+    if (why) std::fprintf(stderr, "%s: %s\n", programName_.c_str(), why);
+    ::kill(helper_, SIGKILL);
+    ::waitpid(helper_, nullptr, 0);
+    ::close(toHelper_);
+    ::close(fromHelper_);
+    helper_ = toHelper_ = fromHelper_ = -1;
+    opening_ = false;
+}
+
+void RouterDoor::close() {
+    if (helper_ < 0) return;
+    // The pipe's end tells the helper to remove the mappings; it ends when
+    // they are gone, which closes its side.
+    ::close(toHelper_);
+    toHelper_ = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(times_.closingDeadlineMs);
+    pollfd wait{fromHelper_, POLLIN, 0};
+    while (helper_ >= 0 && std::chrono::steady_clock::now() < giveUp) {
+        ::poll(&wait, 1, 50);
+        opening_ = false;
+        poll();
+    }
+    if (helper_ >= 0) {
+        std::fprintf(stderr, "%s: the router did not confirm that the port is closed again; its lease will lapse\n",
+                     programName_.c_str());
+        ::kill(helper_, SIGKILL);
+        ::waitpid(helper_, nullptr, 0);
+        ::close(fromHelper_);
+        helper_ = fromHelper_ = -1;
+    }
+}
+
+std::unique_ptr<Backend> makeRouterBackend(Backend& inner, RouterDoor& door) {
+    return std::make_unique<RouterBackend>(inner, door);
+}
+
+}  // namespace platform::net

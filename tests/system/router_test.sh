@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# `rally --host --forward-port` against a real home router: Debian's miniupnpd
+# in a network of the test's own, made of Linux network namespaces ("home" with
+# the host, "router" with miniupnpd and NAT, "internet" with the friend) joined
+# by veth links to each other only, none to the machine's own network. The
+# host opens its port by UPnP and by NAT-PMP and a headless joiner outside
+# joins through the router's outside address; without the option nothing is
+# mapped and the friend cannot reach the host; at each way the host ends
+# (the credits, a closed window, SIGINT, SIGTERM, SIGHUP, and even SIGKILL,
+# since the helper removes what it opened) the mapping is gone; with miniupnpd
+# stopped, or refusing, the host says so in one line and plays on.
+# Usage: router_test.sh RALLY_BINARY
+# Exit 77 (skipped) without root, network namespaces, nftables or miniupnpd.
+set -u
+. "$(dirname "$0")/needs.sh"
+rally="$(realpath "$1")"
+skip() { echo "skipped: $*"; exit 77; }
+[ "$(id -u)" = 0 ] || skip "the router test needs root, to make network namespaces"
+command -v ip >/dev/null || skip "ip is missing (the Debian package iproute2)"
+command -v nft >/dev/null || skip "nft is missing (the Debian package nftables)"
+command -v miniupnpd >/dev/null || skip "miniupnpd is missing (the Debian package miniupnpd-nftables)"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+tag="rt$$"
+home="$tag-home" router="$tag-router" internet="$tag-net"
+work="$(mktemp -d)"
+daemon=""
+cleanup() {
+  [ -n "$daemon" ] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+  for space in "$home" "$router" "$internet"; do ip netns del "$space" 2>/dev/null; done
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+
+# The outside address is from a public block (so that miniupnpd maps at all),
+# reachable only inside these namespaces; the documentation block is reserved,
+# and miniupnpd refuses to map behind it.
+outside=11.0.0.1 friend=11.0.0.2 reserved=203.0.113.1 lan=192.168.77
+in_home() { ip netns exec "$home" "$@"; }
+in_router() { ip netns exec "$router" "$@"; }
+in_internet() { ip netns exec "$internet" "$@"; }
+
+make_network() {
+  ip netns add "$home" && ip netns add "$router" && ip netns add "$internet" || return 1
+  ip -n "$home" link add h0 type veth peer name r0 netns "$router" || return 1
+  ip -n "$internet" link add i0 type veth peer name r1 netns "$router" || return 1
+  for space in "$home" "$router" "$internet"; do ip -n "$space" link set lo up || return 1; done
+  ip -n "$home" addr add "$lan.2/24" dev h0 && ip -n "$home" link set h0 up &&
+    ip -n "$home" route add default via "$lan.1" &&
+    ip -n "$router" addr add "$lan.1/24" dev r0 && ip -n "$router" link set r0 up &&
+    ip -n "$router" addr add "$outside/24" dev r1 && ip -n "$router" link set r1 up &&
+    ip -n "$internet" addr add "$friend/24" dev i0 && ip -n "$internet" link set i0 up &&
+    in_router sysctl -qw net.ipv4.ip_forward=1 || return 1
+  # The router forwards from home to the internet, and back only what answers
+  # or what miniupnpd maps (its chains, with the names it uses by default).
+  in_router nft -f - <<'EOF' || return 1
+table inet filter {
+  chain miniupnpd { }
+  chain prerouting_miniupnpd { }
+  chain postrouting_miniupnpd { }
+  chain forward {
+    type filter hook forward priority 0; policy drop;
+    ct state established,related accept
+    iifname "r0" oifname "r1" accept
+    jump miniupnpd
+  }
+  chain prerouting { type nat hook prerouting priority -100; jump prerouting_miniupnpd; }
+  chain postrouting {
+    type nat hook postrouting priority 100;
+    jump postrouting_miniupnpd
+    oifname "r1" masquerade
+  }
+}
+EOF
+}
+
+# Each namespace has loopback and the test's own veth ends, and no route
+# beyond the test's addresses: no packet can reach the machine's network.
+check_isolation() {
+  local space links
+  for space in "$home" "$router" "$internet"; do
+    links="$(ip -n "$space" -o link show | awk -F': ' '{ sub(/@.*/, "", $2); print $2 }' | sort | tr '\n' ' ')"
+    case "$space" in
+      "$home") [ "$links" = "h0 lo " ] || { echo "home has links: $links"; return 1; } ;;
+      "$router") [ "$links" = "lo r0 r1 " ] || { echo "router has links: $links"; return 1; } ;;
+      "$internet") [ "$links" = "i0 lo " ] || { echo "internet has links: $links"; return 1; } ;;
+    esac
+  done
+  for link in h0 r0 r1 i0; do
+    ip -o link show | grep -q " $link@" && { echo "$link is in the machine's own namespace"; return 1; }
+  done
+  [ -z "$(ip -n "$router" route show default)" ] && [ -z "$(ip -n "$internet" route show default)" ] ||
+    { echo "the router or the internet has a default route"; return 1; }
+  [ -z "$(ip -n "$internet" route get "$lan.2" 2>/dev/null)" ] || { echo "the internet has a route home"; return 1; }
+}
+
+make_network || skip "network namespaces, veth links or nftables cannot be made here"
+check_isolation || { echo "FAIL: the test's network is not isolated"; exit 1; }
+
+# miniupnpd with a configuration of its own: UPNP and NATPMP yes or no.
+start_daemon() {
+  cat >"$work/miniupnpd.conf" <<EOF
+ext_ifname=r1
+listening_ip=r0
+http_port=0
+enable_upnp=$1
+enable_natpmp=$2
+secure_mode=yes
+system_uptime=yes
+lease_file=$work/leases
+uuid=3f7e0b1c-5c1e-4a8e-9d3a-2b7d6c0e9a11
+allow 1024-65535 $lan.0/24 1024-65535
+deny 0-65535 0.0.0.0/0 0-65535
+EOF
+  ip netns exec "$router" miniupnpd -f "$work/miniupnpd.conf" -d -P "$work/miniupnpd.pid" >"$work/miniupnpd.log" 2>&1 &
+  daemon=$!
+  sleep 1
+}
+stop_daemon() {
+  [ -n "$daemon" ] && kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+  daemon=""
+  in_router nft flush chain inet filter prerouting_miniupnpd
+}
+# What miniupnpd maps now, as its NAT rules.
+mapped() { in_router nft list chain inet filter prerouting_miniupnpd 2>/dev/null | grep -c "dnat"; }
+
+script_to_credits="12000 text Ann
+10 key Enter
+10 key Space
+3000 key Escape
+500 key x
+"
+# Starts the host in home on SCRIPT (with --forward-port unless "plain"); sets
+# host (its process id), out and port.
+start_host() {
+  local name="$1" script="$2" option="${3:---forward-port}"
+  out="$work/$name"
+  mkdir -p "$out/work"
+  printf '%s' "$script" >"$out/script"
+  (cd "$out/work" && exec ip netns exec "$home" env HEADLESS_SCRIPT="$out/script" HEADLESS_OUT="$out/events" \
+     "$rally" --host 0 $option >"$out/stdout" 2>"$out/stderr") &
+  host=$!
+  port=""
+  for _ in $(seq 100); do
+    port="$(sed -n 's/^hosting on port \([0-9]*\), join code .*/\1/p' "$out/stdout")"
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  code="$(sed -n 's/^hosting on port [0-9]*, join code \(.*\)$/\1/p' "$out/stdout")"
+}
+# Waits up to SECONDS for a line in the host's standard output or error.
+wait_for_line() {
+  local file="$1" pattern="$2" seconds="$3"
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "$pattern" "$file" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# A headless friend in the internet joins OUTSIDE:PORT; true when the host let it in.
+friend_joins() {
+  local name="$1" where="$2"
+  mkdir -p "$work/$name/work"
+  printf '2000 close\n' >"$work/$name/script"
+  (cd "$work/$name/work" && ip netns exec "$internet" env HEADLESS_SCRIPT="$work/$name/script" \
+     HEADLESS_OUT="$work/$name/events" timeout 30 "$rally" --join "$where" "$code" \
+     >"$work/$name/stdout" 2>"$work/$name/stderr")
+}
+# Waits for the host's end; sets status.
+host_ends() {
+  for _ in $(seq 300); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$host" 2>/dev/null && { kill -KILL "$host"; fail "$1: the host did not end"; }
+  wait "$host"; status=$?
+}
+describe() { echo "--- $1"; cat "$out/stdout" "$out/stderr"; }
+
+# By UPnP, then by NAT-PMP: mapped, joined from outside, gone at the end.
+for protocols in "yes no UPnP" "no yes NAT-PMP"; do
+  set -- $protocols
+  start_daemon "$1" "$2"
+  started=$(date +%s%N)
+  start_host "open-$3" "$script_to_credits"
+  if wait_for_line "$out/stdout" "^over the internet: $outside:$port\$" 5; then
+    echo "$3: the port was opened in $(( ($(date +%s%N) - started) / 1000000 )) ms from the host's start"
+    [ "$(mapped)" -ge 1 ] || fail "$3: miniupnpd shows no mapping"
+    friend_joins "friend-$3" "$outside:$port" || fail "$3: the friend's join ended with $?"
+    grep -q "network second player joined" "$out/events/events.log" || fail "$3: the friend did not join"
+  else
+    fail "$3: no 'over the internet: $outside:$port' line"; describe "$3"
+  fi
+  host_ends "$3"
+  [ "$status" = 0 ] || { fail "$3: the host ended with $status after the credits"; describe "$3"; }
+  [ "$(mapped)" = 0 ] || fail "$3: the mapping stayed after the credits"
+  grep -qs "over the internet\|forward-port\|UPnP\|NAT-PMP" "$out/events/events.log" && fail "$3: router lines in events.log"
+  stop_daemon
+done
+
+start_daemon yes yes
+# Without the option nothing is mapped, and the friend cannot reach the host.
+start_host plain "$script_to_credits" plain
+sleep 3
+[ "$(mapped)" = 0 ] || fail "plain: a mapping was made without --forward-port"
+friend_joins friend-plain "$outside:$port" && fail "plain: the friend joined an unmapped host"
+grep -qs "network second player joined" "$out/events/events.log" && fail "plain: the friend was let in"
+host_ends plain
+
+# Every way of ending: the mapping is gone from miniupnpd once the host is.
+long_script="600000 shot later
+"
+for ending in close INT TERM HUP KILL; do
+  if [ "$ending" = close ]; then start_host "end-$ending" "6000 close
+"; else start_host "end-$ending" "$long_script"; fi
+  wait_for_line "$out/stdout" "^over the internet:" 5 || { fail "$ending: not opened"; describe "$ending"; }
+  [ "$(mapped)" -ge 1 ] || fail "$ending: miniupnpd shows no mapping"
+  case "$ending" in
+    close) ;;
+    # Ctrl+C at a terminal signals the helper too, which ignores it.
+    INT) kill -INT "$host" $(pgrep -P "$host") ;;
+    *) kill "-$ending" "$host" ;;
+  esac
+  host_ends "$ending"
+  for _ in $(seq 30); do [ "$(mapped)" = 0 ] && break; sleep 0.1; done
+  [ "$(mapped)" = 0 ] || fail "$ending: the mapping stayed after the host ended"
+done
+stop_daemon
+
+# miniupnpd stopped: one line, and the host plays on to the credits.
+start_host no-router "$script_to_credits"
+wait_for_line "$out/stderr" "no gateway answered" 5 || { fail "no router: no line"; describe "no router"; }
+host_ends no-router
+[ "$status" = 0 ] || { fail "no router: the host ended with $status"; describe "no router"; }
+
+# A reserved outside address: miniupnpd refuses, the host says why, plays on.
+ip -n "$router" addr del "$outside/24" dev r1 && ip -n "$router" addr add "$reserved/24" dev r1
+start_daemon yes yes
+start_host refused "$script_to_credits"
+wait_for_line "$out/stderr" "reserved\|refused" 8 || { fail "refused: no line"; describe refused; }
+host_ends refused
+[ "$status" = 0 ] || { fail "refused: the host ended with $status"; describe refused; }
+[ "$(mapped)" = 0 ] || fail "refused: a mapping was made"
+describe "refusing router says"
+stop_daemon
+
+[ "$failures" = 0 ] && echo "the router test passed" && exit 0
+exit 1
