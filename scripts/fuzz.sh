@@ -31,7 +31,7 @@ failed() {
   [ -z "${TEST_FAILURES:-}" ] || echo "$1" >>"$TEST_FAILURES"
   status=1
 }
-for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game host_settings net_packet host_packet; do
+for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game host_settings net_packet host_packet router_answers; do
   binary="build/fuzz/fuzz/fuzz_$target"
   if [ -d "fuzz/regressions/$target" ] && [ -n "$(ls -A "fuzz/regressions/$target")" ]; then
     "$binary" "fuzz/regressions/$target"/* >"$scratch/$target-regressions.log" 2>&1 ||

@@ -103,6 +103,15 @@ bool controlStaysOnRouter(std::string_view descriptionUrl, std::string_view cont
     return routerAddress && kindOfAddress(*routerAddress) == AddressKind::privateAddress;
 }
 
+std::string natPmpMappingProblem(const NatPmpMapping& answer, bool udp, std::uint16_t port,
+                                 std::uint32_t leaseSeconds) {
+    if (answer.udp != udp) return "its answer is for the other protocol";
+    if (answer.privatePort != port) return "its answer names another port of this computer";
+    if (leaseSeconds > 0 && (answer.publicPort == 0 || answer.lifetimeSeconds == 0))
+        return "its answer maps nothing";
+    return "";
+}
+
 std::string natPmpRefusal(std::uint16_t result) {
     switch (result) {
         case 0: return "";

@@ -32,6 +32,18 @@ std::optional<std::string> hostOfUrl(std::string_view url);
 // elsewhere is not followed.
 bool controlStaysOnRouter(std::string_view descriptionUrl, std::string_view controlUrl);
 
+// A NAT-PMP mapping's answer, as libnatpmp reads it.
+struct NatPmpMapping {
+    bool udp = true;
+    std::uint16_t privatePort = 0, publicPort = 0;
+    std::uint32_t lifetimeSeconds = 0;
+};
+// What is wrong with `answer` to a request that this computer's `port` be
+// mapped (of the kind `udp` says) for `leaseSeconds`: empty when it maps that
+// very port; a removal (a lease of 0) is answered with a lifetime of 0.
+std::string natPmpMappingProblem(const NatPmpMapping& answer, bool udp, std::uint16_t port,
+                                 std::uint32_t leaseSeconds);
+
 // The router's reason in words for a NAT-PMP result code.
 std::string natPmpRefusal(std::uint16_t result);
 

@@ -215,9 +215,13 @@ private:
             return NATPMP_ERR_SENDERR;
         natpmpresp_t answer{};
         const int result = waitNatPmp(answer, Clock::now() + std::chrono::milliseconds(times_.discoveryMs));
-        if (result == 0 && given) *given = answer.pnu.newportmapping.mappedpublicport;
-        if (result == 0 && answer.pnu.newportmapping.privateport != port) return NATPMP_ERR_WRONGPACKETSOURCE;
-        return result;
+        if (result != 0) return result;
+        const NatPmpMapping mapping{answer.type == NATPMP_RESPTYPE_UDPPORTMAPPING, answer.pnu.newportmapping.privateport,
+                                    answer.pnu.newportmapping.mappedpublicport, answer.pnu.newportmapping.lifetime};
+        if (!natPmpMappingProblem(mapping, protocol == RouterProtocol::udp, port, std::uint32_t(leaseSeconds)).empty())
+            return NATPMP_ERR_WRONGPACKETSOURCE;
+        if (given) *given = mapping.publicPort;
+        return 0;
     }
 
     static std::string natPmpReason(int error) {
@@ -228,7 +232,7 @@ private:
             case NATPMP_ERR_NETWORKFAILURE: return natPmpRefusal(3);
             case NATPMP_ERR_OUTOFRESOURCES: return natPmpRefusal(4);
             case NATPMP_ERR_UNSUPPORTEDOPCODE: return natPmpRefusal(5);
-            case NATPMP_ERR_WRONGPACKETSOURCE: return "its answer named another port";
+            case NATPMP_ERR_WRONGPACKETSOURCE: return "its answer was not for this computer's port";
             default: return "error " + std::to_string(error);
         }
     }

@@ -61,6 +61,26 @@ TEST(RouterAnswers, AControlUrlMustStayOnTheRouterAtHome) {
     EXPECT_FALSE(hostOfUrl("ftp://10.0.0.1/"));
 }
 
+TEST(RouterAnswers, ANatPmpMappingMustBeOfThePortAskedFor) {
+    struct Case {
+        NatPmpMapping answer;
+        std::uint32_t lease;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{true, 27960, 27960, 1800}, 1800, true},
+        {{true, 27960, 40000, 1800}, 1800, true},  // another outside port: said, and taken
+        {{true, 27961, 27960, 1800}, 1800, false},
+        {{false, 27960, 27960, 1800}, 1800, false},
+        {{true, 27960, 0, 1800}, 1800, false},
+        {{true, 27960, 27960, 0}, 1800, false},
+        {{true, 27960, 0, 0}, 0, true},  // a removal's answer
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(natPmpMappingProblem(c.answer, true, 27960, c.lease).empty(), c.taken)
+            << c.answer.privatePort << " " << c.answer.publicPort << " " << c.answer.lifetimeSeconds;
+}
+
 TEST(RouterAnswers, RouterTextIsCutAndPrintable) {
     EXPECT_EQ(printableFromRouter("Action Failed"), "Action Failed");
     EXPECT_EQ(printableFromRouter("a\nb\x1b[2Jc\xff"), "a?b?[2Jc?");
