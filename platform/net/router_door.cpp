@@ -122,7 +122,11 @@ void RouterDoor::poll() {
     for (;;) {
         const ssize_t got = ::read(fromHelper_, buffer, sizeof buffer);
         if (got <= 0) {
-            if (got == 0) stopHelper(opening_ ? "the router's port is not opened: its helper ended early" : nullptr);
+            // The helper ends early only when an exchange outlasted its alarm
+            // or the router's answers outgrew its memory.
+            if (got == 0)
+                stopHelper(opening_ ? "the router's port is not opened: the router's answers took too long or were too large"
+                                    : nullptr);
             break;
         }
         for (ssize_t i = 0; i < got; ++i) {

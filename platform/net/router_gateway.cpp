@@ -134,8 +134,9 @@ private:
             char lan[64] = {};
             const int found = UPNP_GetValidIGD(devices, &urls_, &data_, lan, sizeof lan);
             freeUPNPDevlist(devices);
+            // A device answered the search for a gateway, and then no usable one.
+            if (found == 0 || found == 3) upnpUnreadable_ = true;
             if (found == 1 || found == 2) {
-                haveUrls_ = true;
                 lanAddress_ = lan;
                 if (!controlStaysOnRouter(urls_.rootdescURL ? urls_.rootdescURL : "",
                                           urls_.controlURL ? urls_.controlURL : ""))
@@ -147,9 +148,14 @@ private:
         }
         if (way_ == Way::none && natpmpStarted_) findByNatPmp(started);
         if (way_ == Way::none) {
-            say("err no gateway answered UPnP or NAT-PMP within " + std::to_string(times_.discoveryMs / 1000) +
-                " s; for friends outside, forward " + nameOf(protocol) + " port " + std::to_string(port) +
-                " on the router to this computer by hand");
+            const std::string byHand = "; for friends outside, forward " + std::string(nameOf(protocol)) + " port " +
+                                       std::to_string(port) + " on the router to this computer by hand";
+            if (upnpUnreadable_)
+                say("err a UPnP gateway answered, but its description could not be read (too large, too slow or "
+                    "malformed), and NAT-PMP had no answer" + byHand);
+            else
+                say("err no gateway answered UPnP or NAT-PMP within " + std::to_string(times_.discoveryMs / 1000) +
+                    " s" + byHand);
             return;
         }
         if (way_ == Way::upnp) readUpnpAddress();
@@ -302,7 +308,7 @@ private:
     bool natpmpStarted_ = false;
     UPNPUrls urls_{};
     IGDdatas data_{};
-    bool haveUrls_ = false;
+    bool upnpUnreadable_ = false;
     std::string lanAddress_;
     std::string publicAddress_;
     std::vector<Mapping> mappings_;

@@ -153,7 +153,7 @@ start_host() {
 wait_for_line() {
   local file="$1" pattern="$2" seconds="$3"
   for _ in $(seq $((seconds * 10))); do
-    grep -q -- "$pattern" "$file" && return 0
+    grep -qs -- "$pattern" "$file" && return 0
     sleep 0.1
   done
   return 1
@@ -230,6 +230,25 @@ start_host no-router "$script_to_credits"
 wait_for_line "$out/stderr" "no gateway answered" 5 || { fail "no router: no line"; describe "no router"; }
 host_ends no-router
 [ "$status" = 0 ] || { fail "no router: the host ended with $status"; describe "no router"; }
+
+# A hostile or broken gateway (no miniupnpd): a bounded wait, a line, and the
+# host plays on to the credits with nothing mapped.
+for kind in slow huge malformed elsewhere; do
+  ip netns exec "$router" python3 "$(dirname "$0")/fake_gateway.py" "$lan.1" "$kind" "$friend" \
+    >"$work/fake-$kind.log" 2>&1 &
+  fake=$!
+  wait_for_line "$work/fake-$kind.log" listening 5 || fail "$kind: the fake gateway did not start"
+  started=$(date +%s%N)
+  start_host "fake-$kind" "$script_to_credits"
+  if wait_for_line "$out/stderr" "rally: " 15; then
+    echo "$kind gateway: a line after $(( ($(date +%s%N) - started) / 1000000 )) ms: $(grep -m1 'rally: ' "$out/stderr")"
+  else
+    fail "$kind gateway: no line within 15 s"; describe "$kind gateway"
+  fi
+  host_ends "$kind"
+  [ "$status" = 0 ] || { fail "$kind gateway: the host ended with $status"; describe "$kind gateway"; }
+  kill "$fake"; wait "$fake" 2>/dev/null
+done
 
 # A reserved outside address: miniupnpd refuses, the host says why, plays on.
 ip -n "$router" addr del "$outside/24" dev r1 && ip -n "$router" addr add "$reserved/24" dev r1

@@ -130,16 +130,20 @@ pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the consol
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
-# 4. --help: Windows has no launcher; everything but the lines on the start
-# folder reads as the native program's, network play's options included.
+# 4. --help: Windows has no launcher, nor yet --forward-port (its help says
+# so); everything but the lines on the start folder and on --forward-port
+# reads as the native program's, network play's other options included.
 begin_part
 without_start_folder() {
-  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' "$@"
+  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' \
+      -e '/^  --forward-port/,/^  [^ ]/{/^  --forward-port/d;/^                     /d}' "$@"
 }
 for program in rally pacer; do
   wine "$cross/$program/$program.exe" --help >"$work/$program-help.crlf" || fail "$program --help: status $?"
   tr -d '\r' <"$work/$program-help.crlf" >"$work/$program-help"
   grep -q "holds $program.exe" "$work/$program-help" || fail "$program --help: no start folder"
+  [ "$program" = pacer ] || grep -q -- '--forward-port .*not in this build' "$work/$program-help" ||
+    fail "$program --help: does not say that --forward-port is not in this build"
   if grep -q 'local/share\|XDG_DATA_HOME' "$work/$program-help"; then fail "$program --help: the launcher's folder"; fi
   native="$root/build/default/$program/$program"
   if [ -x "$native" ]; then
