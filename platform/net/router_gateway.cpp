@@ -39,6 +39,9 @@ constexpr unsigned kExchangeSeconds = 10;
 // Tries at other outside ports when the router's is taken.
 constexpr int kOtherPorts = 8;
 constexpr int kUpnpConflict = 718;
+// The router itself uses the port (miniupnpd says so for a port one of its
+// own programs holds).
+constexpr int kUpnpConflictWithRouter = 729;
 constexpr int kUpnpOnlyPermanent = 725;
 constexpr const char* kDescription = "rally host";
 constexpr const char* kGatewayDevice = "urn:schemas-upnp-org:device:InternetGatewayDevice:1";
@@ -272,7 +275,7 @@ private:
                 lease = 0;
                 continue;
             }
-            if (result == kUpnpConflict && outside < 65535) {
+            if ((result == kUpnpConflict || result == kUpnpConflictWithRouter) && outside < 65535) {
                 say(std::string("err the router's ") + nameOf(protocol) + " port " + std::to_string(outside) +
                     " is taken; asking for port " + std::to_string(outside + 1));
                 ++outside;

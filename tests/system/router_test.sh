@@ -134,12 +134,12 @@ script_to_credits="12000 text Ann
 # Starts the host in home on SCRIPT (with --forward-port unless "plain"); sets
 # host (its process id), out and port.
 start_host() {
-  local name="$1" script="$2" option="${3:---forward-port}"
+  local name="$1" script="$2" option="${3:---forward-port}" asked="${4:-0}"
   out="$work/$name"
   mkdir -p "$out/work"
   printf '%s' "$script" >"$out/script"
   (cd "$out/work" && exec ip netns exec "$home" env HEADLESS_SCRIPT="$out/script" HEADLESS_OUT="$out/events" \
-     "$rally" --host 0 $option >"$out/stdout" 2>"$out/stderr") &
+     "$rally" --host "$asked" $option >"$out/stdout" 2>"$out/stderr") &
   host=$!
   port=""
   for _ in $(seq 100); do
@@ -204,6 +204,20 @@ sleep 3
 friend_joins friend-plain "$outside:$port" && fail "plain: the friend joined an unmapped host"
 grep -qs "network second player joined" "$out/events/events.log" && fail "plain: the friend was let in"
 host_ends plain
+
+# The port taken on the router (by a program of the router's own): the host
+# says so, asks for the next, and prints that one.
+taken=40123
+ip netns exec "$router" python3 -c "import socket,time; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(('0.0.0.0', $taken)); print('bound', flush=True); time.sleep(60)" >"$work/taken.log" &
+squatter=$!
+wait_for_line "$work/taken.log" bound 5 || fail "taken: the router's port was not bound"
+start_host taken "6000 close
+" --forward-port "$taken"
+wait_for_line "$out/stdout" "^over the internet:" 5 || { fail "taken: not opened"; describe taken; }
+grep -q "port $taken is taken; asking for port $((taken + 1))" "$out/stderr" || { fail "taken: not said"; describe taken; }
+grep -q "^over the internet: $outside:$((taken + 1))\$" "$out/stdout" || { fail "taken: another port not printed"; describe taken; }
+host_ends taken
+kill "$squatter"; wait "$squatter" 2>/dev/null
 
 # Every way of ending: the mapping is gone from miniupnpd once the host is.
 long_script="600000 shot later
