@@ -18,6 +18,7 @@
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -329,6 +330,14 @@ bool readOpen(const std::string& line, RouterProtocol& protocol, std::uint16_t& 
     return true;
 }
 
+// The host's other files (its ENet socket, the window's display link) are
+// not the helper's to keep open after the host has gone.
+void closeHostFiles(int fromHost, int toHost) {
+    const long open = std::min(::sysconf(_SC_OPEN_MAX), 4096L);
+    for (int fd = 3; fd < open; ++fd)
+        if (fd != fromHost && fd != toHost) ::close(fd);
+}
+
 }  // namespace
 
 void runRouterGateway(int fromHost, int toHost, const RouterTimes& times) {
@@ -336,6 +345,7 @@ void runRouterGateway(int fromHost, int toHost, const RouterTimes& times) {
     // closes the pipe, and then this removes the mappings.
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) ::signal(signal, SIG_IGN);
     ::signal(SIGALRM, SIG_DFL);
+    closeHostFiles(fromHost, toHost);
     limitMemory();
     Gateway gateway(toHost, times);
     std::string line;
