@@ -32,17 +32,18 @@ TEST(FrameEncoder, MakesFreshPacketsFrameAfterFrame) {
     };
     FrameEncoder encoder;
     Screen shown;
+    std::optional<std::uint32_t> last;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         const Screen* previous = i == 0 ? nullptr : &frames[i - 1];
         const auto sequence = static_cast<std::uint32_t>(i + 1);
-        auto packet = encoder.encode(sequence, frames[i], previous, sequence - 1);
+        auto packet = encoder.encode(sequence, frames[i], previous);
         const std::vector<std::uint8_t> bytes(packet.begin(), packet.end());
-        EXPECT_EQ(bytes, framePacket(sequence, frames[i], previous, sequence - 1));
+        EXPECT_EQ(bytes, framePacket(sequence, frames[i], previous));
         auto read = readHostPacket(bytes);
         ASSERT_TRUE(read);
-        const Screen before = shown;
-        ASSERT_EQ(applyFrame(*read, shown, &before), FrameApplied::yes);
+        ASSERT_EQ(applyFrame(*read, shown, last), FrameApplied::yes);
+        last = sequence;
         EXPECT_EQ(shown.mode, frames[i].mode);
         if (shown.mode == ScreenMode::graphics) {
             EXPECT_EQ(shown.pixels, frames[i].pixels);
