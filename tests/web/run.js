@@ -7,7 +7,7 @@
 import { appendFileSync, readdirSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { run } from 'node:test';
-import { spec, tap } from 'node:test/reporters';
+import { tap } from 'node:test/reporters';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -35,7 +35,9 @@ stream.on('test:fail', (data) => {
   if (data.details?.error?.failureType === 'subtestsFailed') return;
   failed.push(`${data.file ? basename(data.file) : '?'}: ${data.name}`);
 });
-const report = stream.compose(process.stdout.isTTY ? new spec() : tap);
+// TAP on every Node and every output, a terminal included; the failed
+// cases are named again at the end.
+const report = stream.compose(tap);
 report.pipe(process.stdout);
 report.on('end', () => {
   if (failed.length === 0) return;
