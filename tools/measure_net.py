@@ -157,6 +157,16 @@ def resident_kb(pid):
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
+def wait_or_kill(processes, seconds=10):
+    """Waits for each joiner to end after its host, killing one that does not."""
+    for process in processes:
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def start(arguments, script, folder, niced=False):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "script.txt"), "w") as out:
@@ -318,12 +328,7 @@ def run(joiners, folder, relayed=True, flood=False, display=None, watchers_niced
         flooded = flooder.sent / (time.monotonic() - match_start)
         answers = flooder.answers
     host.wait(timeout=60)
-    for process in processes:
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+    wait_or_kill(processes)
     for relay in relays:
         relay.stop = True
     seconds = match_end - match_start
@@ -473,12 +478,7 @@ def bad_link_run(folder, seed):
     after = [path.counts() for path in paths]
     for process in [bad, direct]:
         process.wait(timeout=60)
-    for process in joiners:
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+    wait_or_kill(joiners)
     for path in paths:
         path.close()
     logs = {name: read_net_log(os.path.join(folder, *name.split("/"), "net.log"))
