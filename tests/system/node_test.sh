@@ -29,9 +29,9 @@ echo "Node in the clean root: $(inside node --version)"
 # The tests and the page's scripts where they are in the tree, so that the
 # tests' imports and the package.json files beside them hold as they do here.
 copy="$root/tmp/src"
-mkdir -p "$copy/tests/web" "$copy/platform/web/page"
+mkdir -p "$copy/tests/web" "$copy/platform/page"
 cp "$source"/tests/web/*.js "$source/tests/web/package.json" "$copy/tests/web/"
-cp "$source"/platform/web/page/*.js "$source/platform/web/page/package.json" "$copy/platform/web/page/"
+cp "$source"/platform/page/*.js "$source/platform/page/package.json" "$copy/platform/page/"
 mapfile -t files < <(cd "$source/tests/web" && grep -L "from './browser.js'" ./*.test.js | sort)
 [ "${#files[@]}" -gt 0 ] || { echo "FAIL: no browser-free test in tests/web"; exit 1; }
 echo "browser-free tests: ${files[*]}"

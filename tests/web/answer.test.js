@@ -4,7 +4,7 @@
 // queue holds.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { answerEdit, answerText, kQueueRoom } from '../../platform/web/page/answer.js';
+import { answerEdit, answerText, kQueueRoom } from '../../platform/page/answer.js';
 
 test('an edit becomes the Backspaces and characters that make it', () => {
   const cases = [
