@@ -22,7 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${RALLY_HOMEPAGE})
 # The run-time dependencies (SDL2, libpng, ENet, libminiupnpc and libnatpmp for
-# the router helper) come from the linked libraries, through dpkg-shlibdeps.
+# the router helper, libqrencode for the host's QR code) come from the linked
+# libraries, through dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -1,8 +1,9 @@
 // rally: the game. Picks the backend (headless when HEADLESS_SCRIPT is set, else
 // the window), joins or hosts network play when asked, and runs the game until
 // it ends.
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "platform/host_settings/host_settings.h"
 #include "platform/system/command_line.h"
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
+#include "platform/net/addresses.h"
+#include "platform/net/announce.h"
 #include "platform/net/arguments.h"
 #include "platform/net/host.h"
 #include "platform/net/host_admission.h"
@@ -25,6 +28,7 @@
 #include "platform/pacing/pace_log.h"
 #include "platform/services/platform.h"
 #include "platform/system/run_to_end.h"
+#include "platform/system/system.h"
 #include "platform/window/arguments.h"
 #include "platform/window/window.h"
 #include "rally/program_info.h"
@@ -172,6 +176,11 @@ int join(platform::Backend& backend, const NetworkRole& network, const platform:
     return platform::runToEnd(info.name, backend, [&] { platform::net::runJoiner(backend, join); });
 }
 
+// Whether this host lets browsers join, beside the native joiners: what the
+// host prints, and the router's TCP mapping, follow it. This build has no
+// browser door.
+bool browsersCanJoin() { return false; }
+
 // The game on `inner`, with the joiners let in; status 1 after a line when
 // the port cannot be listened on.
 int host(platform::Backend& inner, const NetworkRole& network, const platform::ProgramInfo& info) {
@@ -183,15 +192,19 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
         return 1;
     }
     const std::string code = platform::net::makeJoinCode();
-    std::printf("hosting on port %u, join code %s\n", unsigned(transport->port()),
-                platform::net::groupedJoinCode(code).c_str());
-    std::fflush(stdout);
+    const std::uint16_t port = transport->port();
+    const bool browsers = browsersCanJoin();
+    platform::net::announceHost({port, code, browsers ? platform::net::reachableAddressesOfThisComputer()
+                                                      : std::vector<std::string>{},
+                                 browsers, platform::standardOutputIsTerminal()},
+                                std::cout);
+    std::cout.flush();
 #ifdef PLATFORM_HAVE_ROUTER_DOOR
     // Made before the host's backend, so that it goes after it.
     std::optional<platform::net::RouterDoor> door;
     if (network.forwardPort) {
         door.emplace(std::string(info.name));
-        door->open(platform::net::RouterProtocol::udp, transport->port());
+        door->open(platform::net::RouterProtocol::udp, port);
     }
 #endif
     using platform::net::InnerClock;

@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev libenet-dev
-  libminiupnpc-dev libnatpmp-dev
+  libminiupnpc-dev libnatpmp-dev libqrencode-dev
 )
 mode="${1:-}"
 [ "$mode" = play ] || packages+=(dpkg-dev)
@@ -28,6 +28,7 @@ if [ -z "$mode" ]; then
     xvfb xauth xdotool libxtst-dev x11-utils libgl1-mesa-dri
     lintian appstream desktop-file-utils debootstrap man-db file
     miniupnpd-nftables nftables iproute2
+    qrencode zbar-tools
     "${windows[@]}" "${windows_test[@]}"
   )
 fi

@@ -56,6 +56,8 @@ void reachParentConsole();
 // True when standard input and output both reach the user's terminal or
 // console (not a pipe, a file or the null device).
 bool standardStreamsAreTerminal();
+// True when standard output alone does.
+bool standardOutputIsTerminal();
 
 // This process's id, and whether the process `id` is still running (one that
 // is there but not ours to look at counts as running).

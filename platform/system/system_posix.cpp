@@ -92,6 +92,8 @@ void reachParentConsole() {}
 
 bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
 
+bool standardOutputIsTerminal() { return isatty(1); }
+
 long currentProcess() { return getpid(); }
 
 bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }

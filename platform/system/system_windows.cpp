@@ -106,6 +106,8 @@ void reachParentConsole() {
 // consoles.
 bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
 
+bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
+
 long currentProcess() { return static_cast<long>(GetCurrentProcessId()); }
 
 bool processIsAlive(long id) {

@@ -30,7 +30,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
-for library in libsdl2-2.0-0 libpng16-16 libc6 libminiupnpc17 libnatpmp1; do
+for library in libsdl2-2.0-0 libpng16-16 libc6 libminiupnpc17 libnatpmp1 libqrencode4; do
   field Depends | grep -q "\b$library (>=" || fail "Depends lacks $library: $(field Depends)"
 done
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
