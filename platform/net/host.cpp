@@ -52,6 +52,7 @@ public:
               if (note_.typed(c)) tellNote("");
           }) {
         paceOffsetMs_ = inner_.nowMs();
+        inner_.showNote(titleWithCode("", groupedJoinCode(options_.code), false));
     }
 
     void attach(const Screen& screen) override {
@@ -223,7 +224,7 @@ private:
 
     void tellNote(const std::string& event) {
         const std::string note = note_.text(event, admission_.watchers());
-        showNote(note);
+        showNote(titleWithCode(note, groupedJoinCode(options_.code), admission_.anyoneSeated()));
         if (recordsNotes()) inner_.record("network " + (note.empty() ? std::string("alone") : note));
     }
 

@@ -39,4 +39,9 @@ std::string TitleNote::text(const std::string& event, int watchers) const {
     return note;
 }
 
+std::string titleWithCode(const std::string& note, const std::string& groupedCode, bool anyoneJoined) {
+    if (anyoneJoined) return note;
+    return (note.empty() ? "" : note + ", ") + "join code " + groupedCode;
+}
+
 }  // namespace platform::net
