@@ -204,7 +204,14 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
     std::optional<platform::net::RouterDoor> door;
     if (network.forwardPort) {
         door.emplace(std::string(info.name));
+        door->onMapped([code, browsers](platform::net::RouterProtocol protocol, const std::string& address,
+                                        std::uint16_t outside) {
+            platform::net::announceInternet(
+                {address, outside, protocol == platform::net::RouterProtocol::tcp, code, browsers}, std::cout);
+            std::cout.flush();
+        });
         door->open(platform::net::RouterProtocol::udp, port);
+        if (browsers) door->open(platform::net::RouterProtocol::tcp, port);
     }
 #endif
     using platform::net::InnerClock;

@@ -110,8 +110,8 @@ void RouterDoor::start() {
 void RouterDoor::open(RouterProtocol protocol, std::uint16_t port) {
     if (helper_ < 0) start();
     if (helper_ < 0) return;
-    if (!opening_) openingSince_ = std::chrono::steady_clock::now();
-    opening_ = true;
+    if (opening_ == 0) openingSince_ = std::chrono::steady_clock::now();
+    ++opening_;
     writeAll(toHelper_, std::string("open ") + (protocol == RouterProtocol::udp ? "udp " : "tcp ") +
                             std::to_string(port) + "\n");
 }
@@ -125,7 +125,7 @@ void RouterDoor::poll() {
             // The helper ends early only when an exchange outlasted its alarm
             // or the router's answers outgrew its memory.
             if (got == 0)
-                stopHelper(opening_ ? "the router's port is not opened: the router's answers took too long or were too large"
+                stopHelper(opening_ > 0 ? "the router's port is not opened: the router's answers took too long or were too large"
                                     : nullptr);
             break;
         }
@@ -139,7 +139,7 @@ void RouterDoor::poll() {
         }
     }
     const auto waited = std::chrono::steady_clock::now() - openingSince_;
-    if (opening_ && waited > std::chrono::milliseconds(times_.openingDeadlineMs))
+    if (opening_ > 0 && waited > std::chrono::milliseconds(times_.openingDeadlineMs))
         stopHelper("the router's port is not opened: the router did not finish answering within the deadline");
 }
 
@@ -154,8 +154,15 @@ void RouterDoor::takeLine(const std::string& line) {
         std::fprintf(stderr, "%s: %s\n", programName_.c_str(), rest.c_str());
     } else if (word == "public") {
         publicAddress_ = rest;
+    } else if (word == "mapped") {
+        // "mapped udp|tcp OUTSIDE_PORT", from our own helper.
+        char kind[4] = {};
+        unsigned outside = 0;
+        if (std::sscanf(rest.c_str(), "%3s %5u", kind, &outside) == 2 && outside > 0 && outside <= 65535 && mapped_)
+            mapped_(std::string(kind) == "tcp" ? RouterProtocol::tcp : RouterProtocol::udp, publicAddress_,
+                    std::uint16_t(outside));
     } else if (word == "done") {
-        opening_ = false;
+        if (opening_ > 0) --opening_;
     }
 }
 
@@ -167,7 +174,7 @@ void RouterDoor::stopHelper(const char* why) {
     ::close(toHelper_);
     ::close(fromHelper_);
     helper_ = toHelper_ = fromHelper_ = -1;
-    opening_ = false;
+    opening_ = 0;
 }
 
 void RouterDoor::close() {
@@ -180,7 +187,7 @@ void RouterDoor::close() {
     pollfd wait{fromHelper_, POLLIN, 0};
     while (helper_ >= 0 && std::chrono::steady_clock::now() < giveUp) {
         ::poll(&wait, 1, 50);
-        opening_ = false;
+        opening_ = 0;
         poll();
     }
     if (helper_ >= 0) {

@@ -15,8 +15,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 
@@ -44,6 +46,12 @@ public:
     // port when it is free. The host's ENet port is opened so; the browser
     // door's TCP port of the same number joins it with one more call.
     void open(RouterProtocol protocol, std::uint16_t port);
+    // Called from poll() for each mapping made at a public outside address,
+    // with that address and the outside port; without it, nothing is printed
+    // for a mapping.
+    using Mapped =
+        std::function<void(RouterProtocol protocol, const std::string& publicAddress, std::uint16_t outsidePort)>;
+    void onMapped(Mapped mapped) { mapped_ = std::move(mapped); }
     // Prints what the helper has said since; never waits.
     void poll();
     // Removes the mappings now (as the destructor would).
@@ -62,9 +70,10 @@ private:
     int helper_ = -1;   // its process id
     int toHelper_ = -1, fromHelper_ = -1;
     std::string partial_;
-    bool opening_ = false;
+    int opening_ = 0;  // the openings asked for that the helper has not finished
     std::chrono::steady_clock::time_point openingSince_;
     std::string publicAddress_;
+    Mapped mapped_;
 };
 
 // `inner` (the host's backend) with `door`'s lines read at each of the

@@ -299,9 +299,11 @@ private:
     void opened(const Mapping& mapping) {
         if (mappings_.empty()) renewedAt_ = Clock::now();
         mappings_.push_back(mapping);
-        if (!publicAddress_.empty() && kindOfAddress(*readDottedAddress(publicAddress_)) == AddressKind::publicAddress &&
-            mapping.protocol == RouterProtocol::udp)
-            say("out over the internet: " + publicAddress_ + ":" + std::to_string(mapping.outsidePort));
+        // The host prints the lines for friends outside (announce.h), which
+        // name the join code this helper is never told.
+        if (!publicAddress_.empty() && kindOfAddress(*readDottedAddress(publicAddress_)) == AddressKind::publicAddress)
+            say(std::string("mapped ") + (mapping.protocol == RouterProtocol::udp ? "udp " : "tcp ") +
+                std::to_string(mapping.outsidePort));
     }
 
     int toHost_;
