@@ -20,25 +20,31 @@ namespace {
 constexpr std::string_view kReleaseVersion = RELEASE_VERSION;
 
 // 0 once all that was printed is out, else 1 with the cause on standard error.
-int statusOfOutput(std::string_view name) {
+// `printedErrno` is errno as the printing left it: a text longer than the
+// stream's buffer was written, and failed, while it was printed, and the flush
+// then fails again without a cause of its own.
+int statusOfOutput(std::string_view name, int printedErrno) {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int cause = errno != 0 ? errno : printedErrno != 0 ? printedErrno : EIO;
     std::fprintf(stderr, "%.*s: cannot write to standard output: %s\n", int(name.size()), name.data(),
-                 std::strerror(errno != 0 ? errno : EIO));
+                 std::strerror(cause));
     return 1;
 }
 
 int printHelp(const ProgramInfo& info) {
+    errno = 0;
     std::printf("Usage: %.*s %.*s\n%.*s\n\n%.*s", int(info.name.size()), info.name.data(),
                 int(info.usage.size()), info.usage.data(), int(info.summary.size()), info.summary.data(),
                 int(info.help.size()), info.help.data());
-    return statusOfOutput(info.name);
+    return statusOfOutput(info.name, errno);
 }
 
 int printVersion(const ProgramInfo& info) {
+    errno = 0;
     std::printf("%.*s (%.*s) %.*s\n", int(info.name.size()), info.name.data(), int(info.version.size()),
                 info.version.data(), int(kReleaseVersion.size()), kReleaseVersion.data());
-    return statusOfOutput(info.name);
+    return statusOfOutput(info.name, errno);
 }
 
 // The message holds the arguments as they were given, which may be anything.
