@@ -50,13 +50,19 @@ constexpr std::string_view kHelpBeforeSettings =
     "  --screenshots DIR  save screenshots in DIR, made when missing\n"
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
     "  --host [PORT]      let a friend join over the network (IPv4, UDP port 27960 unless\n"
-    "                     PORT is given; 0 picks a free one); prints the port and join code\n"
+    "                     PORT is given; 0 picks a free one); prints the port and join code,\n"
+    "                     and a link and QR code for a phone's browser on the same Wi-Fi\n"
+    "                     (a guest network that keeps devices apart, or a phone on mobile\n"
+    "                     data, cannot reach it); PORT takes UDP and TCP, which a firewall\n"
+    "                     may ask about; the window's title shows the code until someone\n"
+    "                     joins (F11 leaves fullscreen to see it)\n"
     "  --join HOST[:PORT] CODE  join a game hosted with --host: the first to join plays\n"
     "                     the second player, up to 8 more watch; with either, the game\n"
     "                     keeps running while the window is in the background\n"
 #ifdef PLATFORM_HAVE_ROUTER_DOOR
     "  --forward-port     with --host, ask the home router (UPnP or NAT-PMP) to forward\n"
-    "                     the port to this computer while hosting, for friends outside\n"
+    "                     the port (UDP, and TCP for browsers) to this computer while\n"
+    "                     hosting, and print the address and link for friends outside\n"
 #else
     "  --forward-port     asking the router to forward the port is not in this build\n"
 #endif
