@@ -202,7 +202,7 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
     const bool browsers = browsersCanJoin();
     platform::net::announceHost({port, code, browsers ? platform::net::reachableAddressesOfThisComputer()
                                                       : std::vector<std::string>{},
-                                 browsers, platform::standardOutputIsTerminal()},
+                                 browsers, platform::standardOutputDrawsInColour()},
                                 std::cout);
     std::cout.flush();
 #ifdef PLATFORM_HAVE_ROUTER_DOOR

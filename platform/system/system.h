@@ -56,8 +56,10 @@ void reachParentConsole();
 // True when standard input and output both reach the user's terminal or
 // console (not a pipe, a file or the null device).
 bool standardStreamsAreTerminal();
-// True when standard output alone does.
-bool standardOutputIsTerminal();
+// True when standard output alone reaches a terminal that draws UTF-8 text
+// in colours given by escape sequences (on Windows, a console, once asked to
+// take them and UTF-8; not a terminal that names itself "dumb").
+bool standardOutputDrawsInColour();
 
 // This process's id, and whether the process `id` is still running (one that
 // is there but not ours to look at counts as running).

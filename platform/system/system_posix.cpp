@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -92,7 +93,10 @@ void reachParentConsole() {}
 
 bool standardStreamsAreTerminal() { return isatty(0) && isatty(1); }
 
-bool standardOutputIsTerminal() { return isatty(1); }
+bool standardOutputDrawsInColour() {
+    const char* terminal = std::getenv("TERM");
+    return isatty(1) && !(terminal && std::string_view(terminal) == "dumb");
+}
 
 long currentProcess() { return getpid(); }
 

@@ -106,7 +106,17 @@ void reachParentConsole() {
 // consoles.
 bool standardStreamsAreTerminal() { return isConsole(STD_INPUT_HANDLE) && isConsole(STD_OUTPUT_HANDLE); }
 
-bool standardOutputIsTerminal() { return isConsole(STD_OUTPUT_HANDLE); }
+bool standardOutputDrawsInColour() {
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+    constexpr DWORD ENABLE_VIRTUAL_TERMINAL_PROCESSING = 0x0004;
+#endif
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(output, &mode)) return false;
+    // A console before Windows 10 refuses the mode, and shows the sequences as text.
+    if (!SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+    return SetConsoleOutputCP(CP_UTF8) != 0;
+}
 
 long currentProcess() { return static_cast<long>(GetCurrentProcessId()); }
 
