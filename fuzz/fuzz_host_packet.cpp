@@ -1,9 +1,9 @@
 // Fuzzes the joiner's reading of what a host sends. The bytes are a run of
 // packets, each a two-byte length (low byte first) and that many bytes, read
-// in turn as a joiner reads them: frames applied to one screen, each one after
-// the last applied or a keyframe. No packet may fail the reader; one that is
-// not applied must leave the screen as it was, an applied one must leave only
-// what a screen can hold; and each packet read, but a frame or a tone (whose
+// in turn as a joiner reads them: frames shown on one screen, each newer than
+// the one shown and whole or on a base kept (JoinerFrames). No packet may fail
+// the reader; one that is not shown must leave the screen as it was, a shown
+// one must be newer and leave only what a screen can hold; and each packet read, but a frame or a tone (whose
 // times are rounded), must be the one the host's writer makes byte for byte.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/net/joiner_frames.h"
 #include "platform/net/protocol.h"
 
 namespace {
@@ -23,6 +24,9 @@ std::vector<std::uint8_t> writtenAgain(const HostPacket& packet) {
         case HostKind::welcome:
             return welcomePacket(packet.role);
         case HostKind::refused:
+            if (packet.refusal == Refusal::versionDiffers)  // whatever version it names
+                return {2, 4, static_cast<std::uint8_t>(packet.hostVersion & 0xff),
+                        static_cast<std::uint8_t>(packet.hostVersion >> 8)};
             return refusedPacket(packet.refusal);
         case HostKind::end:
             return endPacket(packet.status);
@@ -50,7 +54,7 @@ bool sameScreen(const Screen& a, const Screen& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Screen screen;
-    std::optional<std::uint32_t> lastFrame;
+    JoinerFrames frames;
     std::size_t at = 0;
     while (at + 2 <= size) {
         const std::size_t length = data[at] | std::size_t(data[at + 1]) << 8;
@@ -69,13 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (packet->rows.data() < bytes.data() || packet->rows.data() + packet->rows.size() > bytes.data() + bytes.size())
             __builtin_trap();
         const Screen before = screen;
-        if (applyFrame(*packet, screen, lastFrame) == FrameApplied::yes) {
+        const auto shownBefore = frames.shown();
+        if (frames.show(*packet, screen)) {
             if (screen.version != before.version + 1 || screen.mode != packet->mode || !holdsOnlyWhatAScreenCan(screen))
                 __builtin_trap();
-            lastFrame = packet->frame;
-        } else {
-            if (!sameScreen(screen, before)) __builtin_trap();
-            lastFrame.reset();
+            if (shownBefore && packet->frame <= *shownBefore) __builtin_trap();
+            if (frames.shown() != packet->frame) __builtin_trap();
+        } else if (!sameScreen(screen, before)) {
+            __builtin_trap();
         }
     }
     return 0;

@@ -5,7 +5,8 @@
 // typing and its keys for up and down. The host must never fail, and the game
 // must get no key but what the second player may give at that moment, never
 // an Escape. Each packet read on its own must also be one the joiner's writer
-// makes byte for byte.
+// makes byte for byte, an acknowledgement (which goes on the frame channel,
+// the peer byte's 0x20) too.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -36,6 +37,10 @@ public:
 };
 
 void checkRoundTrip(std::span<const std::uint8_t> bytes) {
+    if (auto frame = readAcknowledgement(bytes)) {
+        if (acknowledgementPacket(*frame) != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) __builtin_trap();
+        return;
+    }
     if (bytes.size() < 5) return;
     const std::uint32_t sequence = bytes[1] | bytes[2] << 8 | bytes[3] << 16 | std::uint32_t(bytes[4]) << 24;
     auto packet = readJoinerPacket(bytes, sequence);
@@ -48,9 +53,8 @@ void checkRoundTrip(std::span<const std::uint8_t> bytes) {
         case JoinerKind::key:
             again = keyPacket(sequence, packet->pressed, packet->key);
             break;
-        case JoinerKind::keyframeWanted:
-            again = keyframeWantedPacket(sequence);
-            break;
+        case JoinerKind::acknowledged:  // never read as a numbered packet
+            __builtin_trap();
     }
     if (again != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) __builtin_trap();
 }

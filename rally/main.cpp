@@ -178,7 +178,7 @@ int playOn(platform::Backend& front, const platform::ProgramInfo& info) {
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
 int join(platform::Backend& backend, const NetworkRole& network, const platform::ProgramInfo& info) {
     platform::net::JoinOptions join{network.address, network.port, network.code, std::string(info.name),
-                                    platform::net::NetLog::fromEnvironment(info)};
+                                    std::string(info.title), platform::net::NetLog::fromEnvironment(info)};
     return platform::runToEnd(info.name, backend, [&] { platform::net::runJoiner(backend, join); });
 }
 

@@ -7,8 +7,9 @@
 // all the joiners and sent at once. A joiner's window, like the host's, shows
 // at most one picture a display refresh, so a picture that comes sooner after
 // the last one sent is held back and goes when its interval has passed, from
-// the middle of the wait if need be: the newest picture, whole, and no more
-// datagrams than a window can show. Who is let in is Admission's, the second
+// the middle of the wait if need be: the newest picture, and no more
+// datagrams than a window can show. Each joiner is sent it against a frame it
+// acknowledged (FrameSender), and tones only while it keeps up. Who is let in is Admission's, the second
 // player's keys RemoteKeys', the title's note TitleNote's and which frame goes
 // FrameSender's; this backend paces them on the game's calls.
 #include "platform/net/host.h"
@@ -118,7 +119,10 @@ public:
     }
     void sound(double startMs, double durationMs, double frequencyHz) override {
         inner_.sound(startMs, durationMs, frequencyHz);
-        broadcast(kControlChannel, tonePacket(startMs, durationMs, frequencyHz));
+        const auto tone = tonePacket(startMs, durationMs, frequencyHz);
+        const double now = realMs();
+        for (PeerId id : admission_.seated())
+            if (frames_.keepingUp(id, now)) transport_->send(id, kControlChannel, true, tone);
     }
     double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
     void record(const std::string& event) override { inner_.record(event); }
@@ -153,7 +157,6 @@ private:
     // Admission::Seats
     void seated(Role role) override {
         if (role == Role::player) note_.playerSeated();
-        frames_.wantKeyframe();
         tellNote("");
         inner_.notify(role == Role::player ? "second player joined" : "a watcher joined");
     }
@@ -168,7 +171,7 @@ private:
             inner_.notify(std::string("a watcher ") + what);
         }
     }
-    void keyframeWanted() override { frames_.wantKeyframe(); }
+    void acknowledged(PeerId peer, std::uint32_t frame) override { frames_.acknowledged(peer, frame, realMs()); }
     void playerKey(bool pressed, std::string key, std::uint32_t number) override {
         keys_.take(pressed, std::move(key), number, inner_.nowMs());
     }
@@ -191,7 +194,7 @@ private:
     // when it is due); a wait for keys ends early when a joiner's key comes.
     void waitForRealClock(double untilMs, bool untilKey) {
         for (;;) {
-            if (frames_.keyframeWanted() || frameHeld()) sendFrame();
+            if (frames_.owedAtOnce(admission_.seated(), realMs()) || frameHeld()) sendFrame();
             const double ahead = untilMs - pacedRealMs();
             if (ahead <= 0 || (untilKey && keys_.waiting())) return;
             double waitMs = std::min(ahead, kLongestPacingWaitMs);
@@ -237,14 +240,10 @@ private:
             frames_.nobodyWatches();
             return;
         }
-        if (auto packet = frames_.next(realMs(), atOnce)) {
-            broadcast(kFrameChannel, *packet, false);
-            transport_->flush();
-        }
-    }
-
-    void broadcast(int channel, std::span<const std::uint8_t> packet, bool reliable = true) {
-        for (PeerId id : admission_.seated()) transport_->send(id, channel, reliable, packet);
+        const auto& frames = frames_.next(realMs(), atOnce, admission_.seated());
+        for (const FrameSender::Outgoing& frame : frames)
+            transport_->send(frame.peer, kFrameChannel, false, frame.packet);
+        if (!frames.empty()) transport_->flush();
     }
 
     Backend& inner_;

@@ -63,19 +63,33 @@ void Admission::connected(const TransportEvent& event) {
 // Every packet is read, however many come: only a seated joiner gets past its
 // first one, ENet hands each peer's packets over in turn, and the host reads a
 // bounded number at each service.
+// An acknowledgement comes on the frame channel, outside the control
+// channel's numbering, and is read and counted here as every other packet is.
 void Admission::received(PeerAt found, const TransportEvent& event) {
     Peer& peer = found->second;
+    if (event.channel == kFrameChannel) {
+        auto frame = peer.welcomed ? readAcknowledgement(event.data) : std::nullopt;
+        if (!frame) {
+            drop(found, "was dropped");
+            return;
+        }
+        seats_.acknowledged(found->first, *frame);
+        return;
+    }
     auto packet = event.channel == kControlChannel ? readJoinerPacket(event.data, peer.nextSequence) : std::nullopt;
+    if (!peer.welcomed && (!packet || packet->kind != JoinerKind::hello)) {
+        // Another version's hello, or another program's: a refusal that a
+        // joiner of this version or a later one can read.
+        refuse(found->first, Refusal::versionDiffers);
+        peers_.erase(found);
+        return;
+    }
     if (!packet) {
         drop(found, "was dropped");
         return;
     }
     ++peer.nextSequence;
     if (!peer.welcomed) {
-        if (packet->kind != JoinerKind::hello) {
-            drop(found, "was dropped");
-            return;
-        }
         greet(found, packet->code);
         return;
     }
@@ -83,8 +97,8 @@ void Admission::received(PeerAt found, const TransportEvent& event) {
         case JoinerKind::hello:
             drop(found, "was dropped");
             return;
-        case JoinerKind::keyframeWanted:
-            seats_.keyframeWanted();
+        case JoinerKind::acknowledged:  // never on the control channel
+            drop(found, "was dropped");
             return;
         case JoinerKind::key:
             if (peer.role == Role::player) seats_.playerKey(packet->pressed, std::move(packet->key), peer.nextSequence - 1);

@@ -39,7 +39,8 @@ public:
         virtual void seated(Role role) = 0;
         // `what` says how: "left" or "was dropped".
         virtual void unseated(Role role, const char* what) = 0;
-        virtual void keyframeWanted() = 0;
+        // The newest frame a joiner said it took (an older one than said before may come).
+        virtual void acknowledged(PeerId peer, std::uint32_t frame) = 0;
         // A key of the second player's, numbered as the joiner numbered its packet.
         virtual void playerKey(bool pressed, std::string key, std::uint32_t number) = 0;
     };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/net/joiner_frames.h"
 #include "platform/net/net_log.h"
 #include "platform/net/protocol.h"
 #include "platform/net/transport.h"
@@ -29,16 +30,13 @@ constexpr double kNoteEveryMs = 1000;
 // A tone is played this long after the host's time for it, so that the next
 // one has come before it is due.
 constexpr double kToneLeadMs = 30;
-// A keyframe asked for and not come by then, over a round trip on most
-// links, is asked for again.
-constexpr double kAskAgainMs = 250;
 
 [[noreturn]] void endWith(const JoinOptions& options, const std::string& line, int status) {
     std::fprintf(stderr, "%s: %s\n", options.program.c_str(), line.c_str());
     throw ProgramEnd{status};
 }
 
-std::string refusalText(Refusal refusal) {
+std::string refusalText(Refusal refusal, const JoinOptions& options) {
     switch (refusal) {
         case Refusal::wrongCode:
             return "the host refused the join code";
@@ -46,6 +44,8 @@ std::string refusalText(Refusal refusal) {
             return "the host has no room for another joiner";
         case Refusal::tooManyTries:
             return "the host refuses this address for a while after too many wrong codes";
+        case Refusal::versionDiffers:
+            return "the host runs another version of " + options.game;
     }
     return "the host refused to let this computer join";
 }
@@ -60,10 +60,13 @@ Role waitForWelcome(Transport& transport, const JoinOptions& options) {
         if (waited >= kConnectTimeoutMs) endWith(options, "no welcome from the host", 1);
         auto event = transport.poll(static_cast<int>(kConnectTimeoutMs - waited) + 1);
         if (!event) continue;
-        if (event->kind == TransportEvent::Kind::disconnected) endWith(options, "the link to the host was lost", 1);
+        // A host of the version before drops a hello it cannot read, unanswered.
+        if (event->kind == TransportEvent::Kind::disconnected)
+            endWith(options, "the host let go of this computer before its welcome: it may run an older version of " +
+                                 options.game, 1);
         if (event->kind != TransportEvent::Kind::received || event->channel != kControlChannel) continue;
         auto packet = readHostPacket(event->data);
-        if (packet && packet->kind == HostKind::refused) endWith(options, refusalText(packet->refusal), 1);
+        if (packet && packet->kind == HostKind::refused) endWith(options, refusalText(packet->refusal, options), 1);
         if (packet && packet->kind == HostKind::welcome) return packet->role;
     }
 }
@@ -119,7 +122,7 @@ private:
                 role_ = packet.role;
                 return;
             case HostKind::refused:
-                endWith(options_, refusalText(packet.refusal), 1);
+                endWith(options_, refusalText(packet.refusal, options_), 1);
             case HostKind::end:
                 endWith(options_, "the host ended the game", 0);
             case HostKind::tone:
@@ -141,29 +144,20 @@ private:
         toneEndMs_ = start + tone.durationMs;
     }
 
+    // A frame shown is acknowledged, so that the host makes the next ones
+    // against it; one that cannot show is let go, as the acknowledgements
+    // tell the host what the next one can be made against.
     void show(const HostPacket& frame) {
-        switch (applyFrame(frame, *screen_, lastFrame_)) {
-            case FrameApplied::yes:
-                lastFrame_ = frame.frame;
-                // Handed to the backend at once, rather than at the end of the step.
-                backend_.sleepUntil(backend_.nowMs());
-                noteIn(log_, "frame-shown", frame.frame);
-                return;
-            case FrameApplied::notFollowing:
-                if (lastFrame_ || realMs() - keyframeAskedMs_ >= kAskAgainMs) askForKeyframe();
-                return;
-            case FrameApplied::damaged:
-                return;
+        if (!frames_.show(frame, *screen_)) {
+            // The picture on screen sent again: its acknowledgement was lost.
+            if (frames_.shown() == frame.frame)
+                transport_->send(host_, kFrameChannel, false, acknowledgementPacket(frame.frame));
+            return;
         }
-    }
-
-    // A frame was lost: nothing more shows until a whole one comes, asked for
-    // again while it does not, since a keyframe in pieces is lost with any
-    // one of them.
-    void askForKeyframe() {
-        lastFrame_.reset();
-        keyframeAskedMs_ = realMs();
-        transport_->send(host_, kControlChannel, true, keyframeWantedPacket(sequence_++));
+        transport_->send(host_, kFrameChannel, false, acknowledgementPacket(frame.frame));
+        // Handed to the backend at once, rather than at the end of the step.
+        backend_.sleepUntil(backend_.nowMs());
+        noteIn(log_, "frame-shown", frame.frame);
     }
 
     void showLinkNote() {
@@ -192,11 +186,10 @@ private:
     std::unique_ptr<Screen> screen_ = std::make_unique<Screen>();
     Clock::time_point started_;
     double stepMs_ = 0;
-    std::optional<std::uint32_t> lastFrame_;
+    JoinerFrames frames_;
     std::optional<double> toneOffsetMs_;  // the host's tone time to this backend's
     double toneEndMs_ = 0;
     double noteMs_ = -kNoteEveryMs;
-    double keyframeAskedMs_ = -kAskAgainMs;
 };
 
 }  // namespace
@@ -207,7 +200,7 @@ void runJoiner(Backend& backend, const JoinOptions& options) {
     bool noRoom = false;
     std::unique_ptr<Transport> transport =
         connectTo(options.host, options.port, kConnectTimeoutMs, host, error, &noRoom);
-    if (!transport) endWith(options, noRoom ? refusalText(Refusal::full) : error, 1);
+    if (!transport) endWith(options, noRoom ? refusalText(Refusal::full, options) : error, 1);
     std::uint32_t sequence = 0;
     transport->send(host, kControlChannel, true, helloPacket(sequence++, options.code));
     transport->flush();

@@ -19,6 +19,8 @@ struct JoinOptions {
     std::uint16_t port = 0;
     std::string code;
     std::string program;
+    // The game's name, as a host of another version is told of: "VantroPong".
+    std::string game;
     // Where the frames shown and the keys sent are noted; none without.
     std::unique_ptr<NetLog> log = {};
 };

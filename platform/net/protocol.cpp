@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -12,11 +13,21 @@ namespace {
 
 // A joiner's packet: its kind, then its sequence number.
 constexpr std::size_t kHeader = 1 + 4;
-// A host's frame: its kind, number, whether it is whole, the screen's mode, then its packed rows.
+// A hello: the header, the magic, the version (two bytes), the code.
+constexpr std::size_t kHelloVersionAt = kHeader + kHelloMagic.size();
+constexpr std::size_t kHelloCodeAt = kHelloVersionAt + 2;
+// An acknowledgement: its kind and the frame's number, and no sequence number.
+constexpr std::size_t kAcknowledgementLength = 1 + 4;
+// A host's frame: its kind, number, base frame, whether it is whole, the
+// screen's mode, then its packed rows.
 constexpr std::size_t kFrameNumberAt = 1;
-constexpr std::size_t kKeyframeAt = 5;
-constexpr std::size_t kModeAt = 6;
-constexpr std::size_t kRowsAt = 7;
+constexpr std::size_t kBaseFrameAt = 5;
+constexpr std::size_t kKeyframeAt = 9;
+constexpr std::size_t kModeAt = 10;
+constexpr std::size_t kRowsAt = 11;
+// A refusal: its kind and why; for versionDiffers, the host's version after.
+constexpr std::size_t kRefusalLength = 2;
+constexpr std::size_t kVersionRefusalLength = kRefusalLength + 2;
 // A tone: its kind, then its start, duration and frequency, each eight bytes.
 constexpr std::size_t kToneStartAt = 1;
 constexpr std::size_t kToneDurationAt = 9;
@@ -26,6 +37,13 @@ constexpr int kGraphicsRowBytes = kScreenWidth;
 constexpr int kTextRowBytes = kTextColumns * 2;
 constexpr std::size_t kLongestFrameBody = kScreenHeight * (1 + kGraphicsRowBytes);
 
+void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xff));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+std::uint16_t get16(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -102,9 +120,12 @@ std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes
     JoinerPacket packet;
     switch (bytes[0]) {
         case static_cast<std::uint8_t>(JoinerKind::hello):
-            if (bytes.size() != kHeader + kJoinCodeLength) return std::nullopt;
+            if (bytes.size() != kHelloCodeAt + kJoinCodeLength ||
+                !std::equal(kHelloMagic.begin(), kHelloMagic.end(), bytes.begin() + kHeader) ||
+                get16(bytes, kHelloVersionAt) != kProtocolVersion)
+                return std::nullopt;
             packet.kind = JoinerKind::hello;
-            packet.code.assign(bytes.begin() + kHeader, bytes.end());
+            packet.code.assign(bytes.begin() + kHelloCodeAt, bytes.end());
             return packet;
         case static_cast<std::uint8_t>(JoinerKind::key): {
             if (bytes.size() < kHeader + 2) return std::nullopt;
@@ -117,10 +138,6 @@ std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes
             packet.key.assign(bytes.begin() + kHeader + 2, bytes.end());
             return packet;
         }
-        case static_cast<std::uint8_t>(JoinerKind::keyframeWanted):
-            if (bytes.size() != kHeader) return std::nullopt;
-            packet.kind = JoinerKind::keyframeWanted;
-            return packet;
         default:
             return std::nullopt;
     }
@@ -128,6 +145,8 @@ std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes
 
 std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code) {
     auto out = joinerHeader(JoinerKind::hello, sequence);
+    out.insert(out.end(), kHelloMagic.begin(), kHelloMagic.end());
+    put16(out, kProtocolVersion);
     std::string fixed(code.substr(0, kJoinCodeLength));
     fixed.resize(kJoinCodeLength, ' ');
     out.insert(out.end(), fixed.begin(), fixed.end());
@@ -142,8 +161,16 @@ std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::s
     return out;
 }
 
-std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence) {
-    return joinerHeader(JoinerKind::keyframeWanted, sequence);
+std::optional<std::uint32_t> readAcknowledgement(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != kAcknowledgementLength || bytes[0] != static_cast<std::uint8_t>(JoinerKind::acknowledged))
+        return std::nullopt;
+    return get32(bytes, 1);
+}
+
+std::vector<std::uint8_t> acknowledgementPacket(std::uint32_t frame) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(JoinerKind::acknowledged)};
+    put32(out, frame);
+    return out;
 }
 
 std::string makeJoinCode() {
@@ -230,13 +257,13 @@ FrameEncoder::FrameEncoder() : compressor_(std::make_unique<Compressor>()) {
 }
 FrameEncoder::~FrameEncoder() = default;
 
-std::span<const std::uint8_t> FrameEncoder::encode(std::uint32_t sequence, const Screen& screen,
-                                                   const Screen* previous) {
-    const bool keyframe = !previous || previous->mode != screen.mode;
+std::span<const std::uint8_t> FrameEncoder::encode(std::uint32_t sequence, const Screen& screen, const Screen* base,
+                                                   std::uint32_t baseFrame) {
+    const bool keyframe = !base || base->mode != screen.mode;
     const std::size_t rowBytes = static_cast<std::size_t>(rowBytesOf(screen.mode));
     body_.clear();
     for (int r = 0; r < rowsOf(screen.mode); ++r) {
-        if (!keyframe && sameRow(screen, *previous, r)) continue;
+        if (!keyframe && sameRow(screen, *base, r)) continue;
         body_.push_back(static_cast<std::uint8_t>(r));
         const std::size_t at = body_.size();
         body_.resize(at + rowBytes);
@@ -245,15 +272,17 @@ std::span<const std::uint8_t> FrameEncoder::encode(std::uint32_t sequence, const
     packet_.clear();
     packet_.push_back(static_cast<std::uint8_t>(HostKind::frame));
     put32(packet_, sequence);
+    put32(packet_, keyframe ? 0 : baseFrame);                        // kBaseFrameAt
     packet_.push_back(keyframe ? 1 : 0);                             // kKeyframeAt
     packet_.push_back(screen.mode == ScreenMode::graphics ? 0 : 1);  // kModeAt
     compressor_->pack(body_, packet_);
     return packet_;
 }
 
-std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous) {
+std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* base,
+                                      std::uint32_t baseFrame) {
     FrameEncoder encoder;
-    auto packet = encoder.encode(sequence, screen, previous);
+    auto packet = encoder.encode(sequence, screen, base, baseFrame);
     return {packet.begin(), packet.end()};
 }
 
@@ -266,11 +295,16 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
             packet.kind = HostKind::welcome;
             packet.role = static_cast<Role>(bytes[1]);
             return packet;
-        case static_cast<std::uint8_t>(HostKind::refused):
-            if (bytes.size() != 2 || bytes[1] < 1 || bytes[1] > 3) return std::nullopt;
+        case static_cast<std::uint8_t>(HostKind::refused): {
+            const bool versions = bytes.size() >= kRefusalLength &&
+                                  bytes[1] == static_cast<std::uint8_t>(Refusal::versionDiffers);
+            if (bytes.size() != (versions ? kVersionRefusalLength : kRefusalLength) || bytes[1] < 1 || bytes[1] > 4)
+                return std::nullopt;
             packet.kind = HostKind::refused;
             packet.refusal = static_cast<Refusal>(bytes[1]);
+            if (versions) packet.hostVersion = get16(bytes, kRefusalLength);
             return packet;
+        }
         case static_cast<std::uint8_t>(HostKind::tone):
             if (bytes.size() != kToneLength) return std::nullopt;
             packet.kind = HostKind::tone;
@@ -287,6 +321,7 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
             if (bytes.size() < kRowsAt || bytes[kKeyframeAt] > 1 || bytes[kModeAt] > 1) return std::nullopt;
             packet.kind = HostKind::frame;
             packet.frame = get32(bytes, kFrameNumberAt);
+            packet.base = get32(bytes, kBaseFrameAt);
             packet.keyframe = bytes[kKeyframeAt] == 1;
             packet.mode = bytes[kModeAt] == 0 ? ScreenMode::graphics : ScreenMode::text;
             packet.rows = bytes.subspan(kRowsAt);
@@ -296,16 +331,15 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
     }
 }
 
-FrameApplied applyFrame(const HostPacket& frame, Screen& screen, std::optional<std::uint32_t> lastFrame) {
-    const bool follows = lastFrame && frame.frame == *lastFrame + 1 && screen.mode == frame.mode;
-    if (!frame.keyframe && !follows) return FrameApplied::notFollowing;
+FrameApplied applyFrame(const HostPacket& frame, Screen& screen, const Screen* base) {
+    if (!frame.keyframe && (!base || base->mode != frame.mode)) return FrameApplied::noBase;
     std::vector<std::uint8_t> body(kLongestFrameBody + 1);
     uLongf length = static_cast<uLongf>(body.size());
     if (uncompress(body.data(), &length, frame.rows.data(), static_cast<uLong>(frame.rows.size())) != Z_OK)
         return FrameApplied::damaged;
     const std::size_t rowBytes = static_cast<std::size_t>(rowBytesOf(frame.mode));
     if (length > kLongestFrameBody || length % (1 + rowBytes) != 0) return FrameApplied::damaged;
-    Screen next = screen;
+    Screen next = frame.keyframe ? Screen{} : *base;
     next.mode = frame.mode;
     for (std::size_t at = 0; at < length; at += 1 + rowBytes) {
         if (body[at] >= rowsOf(frame.mode)) return FrameApplied::damaged;
@@ -320,7 +354,9 @@ std::vector<std::uint8_t> welcomePacket(Role role) {
     return {static_cast<std::uint8_t>(HostKind::welcome), static_cast<std::uint8_t>(role)};
 }
 std::vector<std::uint8_t> refusedPacket(Refusal refusal) {
-    return {static_cast<std::uint8_t>(HostKind::refused), static_cast<std::uint8_t>(refusal)};
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::refused), static_cast<std::uint8_t>(refusal)};
+    if (refusal == Refusal::versionDiffers) put16(out, kProtocolVersion);
+    return out;
 }
 std::vector<std::uint8_t> tonePacket(double startMs, double durationMs, double frequencyHz) {
     std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::tone)};

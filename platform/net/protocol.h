@@ -1,10 +1,14 @@
 // What the host and its joiners say to each other, and the checks on it. Every
 // packet starts with its kind. A joiner's packets are numbered from 0 and come
 // on the reliable control channel, so the host takes each only in its turn;
-// the host's frames come unreliable on a channel of their own, numbered, each
-// either whole (a keyframe) or the rows that changed since the frame before.
+// its first, the hello, names the protocol's magic and version. The host's
+// frames come unreliable on a channel of their own, numbered, each either
+// whole (a keyframe) or the rows that differ from a base frame the joiner
+// said it took; a joiner says so in acknowledgements on the frame channel,
+// unnumbered, of which the newest wins.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,10 +35,21 @@ inline constexpr int kFrameChannel = 1;
 // The longest key code a joiner may send: one character, or "\0" and a scan code.
 inline constexpr std::size_t kLongestKeyCode = 2;
 
-enum class JoinerKind : std::uint8_t { hello = 1, key = 2, keyframeWanted = 3 };
+// The hello's first bytes after its header, which no other program's packet
+// is likely to begin with, and the version of everything said after it.
+// Version 1 was the hello with the code alone (and 6 characters); version 2
+// brought the magic, the 9-character code, acknowledgements and base frames.
+// A version that adds packets (a browser's, a resume token) raises the number.
+inline constexpr std::array<std::uint8_t, 4> kHelloMagic = {'V', 'P', 'n', 'p'};
+inline constexpr std::uint16_t kProtocolVersion = 2;
+
+// 3 was a keyframe asked for, which acknowledgements made needless.
+enum class JoinerKind : std::uint8_t { hello = 1, key = 2, acknowledged = 4 };
 enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5 };
 enum class Role : std::uint8_t { player = 1, watcher = 2 };
-enum class Refusal : std::uint8_t { wrongCode = 1, full = 2, tooManyTries = 3 };
+// versionDiffers carries the host's version; a joiner of version 1 knows only
+// the first three.
+enum class Refusal : std::uint8_t { wrongCode = 1, full = 2, tooManyTries = 3, versionDiffers = 4 };
 
 struct JoinerPacket {
     JoinerKind kind = JoinerKind::hello;
@@ -43,12 +58,18 @@ struct JoinerPacket {
     std::string key;       // key
 };
 
-// A joiner's packet, when it is well formed and numbered `expectedSequence`;
-// nothing otherwise (the host then drops the peer).
+// A joiner's packet on the control channel, when it is well formed and
+// numbered `expectedSequence`; nothing otherwise (the host then drops the
+// peer, or refuses it when it is the peer's first: another program's or
+// another version's hello).
 std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes, std::uint32_t expectedSequence);
 std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code);
 std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key);
-std::vector<std::uint8_t> keyframeWantedPacket(std::uint32_t sequence);
+
+// The newest frame a joiner took, on the frame channel; nothing when the
+// bytes are not an acknowledgement.
+std::optional<std::uint32_t> readAcknowledgement(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> acknowledgementPacket(std::uint32_t frame);
 
 // kJoinCodeLength characters of kJoinCodeAlphabet from the system's random source.
 std::string makeJoinCode();
@@ -60,8 +81,11 @@ std::optional<std::string> readJoinCode(std::string_view typed, std::string& why
 // Whether `given` is `code`, taking as long whatever the two hold.
 bool sameCode(std::string_view given, std::string_view code);
 
-// The host's frames. A delta lists only the rows that differ from `previous`.
-std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* previous);
+// The host's frames. A delta lists only the rows that differ from `base`, the
+// picture of frame `baseFrame`; without a base (or one of another mode) the
+// frame is whole.
+std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& screen, const Screen* base,
+                                      std::uint32_t baseFrame = 0);
 
 // framePacket for a host that makes one every frame: the compressor and the
 // buffers are kept from one frame to the next rather than made anew, which
@@ -74,7 +98,8 @@ public:
     FrameEncoder& operator=(const FrameEncoder&) = delete;
 
     // The same bytes as framePacket's; they stay valid until the next call.
-    std::span<const std::uint8_t> encode(std::uint32_t sequence, const Screen& screen, const Screen* previous);
+    std::span<const std::uint8_t> encode(std::uint32_t sequence, const Screen& screen, const Screen* base,
+                                         std::uint32_t baseFrame = 0);
 
 private:
     struct Compressor;
@@ -87,7 +112,9 @@ struct HostPacket {
     HostKind kind = HostKind::welcome;
     Role role = Role::watcher;          // welcome
     Refusal refusal = Refusal::wrongCode;  // refused
+    std::uint16_t hostVersion = 0;      // refused for versionDiffers
     std::uint32_t frame = 0;            // frame: its number
+    std::uint32_t base = 0;             // frame, when a delta: the frame it differs from
     bool keyframe = false;              // frame
     ScreenMode mode = ScreenMode::text;  // frame
     std::span<const std::uint8_t> rows;  // frame: its rows, packed, within the bytes read
@@ -99,15 +126,17 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes);
 
 enum class FrameApplied {
     yes,
-    // a delta made from a picture other than the one shown (a frame was lost)
-    notFollowing,
+    // a delta whose base frame the joiner does not hold (it was lost, or is too old)
+    noBase,
     // rows that do not unpack, or not into whole rows of the screen
     damaged,
 };
-// Applies a frame read by readHostPacket to `screen`, when it is a keyframe
-// or the frame right after `lastFrame`; a frame not applied leaves it as it was.
-FrameApplied applyFrame(const HostPacket& frame, Screen& screen, std::optional<std::uint32_t> lastFrame);
+// Makes `screen` the picture of a frame read by readHostPacket: a keyframe
+// alone, a delta on `base`, the picture of its base frame (nullptr when that
+// is not held). A frame not applied leaves `screen` as it was.
+FrameApplied applyFrame(const HostPacket& frame, Screen& screen, const Screen* base);
 std::vector<std::uint8_t> welcomePacket(Role role);
+// A refusal for versionDiffers names kProtocolVersion.
 std::vector<std::uint8_t> refusedPacket(Refusal refusal);
 std::vector<std::uint8_t> tonePacket(double startMs, double durationMs, double frequencyHz);
 std::vector<std::uint8_t> endPacket(int status);

@@ -32,18 +32,17 @@ TEST(FrameEncoder, MakesFreshPacketsFrameAfterFrame) {
     };
     FrameEncoder encoder;
     Screen shown;
-    std::optional<std::uint32_t> last;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         const Screen* previous = i == 0 ? nullptr : &frames[i - 1];
         const auto sequence = static_cast<std::uint32_t>(i + 1);
-        auto packet = encoder.encode(sequence, frames[i], previous);
+        auto packet = encoder.encode(sequence, frames[i], previous, sequence - 1);
         const std::vector<std::uint8_t> bytes(packet.begin(), packet.end());
-        EXPECT_EQ(bytes, framePacket(sequence, frames[i], previous));
+        EXPECT_EQ(bytes, framePacket(sequence, frames[i], previous, sequence - 1));
         auto read = readHostPacket(bytes);
         ASSERT_TRUE(read);
-        ASSERT_EQ(applyFrame(*read, shown, last), FrameApplied::yes);
-        last = sequence;
+        const Screen before = shown;
+        ASSERT_EQ(applyFrame(*read, shown, &before), FrameApplied::yes);
         EXPECT_EQ(shown.mode, frames[i].mode);
         if (shown.mode == ScreenMode::graphics) {
             EXPECT_EQ(shown.pixels, frames[i].pixels);

@@ -1,7 +1,8 @@
 // Who the host lets in, on a transport that hands over what the test puts in
 // it: blocks that hold however many strangers strike after them, a right code
-// taken at once while a guesser is at work, and a seated joiner's packets all
-// read however fast they come.
+// taken at once while a guesser is at work, a seated joiner's packets all
+// read however fast they come, its acknowledgements taken beside them, and
+// another version's hello answered that the versions differ.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +22,10 @@ class CountingSeats final : public Admission::Seats {
 public:
     void seated(Role role) override { roles.push_back(role); }
     void unseated(Role, const char*) override { ++unseatings; }
-    void keyframeWanted() override {}
+    void acknowledged(PeerId peer, std::uint32_t frame) override { acknowledgements.push_back({peer, frame}); }
     void playerKey(bool pressed, std::string, std::uint32_t) override { presses += pressed ? 1 : 0; }
     std::vector<Role> roles;
+    std::vector<std::pair<PeerId, std::uint32_t>> acknowledgements;
     int unseatings = 0;
     int presses = 0;
 };
@@ -92,6 +94,55 @@ TEST_F(AdmissionTest, EveryPacketOfASeatedJoinerIsReadHoweverManyComeInASecond) 
     EXPECT_EQ(seats_.presses, 400);
     EXPECT_EQ(seats_.unseatings, 0);
     EXPECT_EQ(admission_.seated(), std::vector<PeerId>{joiner});
+}
+
+// Acknowledgements come on the frame channel, unnumbered: they are handed
+// over beside the control channel's packets without moving its numbering.
+TEST_F(AdmissionTest, ASeatedJoinersAcknowledgementsAreTakenBesideItsNumberedPackets) {
+    const PeerId joiner = 1;
+    admission_.handle({TransportEvent::Kind::connected, joiner, 0x0100007f, 0, {}});
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kControlChannel, helloPacket(0, kCode)});
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, acknowledgementPacket(4)});
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kControlChannel, keyPacket(1, true, "8")});
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, acknowledgementPacket(9)});
+    EXPECT_EQ(seats_.presses, 1);
+    EXPECT_EQ(seats_.acknowledgements, (std::vector<std::pair<PeerId, std::uint32_t>>{{joiner, 4}, {joiner, 9}}));
+    EXPECT_EQ(admission_.seated(), std::vector<PeerId>{joiner});
+    // A malformed one drops the joiner, as on the control channel.
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, {4, 1}});
+    EXPECT_EQ(seats_.unseatings, 1);
+}
+
+// What an older or another program sends first is answered with a refusal a
+// joiner of this version reads, and never seats or strikes.
+TEST_F(AdmissionTest, AFirstPacketThatIsNotThisVersionsHelloIsToldTheVersionsDiffer) {
+    const std::vector<std::uint8_t> cases[] = {
+        {1, 0, 0, 0, 0, 'A', 'B', '2', '3', 'C', 'D'},  // the version before's hello
+        acknowledgementPacket(0),                       // on the control channel
+        keyPacket(0, true, "8"),
+        {0x47, 0x45, 0x54, 0x20},
+    };
+    PeerId peer = 1;
+    for (const auto& bytes : cases) {
+        const std::size_t before = transport_.sent.size();
+        admission_.handle({TransportEvent::Kind::connected, peer, 0x0100007f, 0, {}});
+        admission_.handle({TransportEvent::Kind::received, peer, 0, kControlChannel, bytes});
+        ASSERT_EQ(transport_.sent.size(), before + 1);
+        auto answer = readHostPacket(transport_.sent.back().bytes);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->refusal, Refusal::versionDiffers);
+        EXPECT_EQ(answer->hostVersion, kProtocolVersion);
+        EXPECT_TRUE(admission_.linked().empty());
+        ++peer;
+    }
+    // An acknowledgement from a peer not yet seated is no hello: it is let go unanswered.
+    const std::size_t before = transport_.sent.size();
+    admission_.handle({TransportEvent::Kind::connected, peer, 0x0100007f, 0, {}});
+    admission_.handle({TransportEvent::Kind::received, peer, 0, kFrameChannel, acknowledgementPacket(0)});
+    EXPECT_EQ(transport_.sent.size(), before);
+    EXPECT_TRUE(admission_.linked().empty());
+    EXPECT_TRUE(seats_.roles.empty());
+    EXPECT_EQ(tryCode(0x0100007f, kCode), std::nullopt);  // the address is not blocked
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -22,8 +23,12 @@
 #include "net/lossy_proxy.h"
 #include "net/net_run.h"
 #include "net/raw_link.h"
+#include "platform/net/protocol.h"
+#include "platform/net/transport.h"
 
 namespace {
+
+using namespace platform::net;
 
 // To the two-player match's name prompt, which opens about 17 s in (with the
 // slow ball's delay count); the game there waits for the joiner.
@@ -243,6 +248,44 @@ TEST(NetworkPlay, AJoinerFindingNoRoomSaysSo) {
     EXPECT_EQ(joinRun.status, 1) << joinRun.describe();
     EXPECT_EQ(joinRun.standardError, "rally: the host has no room for another joiner\n");
     EXPECT_EQ(host.finish().status, 0);
+}
+
+// A host of another version, played by the test on the transport: one after
+// this version answers the hello that the versions differ, naming its own; one
+// before drops a hello it cannot read, unanswered. The joiner says which.
+TEST(NetworkPlay, AJoinerToldOfAHostOfAnotherVersionSaysSo) {
+    const struct {
+        const char* host;
+        std::vector<std::uint8_t> answer;  // none: the link dropped
+        const char* says;
+    } cases[] = {
+        {"a later one", {2, 4, static_cast<std::uint8_t>(kProtocolVersion + 1), 0}, "rally: the host runs another version of VantroPong\n"},
+        {"the one before", {},
+         "rally: the host let go of this computer before its welcome: it may run an older version of VantroPong\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::string error;
+        auto host = listenOn(0, 4, 4, error);
+        ASSERT_TRUE(host) << error;
+        net_run::Running joiner({"--join", "127.0.0.1:" + std::to_string(host->port()), "AB2-3CD-EFG"},
+                                "10000 shot never\n");
+        bool answered = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!answered && std::chrono::steady_clock::now() < until) {
+            auto event = host->poll(10);
+            if (!event || event->kind != TransportEvent::Kind::received) continue;
+            if (!c.answer.empty()) host->send(event->peer, kControlChannel, true, c.answer);
+            host->disconnect(event->peer);
+            host->flush();
+            answered = true;
+        }
+        for (int i = 0; i < 50; ++i) host->poll(10);  // the answer and the disconnection go out
+        const auto& joinRun = joiner.finish(20);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(joinRun.status, 1) << joinRun.describe();
+        EXPECT_EQ(joinRun.standardError, c.says);
+    }
 }
 
 // A UDP port on 127.0.0.1 that nothing answers from, and whether anything came to it.

@@ -1,9 +1,11 @@
-// The checks on network play's packets: what the host takes from a joiner, the
-// join code's comparison, and the frames a joiner applies only whole.
+// The checks on network play's packets: what the host takes from a joiner
+// (another version's hello refused), the join code's comparison, the frames a
+// joiner applies only whole and on a base it holds, and the refusals.
 #include "platform/net/protocol.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <vector>
@@ -41,10 +43,25 @@ TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
     auto release = readJoinerPacket(keyPacket(8, false, "b"), 8);
     ASSERT_TRUE(release);
     EXPECT_FALSE(release->pressed);
+}
 
-    auto wanted = readJoinerPacket(keyframeWantedPacket(3), 3);
-    ASSERT_TRUE(wanted);
-    EXPECT_EQ(wanted->kind, JoinerKind::keyframeWanted);
+TEST(JoinerPacketReader, AHelloNamesTheMagicAndTheVersion) {
+    const Bytes hello = helloPacket(0, "AB23CDEFG");
+    ASSERT_EQ(hello.size(), 5u + 4 + 2 + kJoinCodeLength);
+    EXPECT_TRUE(std::equal(kHelloMagic.begin(), kHelloMagic.end(), hello.begin() + 5));
+    EXPECT_EQ(hello[9] | hello[10] << 8, kProtocolVersion);
+}
+
+TEST(Acknowledgements, AreReadOnlyWhole) {
+    auto frame = readAcknowledgement(acknowledgementPacket(0x01020304));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, 0x01020304u);
+    const Bytes acknowledgement = acknowledgementPacket(9);
+    for (const Bytes& bytes : {Bytes{}, cut(acknowledgement), plus(acknowledgement, 0), with(acknowledgement, 0, 2)})
+        EXPECT_FALSE(readAcknowledgement(bytes));
+    // Nor is one taken on the control channel, where it has no number.
+    EXPECT_FALSE(readJoinerPacket(acknowledgement, 0));
+    EXPECT_FALSE(readJoinerPacket(plus(plus(plus(plus(acknowledgement, 0), 0), 0), 0), 9));
 }
 
 TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
@@ -66,7 +83,10 @@ TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
         {"a key longer than a key code", keyPacket(0, true, "abc")},
         {"a key longer than it says", plus(key, 'x')},
         {"a key shorter than it says", cut(key)},
-        {"a keyframe request with a body", plus(keyframeWantedPacket(0), 0)},
+        {"a hello of the version before, without the magic", {1, 0, 0, 0, 0, 'A', 'B', '2', '3', 'C', 'D'}},
+        {"a hello of another version", with(hello, 9, kProtocolVersion + 1)},
+        {"a hello of another program", with(hello, 5, 'X')},
+        {"a keyframe request of the version before", {3, 0, 0, 0, 0}},
         {"a packet out of turn", keyPacket(1, true, "8")},
         {"a packet from long ago", with(key, 4, 0x80)},
     };
@@ -155,12 +175,12 @@ Screen graphicsScreen(std::uint8_t fill) {
     return screen;
 }
 
-// What a frame's bytes do to `shown`, after the one numbered `lastFrame`;
-// nothing when they do not read as a host packet.
-std::optional<FrameApplied> applied(const Bytes& bytes, Screen& shown, std::optional<std::uint32_t> lastFrame) {
+// What a frame's bytes do to `shown`, on `base`; nothing when they do not
+// read as a host packet.
+std::optional<FrameApplied> applied(const Bytes& bytes, Screen& shown, const Screen* base) {
     auto packet = readHostPacket(bytes);
     if (!packet) return std::nullopt;
-    return applyFrame(*packet, shown, lastFrame);
+    return applyFrame(*packet, shown, base);
 }
 
 TEST(Frames, AKeyframeAndTheDeltasAfterItGiveTheHostsPicture) {
@@ -176,34 +196,57 @@ TEST(Frames, AKeyframeAndTheDeltasAfterItGiveTheHostsPicture) {
     EXPECT_EQ(packet->kind, HostKind::frame);
     EXPECT_EQ(packet->frame, 1u);
     EXPECT_TRUE(packet->keyframe);
-    ASSERT_EQ(applyFrame(*packet, shown, std::nullopt), FrameApplied::yes);
+    ASSERT_EQ(applyFrame(*packet, shown, nullptr), FrameApplied::yes);
     EXPECT_EQ(shown.mode, ScreenMode::graphics);
     EXPECT_EQ(shown.pixels, first.pixels);
 
-    const Bytes delta = framePacket(2, second, &first);
+    const Bytes delta = framePacket(2, second, &first, 1);
     EXPECT_LT(delta.size(), framePacket(2, second, nullptr).size());
+    EXPECT_EQ(readHostPacket(delta)->base, 1u);
     const auto version = shown.version;
-    ASSERT_EQ(applied(delta, shown, 1u), FrameApplied::yes);
+    const Screen held = shown;
+    ASSERT_EQ(applied(delta, shown, &held), FrameApplied::yes);
     EXPECT_EQ(shown.pixels, second.pixels);
     EXPECT_GT(shown.version, version);
+}
+
+// The host makes a joiner's delta against the newest frame it acknowledged,
+// which may be several back: the rows come out the same.
+TEST(Frames, ADeltaOnABaseFramesBackGivesThePicture) {
+    const Screen base = graphicsScreen(2);
+    Screen later = base;
+    for (int row = 0; row < kScreenHeight; row += 7) later.pixels[row * kScreenWidth + row] = 99;
+    const Bytes bytes = framePacket(12, later, &base, 3);
+    auto packet = readHostPacket(bytes);
+    ASSERT_TRUE(packet);
+    EXPECT_FALSE(packet->keyframe);
+    EXPECT_EQ(packet->frame, 12u);
+    EXPECT_EQ(packet->base, 3u);
+    Screen shown = graphicsScreen(50);  // what shows meanwhile plays no part
+    ASSERT_EQ(applyFrame(*packet, shown, &base), FrameApplied::yes);
+    EXPECT_EQ(shown.pixels, later.pixels);
 }
 
 TEST(Frames, TextScreensGoWholeToo) {
     Screen text;
     text.cells[3 * kTextColumns + 4] = {'Q', 14};
     Screen shown = graphicsScreen(9);
-    ASSERT_EQ(applied(framePacket(1, text, nullptr), shown, std::nullopt), FrameApplied::yes);
+    ASSERT_EQ(applied(framePacket(1, text, nullptr), shown, nullptr), FrameApplied::yes);
     EXPECT_EQ(shown.mode, ScreenMode::text);
     EXPECT_EQ(shown.cell(3, 4).character, 'Q');
     EXPECT_EQ(shown.cell(3, 4).colour, 14);
 }
 
-TEST(Frames, ADeltaAfterALostFrameIsNotApplied) {
-    Screen first = graphicsScreen(2), second = graphicsScreen(3), third = graphicsScreen(4);
+TEST(Frames, ADeltaWhoseBaseIsNotHeldIsNotApplied) {
+    const Screen first = graphicsScreen(2), second = graphicsScreen(3), third = graphicsScreen(4);
     Screen shown;
-    ASSERT_EQ(applied(framePacket(1, first, nullptr), shown, std::nullopt), FrameApplied::yes);
+    ASSERT_EQ(applied(framePacket(1, first, nullptr), shown, nullptr), FrameApplied::yes);
     // Frame 2 is lost; frame 3, made from it, must not mix into frame 1.
-    EXPECT_EQ(applied(framePacket(3, third, &second), shown, 1u), FrameApplied::notFollowing);
+    EXPECT_EQ(applied(framePacket(3, third, &second, 2), shown, nullptr), FrameApplied::noBase);
+    EXPECT_EQ(shown.pixels, first.pixels);
+    // Nor does a base of another mode serve.
+    Screen text;
+    EXPECT_EQ(applied(framePacket(4, third, &second, 2), shown, &text), FrameApplied::noBase);
     EXPECT_EQ(shown.pixels, first.pixels);
 }
 
@@ -211,18 +254,18 @@ TEST(Frames, AFrameDamagedAnywhereLeavesThePictureAsItWas) {
     const Screen first = graphicsScreen(2);
     Bytes packet = framePacket(1, first, nullptr);
     const Screen before = graphicsScreen(7);
-    for (std::size_t at = 7; at < packet.size(); at += 3) {
+    for (std::size_t at = 11; at < packet.size(); at += 3) {
         Bytes damaged = packet;
         damaged[at] ^= 0x5a;
         Screen shown = before;
-        if (applied(damaged, shown, std::nullopt) != FrameApplied::yes) {
+        if (applied(damaged, shown, nullptr) != FrameApplied::yes) {
             EXPECT_EQ(shown.pixels, before.pixels) << at;
         }
     }
     Screen shown = before;
-    EXPECT_EQ(applied(cut(packet), shown, std::nullopt), FrameApplied::damaged);
+    EXPECT_EQ(applied(cut(packet), shown, nullptr), FrameApplied::damaged);
     EXPECT_EQ(shown.pixels, before.pixels);
-    EXPECT_FALSE(readHostPacket(Bytes(packet.begin(), packet.begin() + 6)));
+    EXPECT_FALSE(readHostPacket(Bytes(packet.begin(), packet.begin() + 10)));
 }
 
 TEST(HostPackets, ToneTimesAndEndStatusComeThrough) {
@@ -236,6 +279,23 @@ TEST(HostPackets, ToneTimesAndEndStatusComeThrough) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
     EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::welcome), 7}));
+}
+
+// A joiner of this version reads every refusal, and from one saying the
+// versions differ, the host's version.
+TEST(HostPackets, EveryRefusalIsReadAndOnlyWhole) {
+    for (Refusal refusal : {Refusal::wrongCode, Refusal::full, Refusal::tooManyTries, Refusal::versionDiffers}) {
+        const Bytes bytes = refusedPacket(refusal);
+        auto packet = readHostPacket(bytes);
+        ASSERT_TRUE(packet) << int(refusal);
+        EXPECT_EQ(packet->kind, HostKind::refused);
+        EXPECT_EQ(packet->refusal, refusal);
+        EXPECT_FALSE(readHostPacket(plus(bytes, 0))) << int(refusal);
+        EXPECT_FALSE(readHostPacket(cut(bytes))) << int(refusal);
+    }
+    EXPECT_EQ(readHostPacket(refusedPacket(Refusal::versionDiffers))->hostVersion, kProtocolVersion);
+    EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::refused), 5}));
+    EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::refused), 0}));
 }
 
 }  // namespace
