@@ -40,6 +40,18 @@ constexpr std::size_t kLongestWaiting = 2 * kLongestPacket;
 // all along.
 constexpr int kUnacknowledgedTimeoutMs = 4 * kSilenceTimeoutMs;
 
+// How a link in play is kept: ENet's end of it as above, pings for the
+// silence timeout, and no throttle. ENet's throttle drops unreliable packets
+// at random, and shrinks the window of reliable data in flight, whenever a
+// round trip comes longer than the ones before by twice their spread, as on
+// any jittery path; what goes unreliable (the frames and their
+// acknowledgements) is bounded by the frame sender itself.
+void settle(ENetPeer& peer) {
+    enet_peer_timeout(&peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);
+    enet_peer_ping_interval(&peer, kSilenceTimeoutMs / 6);
+    enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 // A link whose handshake has not finished by then is let go: ENet itself
 // keeps one for about 30 s, and a stranger who starts links and never
 // finishes them would hold every slot.
@@ -116,8 +128,7 @@ public:
                 event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
                 peers_[id] = event.peer;
                 heard_[id] = {event.peer->incomingDataTotal, enet_time_get()};
-                enet_peer_timeout(event.peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);
-                enet_peer_ping_interval(event.peer, kSilenceTimeoutMs / 6);
+                settle(*event.peer);
                 out.kind = TransportEvent::Kind::connected;
                 out.peer = id;
                 return out;
@@ -148,10 +159,13 @@ public:
         // A packet that goes in pieces goes reliably: the receiving ENet counts
         // a packet against its waiting data from the first piece, and one that
         // never comes whole, a piece lost, it never lets go of, until it takes
-        // nothing more from this peer, its acknowledgements stopped.
+        // nothing more from this peer, its acknowledgements stopped. An
+        // unreliable one goes unsequenced: a sequenced one would wait behind
+        // any reliable packet sent before it on its channel, and one overtaken
+        // by a later one would be dropped.
         if (data.size() > pieceLength(*found->second)) reliable = true;
-        ENetPacket* packet = enet_packet_create(data.data(), data.size(),
-                                                reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+        ENetPacket* packet =
+            enet_packet_create(data.data(), data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
         if (packet && enet_peer_send(found->second, static_cast<enet_uint8>(channel), packet) != 0)
             enet_packet_destroy(packet);
     }
@@ -455,8 +469,7 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
                                                : "no answer from " + name + " on port " + std::to_string(port);
         return nullptr;
     }
-    enet_peer_timeout(peer, 0, kUnacknowledgedTimeoutMs, kUnacknowledgedTimeoutMs);
-    enet_peer_ping_interval(peer, kSilenceTimeoutMs / 6);
+    settle(*peer);
     hostPeer = 1;
     transport->adopt(peer, hostPeer);
     return transport;

@@ -56,10 +56,13 @@ std::optional<std::uint32_t> FrameSender::baseFor(const Joiner& joiner, double n
 
 // A copy a refresh after a delta makes a lost datagram cost a refresh rather
 // than the time to the next change; a whole frame goes again by its own rule.
-bool FrameSender::owed(const Joiner& joiner, double nowMs) const {
+bool FrameSender::owed(PeerId peer, const Joiner& joiner, double nowMs) const {
+    if (!caughtUp_(peer)) return false;
     if (!baseFor(joiner, nowMs)) return true;
     const bool newestTaken = joiner.acknowledged && *joiner.acknowledged >= joiner.newestSent;
-    if (newestTaken || joiner.newestSent != frame_ || pictureChanged()) return false;
+    if (newestTaken || pictureChanged()) return false;
+    // Skipped while its link had not caught up.
+    if (joiner.newestSent != frame_) return true;
     const double since = nowMs - joiner.newestSentMs;
     if (joiner.copies == 0 && joiner.whole != frame_) return since >= kFrameIntervalMs;
     return since >= kAgainAfterRoundTrips * joiner.roundTripMs + kFrameIntervalMs;
@@ -69,7 +72,7 @@ bool FrameSender::owedAtOnce(std::span<const PeerId> seated, double nowMs) const
     if (!screen_) return false;
     return std::any_of(seated.begin(), seated.end(), [&](PeerId peer) {
         auto found = joiners_.find(peer);
-        return found == joiners_.end() || owed(found->second, nowMs);
+        return found == joiners_.end() ? caughtUp_(peer) : owed(peer, found->second, nowMs);
     });
 }
 
@@ -89,11 +92,11 @@ void FrameSender::seatedAre(std::span<const PeerId> seated, double nowMs) {
         if (!joiners_.contains(peer)) joiners_[peer].heardMs = nowMs;
 }
 
-std::span<const std::uint8_t> FrameSender::packetFor(std::optional<std::uint32_t> base) {
-    for (const auto& [madeFor, bytes] : packets_)
-        if (madeFor == base) return bytes;
+const std::vector<std::vector<std::uint8_t>>& FrameSender::datagramsFor(std::optional<std::uint32_t> base) {
+    for (const auto& [madeFor, datagrams] : packets_)
+        if (madeFor == base) return datagrams;
     auto packet = encoder_.encode(frame_, *screen_, base ? kept(*base) : nullptr, base.value_or(0));
-    packets_.emplace_back(base, std::vector<std::uint8_t>(packet.begin(), packet.end()));
+    packets_.emplace_back(base, frameDatagrams(packet));
     return packets_.back().second;
 }
 
@@ -114,7 +117,7 @@ void FrameSender::sendTo(PeerId peer, std::optional<std::uint32_t> base, double 
     joiner.copies = joiner.newestSent == frame_ ? joiner.copies + 1 : 0;
     joiner.newestSent = frame_;
     joiner.newestSentMs = nowMs;
-    out_.push_back({peer, packetFor(base)});
+    for (const auto& datagram : datagramsFor(base)) out_.push_back({peer, datagram});
 }
 
 const std::vector<FrameSender::Outgoing>& FrameSender::next(double nowMs, bool atOnce,
@@ -128,13 +131,14 @@ const std::vector<FrameSender::Outgoing>& FrameSender::next(double nowMs, bool a
     if (!changed) {
         // The picture sent last, again, to those it is owed, as the same frame.
         for (PeerId peer : seated)
-            if (owed(joiners_[peer], nowMs)) sendTo(peer, baseFor(joiners_[peer], nowMs), nowMs);
+            if (owed(peer, joiners_[peer], nowMs)) sendTo(peer, baseFor(joiners_[peer], nowMs), nowMs);
         return out_;
     }
     if (!owedAtOnce(seated, nowMs) && !atOnce && nowMs < dueMs()) return out_;
     // Each joiner's base is chosen before this frame takes a slot of the history.
     std::vector<std::pair<PeerId, std::optional<std::uint32_t>>> bases;
-    for (PeerId peer : seated) bases.emplace_back(peer, baseFor(joiners_[peer], nowMs));
+    for (PeerId peer : seated)
+        if (caughtUp_(peer)) bases.emplace_back(peer, baseFor(joiners_[peer], nowMs));
     ++frame_;
     noteIn(log_, "frame-sent", frame_);
     for (const auto& [peer, base] : bases) sendTo(peer, base, nowMs);

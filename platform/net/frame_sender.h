@@ -11,14 +11,19 @@
 // acknowledgement, against what it acknowledged: a frame lost when the
 // picture changes seldom, or stops, would otherwise stand until the next
 // change.
-// Each frame is made once for every joiner with the same base.
+// Each frame is made once for every joiner with the same base, and goes in
+// pieces when it is longer than a datagram (frameDatagrams). A joiner whose
+// link has not caught up (a stream's backlog) is sent nothing until it has,
+// and then the newest picture against what it acknowledged.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/net/joiner_frames.h"
@@ -49,6 +54,9 @@ public:
 
     explicit FrameSender(const std::unique_ptr<NetLog>& log);
     ~FrameSender();
+
+    // Tells whether a joiner's link has taken all that was sent it (Transport::caughtUp).
+    void caughtUpIs(std::function<bool(PeerId)> caughtUp) { caughtUp_ = std::move(caughtUp); }
 
     void attach(const Screen& screen) { screen_ = &screen; }
     bool attached() const { return screen_ != nullptr; }
@@ -96,9 +104,9 @@ private:
     bool pictureChanged() const;
     const Screen* kept(std::uint32_t number) const;
     std::optional<std::uint32_t> baseFor(const Joiner& joiner, double nowMs) const;
-    bool owed(const Joiner& joiner, double nowMs) const;
+    bool owed(PeerId peer, const Joiner& joiner, double nowMs) const;
     void sendTo(PeerId peer, std::optional<std::uint32_t> base, double nowMs);
-    std::span<const std::uint8_t> packetFor(std::optional<std::uint32_t> base);
+    const std::vector<std::vector<std::uint8_t>>& datagramsFor(std::optional<std::uint32_t> base);
     void keep(double nowMs);
     void seatedAre(std::span<const PeerId> seated, double nowMs);
 
@@ -110,8 +118,9 @@ private:
     std::uint32_t frame_ = 0;
     bool sentAny_ = false;
     double sentMs_ = -1e9;
-    // This frame's packets, one for each base (nothing: whole).
-    std::vector<std::pair<std::optional<std::uint32_t>, std::vector<std::uint8_t>>> packets_;
+    std::function<bool(PeerId)> caughtUp_ = [](PeerId) { return true; };
+    // This frame's datagrams, for each base (nothing: whole).
+    std::vector<std::pair<std::optional<std::uint32_t>, std::vector<std::vector<std::uint8_t>>>> packets_;
     std::vector<Outgoing> out_;
 };
 

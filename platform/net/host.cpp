@@ -54,6 +54,7 @@ public:
           }) {
         paceOffsetMs_ = inner_.nowMs();
         inner_.showNote(titleWithCode("", groupedJoinCode(options_.code), false));
+        frames_.caughtUpIs([this](PeerId peer) { return transport_->caughtUp(peer); });
     }
 
     void attach(const Screen& screen) override {
@@ -122,7 +123,7 @@ public:
         const auto tone = tonePacket(startMs, durationMs, frequencyHz);
         const double now = realMs();
         for (PeerId id : admission_.seated())
-            if (frames_.keepingUp(id, now)) transport_->send(id, kControlChannel, true, tone);
+            if (frames_.keepingUp(id, now) && transport_->caughtUp(id)) transport_->send(id, kControlChannel, true, tone);
     }
     double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
     void record(const std::string& event) override { inner_.record(event); }

@@ -131,6 +131,12 @@ private:
             case HostKind::frame:
                 show(packet);
                 return;
+            case HostKind::piece:
+                if (auto whole = pieces_.take(packet)) {
+                    auto frame = readHostPacket(*whole);
+                    if (frame && frame->kind == HostKind::frame && frame->frame == packet.frame) show(*frame);
+                }
+                return;
         }
     }
 
@@ -187,6 +193,7 @@ private:
     Clock::time_point started_;
     double stepMs_ = 0;
     JoinerFrames frames_;
+    FramePieces pieces_;
     std::optional<double> toneOffsetMs_;  // the host's tone time to this backend's
     double toneEndMs_ = 0;
     double noteMs_ = -kNoteEveryMs;

@@ -25,6 +25,14 @@ constexpr std::size_t kBaseFrameAt = 5;
 constexpr std::size_t kKeyframeAt = 9;
 constexpr std::size_t kModeAt = 10;
 constexpr std::size_t kRowsAt = 11;
+// A piece of a frame: its kind, the frame's number and base, which piece of
+// how many, then its bytes.
+constexpr std::size_t kPieceFrameAt = 1;
+constexpr std::size_t kPieceBaseAt = 5;
+constexpr std::size_t kPieceIndexAt = 9;
+constexpr std::size_t kPieceCountAt = 10;
+constexpr std::size_t kPieceBytesAt = 11;
+constexpr std::size_t kPieceBytes = kLongestFrameDatagram - kPieceBytesAt;
 // A refusal: its kind and why; for versionDiffers, the host's version after.
 constexpr std::size_t kRefusalLength = 2;
 constexpr std::size_t kVersionRefusalLength = kRefusalLength + 2;
@@ -286,6 +294,27 @@ std::vector<std::uint8_t> framePacket(std::uint32_t sequence, const Screen& scre
     return {packet.begin(), packet.end()};
 }
 
+std::vector<std::vector<std::uint8_t>> frameDatagrams(std::span<const std::uint8_t> frame) {
+    std::vector<std::vector<std::uint8_t>> pieces;
+    if (frame.size() <= kLongestFrameDatagram) {
+        pieces.emplace_back(frame.begin(), frame.end());
+        return pieces;
+    }
+    const std::size_t count = (frame.size() + kPieceBytes - 1) / kPieceBytes;
+    if (count > kLongestFramePieces) return pieces;
+    for (std::size_t index = 0; index < count; ++index) {
+        std::vector<std::uint8_t> piece{static_cast<std::uint8_t>(HostKind::piece)};
+        put32(piece, get32(frame, kFrameNumberAt));
+        put32(piece, get32(frame, kBaseFrameAt));
+        piece.push_back(static_cast<std::uint8_t>(index));
+        piece.push_back(static_cast<std::uint8_t>(count));
+        const auto bytes = frame.subspan(index * kPieceBytes, std::min(kPieceBytes, frame.size() - index * kPieceBytes));
+        piece.insert(piece.end(), bytes.begin(), bytes.end());
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
 std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return std::nullopt;
     HostPacket packet;
@@ -325,6 +354,17 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
             packet.keyframe = bytes[kKeyframeAt] == 1;
             packet.mode = bytes[kModeAt] == 0 ? ScreenMode::graphics : ScreenMode::text;
             packet.rows = bytes.subspan(kRowsAt);
+            return packet;
+        case static_cast<std::uint8_t>(HostKind::piece):
+            if (bytes.size() <= kPieceBytesAt || bytes.size() > kLongestFrameDatagram || bytes[kPieceCountAt] < 2 ||
+                bytes[kPieceIndexAt] >= bytes[kPieceCountAt])
+                return std::nullopt;
+            packet.kind = HostKind::piece;
+            packet.frame = get32(bytes, kPieceFrameAt);
+            packet.base = get32(bytes, kPieceBaseAt);
+            packet.piece = bytes[kPieceIndexAt];
+            packet.pieces = bytes[kPieceCountAt];
+            packet.rows = bytes.subspan(kPieceBytesAt);
             return packet;
         default:
             return std::nullopt;

@@ -45,7 +45,7 @@ inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // 3 was a keyframe asked for, which acknowledgements made needless.
 enum class JoinerKind : std::uint8_t { hello = 1, key = 2, acknowledged = 4 };
-enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5 };
+enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5, piece = 7 };
 enum class Role : std::uint8_t { player = 1, watcher = 2 };
 // versionDiffers carries the host's version; a joiner of version 1 knows only
 // the first three.
@@ -108,6 +108,16 @@ private:
     std::vector<std::uint8_t> packet_;
 };
 
+// The longest datagram of a frame: one that ENet sends as it is, never in
+// fragments of its own (those it sends reliably, which would hold back every
+// frame after it, or leaves unfinished when one is lost). A longer frame goes
+// in pieces of the protocol's own, each at most this long.
+inline constexpr std::size_t kLongestFrameDatagram = 1200;
+inline constexpr std::size_t kLongestFramePieces = 255;
+// The datagrams that carry `frame` (a packet of framePacket's): the frame
+// itself when it is short enough, or its pieces.
+std::vector<std::vector<std::uint8_t>> frameDatagrams(std::span<const std::uint8_t> frame);
+
 struct HostPacket {
     HostKind kind = HostKind::welcome;
     Role role = Role::watcher;          // welcome
@@ -117,7 +127,8 @@ struct HostPacket {
     std::uint32_t base = 0;             // frame, when a delta: the frame it differs from
     bool keyframe = false;              // frame
     ScreenMode mode = ScreenMode::text;  // frame
-    std::span<const std::uint8_t> rows;  // frame: its rows, packed, within the bytes read
+    std::span<const std::uint8_t> rows;  // frame: its rows, packed, within the bytes read; piece: its bytes
+    int piece = 0, pieces = 0;           // piece: which one, of how many
     double startMs = 0, durationMs = 0, frequencyHz = 0;  // tone
     int status = 0;                     // end
 };

@@ -29,6 +29,8 @@ public:
     virtual ~Transport() = default;
     // The next event, waiting at most `timeoutMs` (0: only what has come).
     virtual std::optional<TransportEvent> poll(double timeoutMs) = 0;
+    // A reliable packet comes once, in its order on its channel; an
+    // unreliable one at most once, in any order, or not at all.
     virtual void send(PeerId peer, int channel, bool reliable, std::span<const std::uint8_t> data) = 0;
     // Sent out now rather than at the next poll.
     virtual void flush() = 0;
@@ -40,6 +42,10 @@ public:
     virtual int silentMs(PeerId peer) const = 0;
     // The port listened on (the one picked, when 0 was asked for).
     virtual std::uint16_t port() const = 0;
+    // Whether everything sent to the peer so far has left this computer's
+    // queue (always true for a datagram link; a stream's socket may hold a
+    // backlog).
+    virtual bool caughtUp([[maybe_unused]] PeerId peer) const { return true; }
 };
 
 inline constexpr int kChannels = 2;

@@ -85,10 +85,18 @@ protected:
     int shownBy(PeerId peer, double atMs) const {
         Screen shown;
         JoinerFrames frames;
-        for (const SentPacket& frame : transport_->framesTo(peer)) {
-            if (frame.atMs > atMs + kRoundingMs) break;
-            auto packet = readHostPacket(frame.bytes);
-            if (!packet || !frames.show(*packet, shown)) return -1;
+        FramePieces pieces;
+        for (const SentPacket& datagram : transport_->framesTo(peer)) {
+            if (datagram.atMs > atMs + kRoundingMs) break;
+            auto packet = readHostPacket(datagram.bytes);
+            if (!packet) return -1;
+            if (packet->kind != HostKind::piece) {
+                if (!frames.show(*packet, shown)) return -1;
+                continue;
+            }
+            const auto whole = pieces.take(*packet);
+            auto frame = whole ? readHostPacket(*whole) : std::nullopt;
+            if (whole && (!frame || !frames.show(*frame, shown))) return -1;
         }
         for (std::size_t i = 0; i < drawn_.size(); ++i)
             if (drawn_[i].pixels == shown.pixels) return static_cast<int>(i);
@@ -150,6 +158,8 @@ TEST_F(HostFrames, APictureHeldBackGoesWhenDueInTheMiddleOfALongSleep) {
 struct Taken {
     std::size_t sent = 0;
     JoinerFrames frames;
+    FramePieces pieces;
+    std::set<std::uint32_t> lostPieces;  // frames of which a piece was lost
     Screen shown;
 };
 
@@ -172,6 +182,19 @@ protected:
             const auto& bytes = bytes_[peer].emplace_back(frames[joiner.sent].bytes);
             auto packet = readHostPacket(bytes);
             ASSERT_TRUE(packet);
+            // A frame in pieces is taken with its last piece, and lost with any other.
+            if (packet->kind == HostKind::piece) {
+                auto whole = joiner.pieces.take(*packet);
+                if (!takes(peer, joiner.sent)) joiner.lostPieces.insert(packet->frame);
+                if (!whole) continue;
+                packet = readHostPacket(bytes_[peer].emplace_back(std::move(*whole)));
+                ASSERT_TRUE(packet && packet->kind == HostKind::frame);
+                packets_[peer].push_back(*packet);
+                if (joiner.lostPieces.contains(packet->frame) || !joiner.frames.show(*packet, joiner.shown)) continue;
+                transport_->events.push_back({TransportEvent::Kind::received, peer, 0, kFrameChannel,
+                                              acknowledgementPacket(packet->frame)});
+                continue;
+            }
             packets_[peer].push_back(*packet);
             if (!takes(peer, joiner.sent) || !joiner.frames.show(*packet, joiner.shown)) continue;
             transport_->events.push_back({TransportEvent::Kind::received, peer, 0, kFrameChannel,

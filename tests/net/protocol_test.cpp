@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/net/joiner_frames.h"
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -248,6 +252,70 @@ TEST(Frames, ADeltaWhoseBaseIsNotHeldIsNotApplied) {
     Screen text;
     EXPECT_EQ(applied(framePacket(4, third, &second, 2), shown, &text), FrameApplied::noBase);
     EXPECT_EQ(shown.pixels, first.pixels);
+}
+
+// A picture that compresses badly: a whole frame of it is many datagrams.
+Screen noisyScreen() {
+    Screen screen = graphicsScreen(0);
+    std::minstd_rand random(7);
+    for (auto& pixel : screen.pixels) pixel = static_cast<std::uint8_t>(random() % 4);
+    return screen;
+}
+
+// A frame longer than a datagram goes in pieces, each short enough to go as
+// one; they come together in any order, copies and another frame's pieces
+// among them, and only all of them make the frame.
+TEST(FramePieces, AFrameLongerThanADatagramGoesInPiecesThatComeTogetherInAnyOrder) {
+    const Screen first = graphicsScreen(2);
+    const Bytes small = framePacket(4, first, nullptr);
+    const auto one = frameDatagrams(small);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], small);
+
+    const Bytes whole = framePacket(9, noisyScreen(), nullptr);
+    const Bytes other = framePacket(10, noisyScreen(), &first, 4);
+    auto pieces = frameDatagrams(whole);
+    ASSERT_GE(pieces.size(), 4u);
+    for (const Bytes& piece : pieces) {
+        EXPECT_LE(piece.size(), kLongestFrameDatagram);
+        auto read = readHostPacket(piece);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->kind, HostKind::piece);
+        EXPECT_EQ(read->frame, 9u);
+        EXPECT_EQ(read->pieces, static_cast<int>(pieces.size()));
+    }
+    // Backwards, with a copy of one and the next frame's first piece between.
+    std::vector<Bytes> arriving(pieces.rbegin(), pieces.rend());
+    arriving.insert(arriving.begin() + 1, arriving[0]);
+    arriving.insert(arriving.begin() + 2, frameDatagrams(other).front());
+    FramePieces assembler;
+    std::optional<Bytes> made;
+    for (std::size_t i = 0; i < arriving.size(); ++i) {
+        auto read = readHostPacket(arriving[i]);
+        ASSERT_TRUE(read);
+        auto got = assembler.take(*read);
+        if (i + 1 < arriving.size()) EXPECT_FALSE(got) << i;
+        else made = got;
+    }
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, whole);
+
+    // One piece missing: the frame never comes.
+    FramePieces missingOne;
+    for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_FALSE(missingOne.take(*readHostPacket(pieces[i])));
+}
+
+TEST(FramePieces, APieceIsReadOnlyWhenItsPlaceIsAmongItsCount) {
+    const auto pieces = frameDatagrams(framePacket(9, noisyScreen(), nullptr));
+    ASSERT_GE(pieces.size(), 2u);
+    const Bytes piece = pieces[1];  // kind, frame, base, index, count, bytes
+    EXPECT_TRUE(readHostPacket(piece));
+    EXPECT_FALSE(readHostPacket(with(piece, 9, piece[10])));  // index == count
+    EXPECT_FALSE(readHostPacket(with(with(piece, 9, 0), 10, 1)));  // a frame of one piece
+    EXPECT_FALSE(readHostPacket(Bytes(piece.begin(), piece.begin() + 11)));  // no bytes
+    Bytes longer = pieces[0];
+    longer.resize(kLongestFrameDatagram + 1);
+    EXPECT_FALSE(readHostPacket(longer));
 }
 
 TEST(Frames, AFrameDamagedAnywhereLeavesThePictureAsItWas) {
