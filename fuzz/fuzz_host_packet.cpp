@@ -23,7 +23,9 @@ using namespace platform::net;
 std::vector<std::uint8_t> writtenAgain(const HostPacket& packet) {
     switch (packet.kind) {
         case HostKind::welcome:
-            return welcomePacket(packet.role);
+            return welcomePacket(packet.role, packet.token);
+        case HostKind::remoteInput:
+            return remoteInputPacket(packet.remote);
         case HostKind::refused:
             if (packet.refusal == Refusal::versionDiffers)  // whatever version it names
                 return {2, 4, static_cast<std::uint8_t>(packet.hostVersion & 0xff),

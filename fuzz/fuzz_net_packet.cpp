@@ -48,7 +48,10 @@ void checkRoundTrip(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> again;
     switch (packet->kind) {
         case JoinerKind::hello:
-            again = helloPacket(sequence, packet->code);
+            again = helloPacket(sequence, packet->code, packet->token);
+            break;
+        case JoinerKind::quit:
+            again = quitPacket(sequence);
             break;
         case JoinerKind::key:
             again = keyPacket(sequence, packet->pressed, packet->key);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "platform/net/frame_sender.h"
@@ -129,6 +130,8 @@ public:
     void record(const std::string& event) override { inner_.record(event); }
     void inputWanted(const InputWanted& wanted) override {
         if (wanted.remote != remote_ && wanted.remote == RemoteInput::typing) note_.nameStarted();
+        if (wanted.remote != remote_ && player_)
+            transport_->send(*player_, kControlChannel, true, remoteInputPacket(wanted.remote));
         remote_ = wanted.remote;
         keys_.wanted(wanted, inner_.nowMs());
         inner_.inputWanted(wanted);
@@ -156,13 +159,21 @@ public:
 
 private:
     // Admission::Seats
-    void seated(Role role) override {
-        if (role == Role::player) note_.playerSeated();
+    // The second player is told at once what the game wants of it, and then
+    // each time that changes, so that a phone shows its keyboard or its
+    // buttons for up and down at the right time.
+    void seated(PeerId peer, Role role) override {
+        if (role == Role::player) {
+            player_ = peer;
+            transport_->send(peer, kControlChannel, true, remoteInputPacket(remote_));
+            note_.playerSeated();
+        }
         tellNote("");
         inner_.notify(role == Role::player ? "second player joined" : "a watcher joined");
     }
     void unseated(Role role, const char* what) override {
         if (role == Role::player) {
+            player_.reset();
             keys_.playerGone(inner_.nowMs());
             note_.playerGone();
             tellNote(std::string("second player ") + what);
@@ -256,6 +267,7 @@ private:
     RemoteKeys keys_;
     FrameSender frames_{options_.log};
     RemoteInput remote_ = RemoteInput::none;
+    std::optional<PeerId> player_;
     double paceOffsetMs_ = 0;
     double waitEndedMs_ = -1e9;
     WaitPolicy waits_{kBusyFrameMs};

@@ -42,7 +42,7 @@ void Admission::handle(const TransportEvent& event) {
     auto found = peers_.find(event.peer);
     if (found == peers_.end()) return;
     if (event.kind == Kind::disconnected)
-        forget(found, "left");
+        forget(found, "left", true);
     else
         received(found, event);
 }
@@ -90,7 +90,7 @@ void Admission::received(PeerAt found, const TransportEvent& event) {
     }
     ++peer.nextSequence;
     if (!peer.welcomed) {
-        greet(found, packet->code);
+        greet(found, *packet);
         return;
     }
     switch (packet->kind) {
@@ -103,20 +103,41 @@ void Admission::received(PeerAt found, const TransportEvent& event) {
         case JoinerKind::key:
             if (peer.role == Role::player) seats_.playerKey(packet->pressed, std::move(packet->key), peer.nextSequence - 1);
             return;
+        case JoinerKind::quit:
+            drop(found, "left");
+            return;
     }
 }
 
-void Admission::greet(PeerAt found, const std::string& code) {
+// Whether a hello with `token` may take the second player's seat: nobody
+// holds it and it waits for nobody, or it waits for this token. A second
+// player coming back before its old link was noticed lost takes it from
+// that link.
+bool Admission::playerSeatFree(ResumeToken token) {
+    const double now = realMs_();
+    if (held_ && now >= held_->untilMs) held_.reset();
+    auto player = std::find_if(peers_.begin(), peers_.end(), [](const auto& entry) {
+        return entry.second.welcomed && entry.second.role == Role::player;
+    });
+    if (player != peers_.end()) {
+        if (token == 0 || token != player->second.token) return false;
+        drop(player, "left", true);
+    }
+    if (!held_) return true;
+    if (token == 0 || token != held_->token) return false;
+    held_.reset();
+    return true;
+}
+
+void Admission::greet(PeerAt found, const JoinerPacket& hello) {
     Peer& peer = found->second;
-    if (!sameCode(code, code_)) {
+    if (!sameCode(hello.code, code_)) {
         strike(peer.address);
         refuse(found->first, Refusal::wrongCode);
         peers_.erase(found);
         return;
     }
-    const bool playerTaken = std::any_of(peers_.begin(), peers_.end(), [](const auto& entry) {
-        return entry.second.welcomed && entry.second.role == Role::player;
-    });
+    const bool playerTaken = !playerSeatFree(hello.token);
     if (playerTaken && watchers() >= kMaxWatchers) {
         refuse(found->first, Refusal::full);
         peers_.erase(found);
@@ -124,8 +145,9 @@ void Admission::greet(PeerAt found, const std::string& code) {
     }
     peer.welcomed = true;
     peer.role = playerTaken ? Role::watcher : Role::player;
-    transport_.send(found->first, kControlChannel, true, welcomePacket(peer.role));
-    seats_.seated(peer.role);
+    peer.token = makeResumeToken();
+    transport_.send(found->first, kControlChannel, true, welcomePacket(peer.role, peer.token));
+    seats_.seated(found->first, peer.role);
 }
 
 void Admission::refuse(PeerId id, Refusal refusal) {
@@ -167,20 +189,21 @@ void Admission::dropSilentPeers() {
             transport_.disconnect(it->first);
             peers_.erase(it);
         } else if (it->second.welcomed && transport_.silentMs(it->first) >= kSilenceTimeoutMs) {
-            drop(it, "left");
+            drop(it, "left", true);
         }
         it = next;
     }
 }
 
-void Admission::drop(PeerAt found, const char* what) {
+void Admission::drop(PeerAt found, const char* what, bool hold) {
     transport_.disconnect(found->first);
-    forget(found, what);
+    forget(found, what, hold);
 }
 
-void Admission::forget(PeerAt found, const char* what) {
+void Admission::forget(PeerAt found, const char* what, bool hold) {
     const bool welcomed = found->second.welcomed;
     const Role role = found->second.role;
+    if (welcomed && role == Role::player && hold) held_ = HeldSeat{found->second.token, realMs_() + kSeatHeldMs};
     peers_.erase(found);
     if (welcomed) seats_.unseated(role, what);
 }

@@ -1,7 +1,10 @@
 // Who the host lets in: the links it holds, each peer's code check and seat
 // (the first with the code plays the second player, up to kMaxWatchers more
 // watch), the strikes and blocks of an address that keeps giving wrong codes,
-// and letting go of strangers and joiners gone silent. It reads every packet
+// and letting go of strangers and joiners gone silent. A second player whose
+// link is lost (not one that quit) has its seat held for kSeatHeldMs for a
+// hello with its resume token; meanwhile a hello without it is let in to
+// watch. It reads every packet
 // a peer sends, and hands what a seated joiner asks of the game to the host
 // through Admission::Seats.
 #pragma once
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 namespace platform::net {
 
 inline constexpr int kMaxWatchers = 8;
+inline constexpr double kSeatHeldMs = 30000;
 inline constexpr std::size_t kMaxPeers = 1 + kMaxWatchers;
 // Links taken from one address at once: every seat (friends behind one
 // router), and one more for a joiner coming back while its old link is still
@@ -36,7 +41,7 @@ public:
     class Seats {
     public:
         virtual ~Seats() = default;
-        virtual void seated(Role role) = 0;
+        virtual void seated(PeerId peer, Role role) = 0;
         // `what` says how: "left" or "was dropped".
         virtual void unseated(Role role, const char* what) = 0;
         // The newest frame a joiner said it took (an older one than said before may come).
@@ -65,6 +70,11 @@ private:
         bool welcomed = false;
         Role role = Role::watcher;
         std::uint32_t nextSequence = 0;
+        ResumeToken token = 0;
+    };
+    struct HeldSeat {
+        ResumeToken token = 0;
+        double untilMs = 0;
     };
     struct Strikes {
         int count = 0;
@@ -75,11 +85,13 @@ private:
 
     void connected(const TransportEvent& event);
     void received(PeerAt found, const TransportEvent& event);
-    void greet(PeerAt found, const std::string& code);
+    void greet(PeerAt found, const JoinerPacket& hello);
+    bool playerSeatFree(ResumeToken token);
     void refuse(PeerId id, Refusal refusal);
     void strike(std::uint32_t address);
-    void drop(PeerAt found, const char* what);
-    void forget(PeerAt found, const char* what);
+    // With `hold`, a second player's seat waits for its token.
+    void drop(PeerAt found, const char* what, bool hold = false);
+    void forget(PeerAt found, const char* what, bool hold);
 
     Transport& transport_;
     std::string code_;
@@ -87,6 +99,7 @@ private:
     std::function<double()> realMs_;
     std::map<PeerId, Peer> peers_;
     std::map<std::uint32_t, Strikes> strikes_;
+    std::optional<HeldSeat> held_;
     double sweptMs_ = -1e9;
     double wrongCodesSecondMs_ = -1e9;
     int wrongCodesThisSecond_ = 0;

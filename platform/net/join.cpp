@@ -30,6 +30,7 @@ constexpr double kNoteEveryMs = 1000;
 // A tone is played this long after the host's time for it, so that the next
 // one has come before it is due.
 constexpr double kToneLeadMs = 30;
+constexpr int kLeaveDeliveryMs = 500;
 
 [[noreturn]] void endWith(const JoinOptions& options, const std::string& line, int status) {
     std::fprintf(stderr, "%s: %s\n", options.program.c_str(), line.c_str());
@@ -90,11 +91,23 @@ public:
         noteIn(log_, "joined", 0);
     }
 
+    // A run ended on this side (its window closed, its script done) tells
+    // the host as it goes.
     [[noreturn]] void run() {
+        try {
+            play();
+        } catch (const ProgramEnd&) {
+            if (linked_) leave();
+            throw;
+        }
+    }
+
+private:
+    [[noreturn]] void play() {
         for (;;) {
             stepMs_ += role_ == Role::player ? kPlayerStepMs : kWatcherStepMs;
             takeHostsPackets();
-            if (transport_->silentMs(host_) >= kSilenceTimeoutMs) endWith(options_, "the link to the host was lost", 1);
+            if (transport_->silentMs(host_) >= kSilenceTimeoutMs) hostGone("the link to the host was lost", 1);
             showLinkNote();
             backend_.sleepUntil(std::max(backend_.nowMs(), stepMs_));
             // The keys gathered in the backend's wait go out before the next one.
@@ -103,13 +116,28 @@ public:
         }
     }
 
-private:
+    [[noreturn]] void hostGone(const std::string& line, int status) {
+        linked_ = false;
+        endWith(options_, line, status);
+    }
+
+    // The quit goes before the link is let go; the host's answer to that is
+    // waited for a while, so that a path that loses some has a few tries.
+    void leave() {
+        transport_->send(host_, kControlChannel, true, quitPacket(sequence_++));
+        transport_->disconnect(host_);
+        transport_->flush();
+        const auto giveUp = Clock::now() + std::chrono::milliseconds(kLeaveDeliveryMs);
+        while (Clock::now() < giveUp)
+            if (auto event = transport_->poll(10); event && event->kind == TransportEvent::Kind::disconnected) return;
+    }
+
     double realMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - started_).count(); }
 
     // What the host sent until the step's end.
     void takeHostsPackets() {
         while (auto event = transport_->poll(stepMs_ - realMs())) {
-            if (event->kind == TransportEvent::Kind::disconnected) endWith(options_, "the link to the host was lost", 1);
+            if (event->kind == TransportEvent::Kind::disconnected) hostGone("the link to the host was lost", 1);
             if (event->kind == TransportEvent::Kind::received)
                 if (auto packet = readHostPacket(event->data)) take(*packet);
             if (realMs() >= stepMs_) break;
@@ -122,9 +150,11 @@ private:
                 role_ = packet.role;
                 return;
             case HostKind::refused:
-                endWith(options_, refusalText(packet.refusal, options_), 1);
+                hostGone(refusalText(packet.refusal, options_), 1);
             case HostKind::end:
-                endWith(options_, "the host ended the game", 0);
+                hostGone("the host ended the game", 0);
+            case HostKind::remoteInput:  // this computer's keys go as they are; the host picks
+                return;
             case HostKind::tone:
                 play(packet);
                 return;
@@ -194,6 +224,7 @@ private:
     double stepMs_ = 0;
     JoinerFrames frames_;
     FramePieces pieces_;
+    bool linked_ = true;
     std::optional<double> toneOffsetMs_;  // the host's tone time to this backend's
     double toneEndMs_ = 0;
     double noteMs_ = -kNoteEveryMs;

@@ -13,9 +13,14 @@ namespace {
 
 // A joiner's packet: its kind, then its sequence number.
 constexpr std::size_t kHeader = 1 + 4;
-// A hello: the header, the magic, the version (two bytes), the code.
+// A hello: the header, the magic, the version (two bytes), the code, the
+// resume token (eight bytes).
 constexpr std::size_t kHelloVersionAt = kHeader + kHelloMagic.size();
 constexpr std::size_t kHelloCodeAt = kHelloVersionAt + 2;
+constexpr std::size_t kHelloTokenAt = kHelloCodeAt + kJoinCodeLength;
+constexpr std::size_t kHelloLength = kHelloTokenAt + 8;
+// A welcome: its kind, the role, the resume token.
+constexpr std::size_t kWelcomeLength = 2 + 8;
 // An acknowledgement: its kind and the frame's number, and no sequence number.
 constexpr std::size_t kAcknowledgementLength = 1 + 4;
 // A host's frame: its kind, number, base frame, whether it is whole, the
@@ -128,12 +133,17 @@ std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes
     JoinerPacket packet;
     switch (bytes[0]) {
         case static_cast<std::uint8_t>(JoinerKind::hello):
-            if (bytes.size() != kHelloCodeAt + kJoinCodeLength ||
+            if (bytes.size() != kHelloLength ||
                 !std::equal(kHelloMagic.begin(), kHelloMagic.end(), bytes.begin() + kHeader) ||
                 get16(bytes, kHelloVersionAt) != kProtocolVersion)
                 return std::nullopt;
             packet.kind = JoinerKind::hello;
-            packet.code.assign(bytes.begin() + kHelloCodeAt, bytes.end());
+            packet.code.assign(bytes.begin() + kHelloCodeAt, bytes.begin() + kHelloTokenAt);
+            packet.token = get64(bytes, kHelloTokenAt);
+            return packet;
+        case static_cast<std::uint8_t>(JoinerKind::quit):
+            if (bytes.size() != kHeader) return std::nullopt;
+            packet.kind = JoinerKind::quit;
             return packet;
         case static_cast<std::uint8_t>(JoinerKind::key): {
             if (bytes.size() < kHeader + 2) return std::nullopt;
@@ -151,14 +161,24 @@ std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes
     }
 }
 
-std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code) {
+std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code, ResumeToken token) {
     auto out = joinerHeader(JoinerKind::hello, sequence);
     out.insert(out.end(), kHelloMagic.begin(), kHelloMagic.end());
     put16(out, kProtocolVersion);
     std::string fixed(code.substr(0, kJoinCodeLength));
     fixed.resize(kJoinCodeLength, ' ');
     out.insert(out.end(), fixed.begin(), fixed.end());
+    put64(out, token);
     return out;
+}
+
+std::vector<std::uint8_t> quitPacket(std::uint32_t sequence) { return joinerHeader(JoinerKind::quit, sequence); }
+
+ResumeToken makeResumeToken() {
+    std::random_device source;  // the system's own random source on the systems built for
+    ResumeToken token = 0;
+    while (token == 0) token = (static_cast<ResumeToken>(source()) << 32) | source();
+    return token;
 }
 
 std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key) {
@@ -320,9 +340,16 @@ std::optional<HostPacket> readHostPacket(std::span<const std::uint8_t> bytes) {
     HostPacket packet;
     switch (bytes[0]) {
         case static_cast<std::uint8_t>(HostKind::welcome):
-            if (bytes.size() != 2 || (bytes[1] != 1 && bytes[1] != 2)) return std::nullopt;
+            if (bytes.size() != kWelcomeLength || (bytes[1] != 1 && bytes[1] != 2) || get64(bytes, 2) == 0)
+                return std::nullopt;
             packet.kind = HostKind::welcome;
             packet.role = static_cast<Role>(bytes[1]);
+            packet.token = get64(bytes, 2);
+            return packet;
+        case static_cast<std::uint8_t>(HostKind::remoteInput):
+            if (bytes.size() != 2 || bytes[1] > 2) return std::nullopt;
+            packet.kind = HostKind::remoteInput;
+            packet.remote = bytes[1] == 0 ? RemoteInput::none : bytes[1] == 1 ? RemoteInput::typing : RemoteInput::upDown;
             return packet;
         case static_cast<std::uint8_t>(HostKind::refused): {
             const bool versions = bytes.size() >= kRefusalLength &&
@@ -390,8 +417,14 @@ FrameApplied applyFrame(const HostPacket& frame, Screen& screen, const Screen* b
     return FrameApplied::yes;
 }
 
-std::vector<std::uint8_t> welcomePacket(Role role) {
-    return {static_cast<std::uint8_t>(HostKind::welcome), static_cast<std::uint8_t>(role)};
+std::vector<std::uint8_t> welcomePacket(Role role, ResumeToken token) {
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::welcome), static_cast<std::uint8_t>(role)};
+    put64(out, token);
+    return out;
+}
+std::vector<std::uint8_t> remoteInputPacket(RemoteInput remote) {
+    const std::uint8_t what = remote == RemoteInput::none ? 0 : remote == RemoteInput::typing ? 1 : 2;
+    return {static_cast<std::uint8_t>(HostKind::remoteInput), what};
 }
 std::vector<std::uint8_t> refusedPacket(Refusal refusal) {
     std::vector<std::uint8_t> out{static_cast<std::uint8_t>(HostKind::refused), static_cast<std::uint8_t>(refusal)};

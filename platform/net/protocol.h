@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/screen.h"
 
 namespace platform::net {
@@ -44,16 +45,23 @@ inline constexpr std::array<std::uint8_t, 4> kHelloMagic = {'V', 'P', 'n', 'p'};
 inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // 3 was a keyframe asked for, which acknowledgements made needless.
-enum class JoinerKind : std::uint8_t { hello = 1, key = 2, acknowledged = 4 };
-enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5, piece = 7 };
+enum class JoinerKind : std::uint8_t { hello = 1, key = 2, acknowledged = 4, quit = 5 };
+enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5, remoteInput = 6, piece = 7 };
 enum class Role : std::uint8_t { player = 1, watcher = 2 };
 // versionDiffers carries the host's version; a joiner of version 1 knows only
 // the first three.
 enum class Refusal : std::uint8_t { wrongCode = 1, full = 2, tooManyTries = 3, versionDiffers = 4 };
 
+// What the host's welcome gives each joiner, for a second player to take its
+// seat back with after a lost link; 0 is none.
+using ResumeToken = std::uint64_t;
+// 64 bits of the system's random source, never 0.
+ResumeToken makeResumeToken();
+
 struct JoinerPacket {
     JoinerKind kind = JoinerKind::hello;
     std::string code;  // hello
+    ResumeToken token = 0;  // hello
     bool pressed = false;  // key
     std::string key;       // key
 };
@@ -63,7 +71,9 @@ struct JoinerPacket {
 // peer, or refuses it when it is the peer's first: another program's or
 // another version's hello).
 std::optional<JoinerPacket> readJoinerPacket(std::span<const std::uint8_t> bytes, std::uint32_t expectedSequence);
-std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code);
+std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view code, ResumeToken token = 0);
+// The joiner leaves: the host frees its seat at once.
+std::vector<std::uint8_t> quitPacket(std::uint32_t sequence);
 std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key);
 
 // The newest frame a joiner took, on the frame channel; nothing when the
@@ -121,6 +131,8 @@ std::vector<std::vector<std::uint8_t>> frameDatagrams(std::span<const std::uint8
 struct HostPacket {
     HostKind kind = HostKind::welcome;
     Role role = Role::watcher;          // welcome
+    ResumeToken token = 0;              // welcome
+    RemoteInput remote = RemoteInput::none;  // remoteInput
     Refusal refusal = Refusal::wrongCode;  // refused
     std::uint16_t hostVersion = 0;      // refused for versionDiffers
     std::uint32_t frame = 0;            // frame: its number
@@ -146,7 +158,9 @@ enum class FrameApplied {
 // alone, a delta on `base`, the picture of its base frame (nullptr when that
 // is not held). A frame not applied leaves `screen` as it was.
 FrameApplied applyFrame(const HostPacket& frame, Screen& screen, const Screen* base);
-std::vector<std::uint8_t> welcomePacket(Role role);
+std::vector<std::uint8_t> welcomePacket(Role role, ResumeToken token);
+// What the game now wants of the second player (Backend::inputWanted).
+std::vector<std::uint8_t> remoteInputPacket(RemoteInput remote);
 // A refusal for versionDiffers names kProtocolVersion.
 std::vector<std::uint8_t> refusedPacket(Refusal refusal);
 std::vector<std::uint8_t> tonePacket(double startMs, double durationMs, double frequencyHz);

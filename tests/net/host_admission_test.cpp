@@ -5,6 +5,8 @@
 // another version's hello answered that the versions differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@ constexpr const char* kCode = "AB23CDEFG";
 
 class CountingSeats final : public Admission::Seats {
 public:
-    void seated(Role role) override { roles.push_back(role); }
+    void seated(PeerId, Role role) override { roles.push_back(role); }
     void unseated(Role, const char*) override { ++unseatings; }
     void acknowledged(PeerId peer, std::uint32_t frame) override { acknowledgements.push_back({peer, frame}); }
     void playerKey(bool pressed, std::string, std::uint32_t) override { presses += pressed ? 1 : 0; }
@@ -110,6 +112,75 @@ TEST_F(AdmissionTest, ASeatedJoinersAcknowledgementsAreTakenBesideItsNumberedPac
     EXPECT_EQ(admission_.seated(), std::vector<PeerId>{joiner});
     // A malformed one drops the joiner, as on the control channel.
     admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, {4, 1}});
+    EXPECT_EQ(seats_.unseatings, 1);
+}
+
+// A hello with the code from a new link; the role and token of its welcome,
+// if one came.
+struct Welcomed {
+    Role role;
+    ResumeToken token;
+};
+
+class SeatTest : public AdmissionTest {
+protected:
+    std::optional<Welcomed> join(PeerId peer, ResumeToken token = 0) {
+        const std::size_t before = transport_.sent.size();
+        admission_.handle({TransportEvent::Kind::connected, peer, 0x0100007f, 0, {}});
+        admission_.handle({TransportEvent::Kind::received, peer, 0, kControlChannel, helloPacket(0, kCode, token)});
+        for (std::size_t i = before; i < transport_.sent.size(); ++i) {
+            auto packet = readHostPacket(transport_.sent[i].bytes);
+            if (packet && packet->kind == HostKind::welcome && transport_.sent[i].peer == peer)
+                return Welcomed{packet->role, packet->token};
+        }
+        return std::nullopt;
+    }
+    void lose(PeerId peer) { admission_.handle({TransportEvent::Kind::disconnected, peer, 0, 0, {}}); }
+};
+
+// A second player whose link is lost gets its seat back with its token
+// within the hold; meanwhile a newcomer only watches, and after it the seat
+// is the next newcomer's. One that quits holds nothing.
+TEST_F(SeatTest, ALostSecondPlayersSeatWaitsForItsTokenAndAQuitOneDoesNot) {
+    const auto first = join(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->role, Role::player);
+    EXPECT_NE(first->token, 0u);
+    lose(1);
+    nowMs_ += 1000;
+    EXPECT_EQ(join(2)->role, Role::watcher);
+    EXPECT_EQ(join(3, first->token ^ 1)->role, Role::watcher);
+    nowMs_ += kSeatHeldMs - 2000;
+    const auto back = join(4, first->token);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->role, Role::player);
+    EXPECT_NE(back->token, first->token);
+
+    // One that quits is let go at once and holds nothing: the next newcomer plays.
+    const int unseatings = seats_.unseatings;
+    admission_.handle({TransportEvent::Kind::received, 4, 0, kControlChannel, quitPacket(1)});
+    EXPECT_EQ(seats_.unseatings, unseatings + 1);
+    EXPECT_EQ(join(5)->role, Role::player);
+
+    // Silence holds the seat as a lost link does, until the hold runs out.
+    transport_.silence[5] = kSilenceTimeoutMs;
+    admission_.dropSilentPeers();
+    transport_.silence.erase(5);
+    EXPECT_EQ(join(6)->role, Role::watcher);
+    nowMs_ += kSeatHeldMs;
+    EXPECT_EQ(join(7)->role, Role::player);
+    EXPECT_EQ(std::count(seats_.roles.begin(), seats_.roles.end(), Role::player), 4);
+}
+
+// A second player back before its old link was noticed gone takes the seat
+// from that link.
+TEST_F(SeatTest, ASecondPlayerBackBeforeItsOldLinkWentTakesTheSeatFromIt) {
+    const auto first = join(1);
+    ASSERT_TRUE(first);
+    const auto back = join(2, first->token);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->role, Role::player);
+    EXPECT_EQ(admission_.seated(), std::vector<PeerId>{2});
     EXPECT_EQ(seats_.unseatings, 1);
 }
 

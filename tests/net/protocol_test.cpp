@@ -37,6 +37,14 @@ TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
     ASSERT_TRUE(hello);
     EXPECT_EQ(hello->kind, JoinerKind::hello);
     EXPECT_EQ(hello->code, "AB23CDEFG");
+    EXPECT_EQ(hello->token, 0u);
+    auto back = readJoinerPacket(helloPacket(0, "AB23CDEFG", 0x8877665544332211u), 0);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->token, 0x8877665544332211u);
+
+    auto quit = readJoinerPacket(quitPacket(9), 9);
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(quit->kind, JoinerKind::quit);
 
     auto key = readJoinerPacket(keyPacket(7, true, std::string("\0H", 2)), 7);
     ASSERT_TRUE(key);
@@ -51,7 +59,7 @@ TEST(JoinerPacketReader, TakesWellFormedPacketsInTheirTurn) {
 
 TEST(JoinerPacketReader, AHelloNamesTheMagicAndTheVersion) {
     const Bytes hello = helloPacket(0, "AB23CDEFG");
-    ASSERT_EQ(hello.size(), 5u + 4 + 2 + kJoinCodeLength);
+    ASSERT_EQ(hello.size(), 5u + 4 + 2 + kJoinCodeLength + 8);
     EXPECT_TRUE(std::equal(kHelloMagic.begin(), kHelloMagic.end(), hello.begin() + 5));
     EXPECT_EQ(hello[9] | hello[10] << 8, kProtocolVersion);
 }
@@ -91,6 +99,8 @@ TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
         {"a hello of another version", with(hello, 9, kProtocolVersion + 1)},
         {"a hello of another program", with(hello, 5, 'X')},
         {"a keyframe request of the version before", {3, 0, 0, 0, 0}},
+        {"a hello of the version before, without the resume token", Bytes(hello.begin(), hello.end() - 8)},
+        {"a quit with a byte more", plus(quitPacket(0), 0)},
         {"a packet out of turn", keyPacket(1, true, "8")},
         {"a packet from long ago", with(key, 4, 0x80)},
     };
@@ -347,6 +357,41 @@ TEST(HostPackets, ToneTimesAndEndStatusComeThrough) {
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 3);
     EXPECT_FALSE(readHostPacket(Bytes{static_cast<std::uint8_t>(HostKind::welcome), 7}));
+}
+
+TEST(HostPackets, AWelcomeGivesTheRoleAndAResumeToken) {
+    const Bytes bytes = welcomePacket(Role::player, 0x0102030405060708u);
+    auto welcome = readHostPacket(bytes);
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->kind, HostKind::welcome);
+    EXPECT_EQ(welcome->role, Role::player);
+    EXPECT_EQ(welcome->token, 0x0102030405060708u);
+    EXPECT_EQ(readHostPacket(welcomePacket(Role::watcher, 5))->role, Role::watcher);
+    for (const Bytes& bad : {cut(bytes), plus(bytes, 0), with(bytes, 1, 3), welcomePacket(Role::player, 0),
+                             Bytes{static_cast<std::uint8_t>(HostKind::welcome), 1}})
+        EXPECT_FALSE(readHostPacket(bad));
+    std::set<ResumeToken> tokens;
+    for (int i = 0; i < 100; ++i) tokens.insert(makeResumeToken());
+    EXPECT_EQ(tokens.size(), 100u);
+    EXPECT_FALSE(tokens.contains(0));
+}
+
+TEST(HostPackets, RemoteInputSaysWhatTheGameWantsOfTheSecondPlayer) {
+    const struct {
+        RemoteInput remote;
+        std::uint8_t byte;
+    } cases[] = {{RemoteInput::none, 0}, {RemoteInput::typing, 1}, {RemoteInput::upDown, 2}};
+    for (const auto& c : cases) {
+        const Bytes bytes = remoteInputPacket(c.remote);
+        EXPECT_EQ(bytes, (Bytes{6, c.byte}));
+        auto packet = readHostPacket(bytes);
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(packet->kind, HostKind::remoteInput);
+        EXPECT_EQ(packet->remote, c.remote);
+        EXPECT_FALSE(readHostPacket(plus(bytes, 0)));
+    }
+    EXPECT_FALSE(readHostPacket(Bytes{6, 3}));
+    EXPECT_FALSE(readHostPacket(Bytes{6}));
 }
 
 // A joiner of this version reads every refusal, and from one saying the

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <map>
 #include <vector>
 
 #include "platform/net/protocol.h"
@@ -47,8 +48,13 @@ public:
         events.push_back(gone);
     }
     int roundTripMs(PeerId) const override { return 0; }
-    int silentMs(PeerId) const override { return 0; }
+    int silentMs(PeerId peer) const override {
+        auto found = silence.find(peer);
+        return found == silence.end() ? 0 : found->second;
+    }
     std::uint16_t port() const override { return kDefaultPort; }
+
+    std::map<PeerId, int> silence;  // how long a peer has been silent, when it has
 
     std::vector<SentPacket> framesTo(PeerId peer) const {
         std::vector<SentPacket> frames;
