@@ -217,6 +217,26 @@ TEST(NetworkMatch, AJoinerKilledMidMatchIsDroppedAndTheGameGoesOn) {
     EXPECT_NE(before->pixels, after->pixels);
 }
 
+// A joiner whose run ends on its own side says so as it goes: the host's
+// note changes at once, not after the silence of a lost link (3 s).
+TEST(NetworkPlay, AJoinerThatQuitsIsNoticedAtOnce) {
+    net_run::Running host({"--host", "0"}, "6000 close\n", kSlowBall);
+    auto hosting = host.hosting();
+    ASSERT_TRUE(hosting) << host.finish(5).describe();
+    net_run::Running joiner(joinArguments(*hosting), "500 close\n");
+    EXPECT_EQ(joiner.finish(20).status, 0);
+    const auto& hostRun = host.finish();
+    ASSERT_EQ(hostRun.status, 0) << hostRun.describe();
+    double joinedMs = -1, leftMs = -1;
+    for (const auto& entry : hostRun.log()) {
+        if (entry.event == "network second player joined") joinedMs = entry.timeMs;
+        if (entry.event == "network second player left") leftMs = entry.timeMs;
+    }
+    ASSERT_GE(joinedMs, 0) << hostRun.describe();
+    ASSERT_GE(leftMs, 0) << hostRun.describe();
+    EXPECT_LT(leftMs - joinedMs, 500 + kSilenceTimeoutMs / 2) << hostRun.describe();
+}
+
 TEST(NetworkPlay, AWrongCodeIsRefused) {
     // The host admits joiners from its start, the intro included, so it need
     // not reach the match; it stays up well past the joiner's refusal.
