@@ -4,8 +4,9 @@
 // its first, the hello, names the protocol's magic and version. The host's
 // frames come unreliable on a channel of their own, numbered, each either
 // whole (a keyframe) or the rows that differ from a base frame the joiner
-// said it took; a joiner says so in acknowledgements on the frame channel,
-// unnumbered, of which the newest wins.
+// said it took, in pieces when longer than a datagram; a joiner says so in
+// acknowledgements on the frame channel, unnumbered, of which the newest
+// wins. docs/network.md gives every packet byte by byte.
 #pragma once
 
 #include <array>
@@ -38,9 +39,9 @@ inline constexpr std::size_t kLongestKeyCode = 2;
 
 // The hello's first bytes after its header, which no other program's packet
 // is likely to begin with, and the version of everything said after it.
-// Version 1 was the hello with the code alone (and 6 characters); version 2
-// brought the magic, the 9-character code, acknowledgements and base frames.
-// A version that adds packets (a browser's, a resume token) raises the number.
+// Version 1 was the hello with the code alone; version 2 brought the magic,
+// acknowledgements, base frames and their pieces, the resume token, the quit
+// and the remote input. A version that adds packets raises the number.
 inline constexpr std::array<std::uint8_t, 4> kHelloMagic = {'V', 'P', 'n', 'p'};
 inline constexpr std::uint16_t kProtocolVersion = 2;
 
