@@ -22,7 +22,9 @@
 #include <ctime>
 #endif
 
+#include "platform/net/link_count.h"
 #include "platform/net/transport.h"
+#include "platform/net/udp_door.h"
 
 namespace platform::net {
 namespace {
@@ -55,7 +57,7 @@ void settle(ENetPeer& peer) {
 // A link whose handshake has not finished by then is let go: ENet itself
 // keeps one for about 30 s, and a stranger who starts links and never
 // finishes them would hold every slot.
-constexpr enet_uint32 kHalfOpenMs = 2000;
+constexpr double kHalfOpenMs = kUnfinishedWithinMs;
 
 // The host's answer to a connection attempt it has no room for, sent outside
 // ENet's handshake, which ignores such an attempt: these bytes, then the
@@ -104,13 +106,16 @@ bool startEnet() {
     return started;
 }
 
-class EnetTransport final : public Transport {
+class EnetTransport final : public Transport, private LinkCount::Door {
 public:
-    EnetTransport(ENetHost* host, std::size_t perAddress) : host_(host), perAddress_(perAddress) {
+    // `count` is null for a joiner's own host, which listens for no one.
+    EnetTransport(ENetHost* host, std::shared_ptr<LinkCount> count) : host_(host), count_(std::move(count)) {
         host_->intercept = &EnetTransport::intercept;
         unsettled_.resize(host_->peerCount);
+        if (count_) count_->add(*this);
     }
     ~EnetTransport() override {
+        if (count_) count_->remove(*this);
         for (auto& [id, peer] : peers_) enet_peer_reset(peer);
         enet_host_destroy(host_);
     }
@@ -226,7 +231,7 @@ private:
     struct Unsettled {
         enet_uint32 connectId = 0;
         ENetPeerState state = ENET_PEER_STATE_DISCONNECTED;
-        enet_uint32 sinceMs = 0;
+        double sinceMs = 0;  // LinkCount::steadyMs
         bool held = false;
     };
 
@@ -244,7 +249,7 @@ private:
     }
 
     void dropHalfOpen() {
-        const enet_uint32 now = enet_time_get();
+        const double now = LinkCount::steadyMs();
         for (std::size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& peer = host_->peers[i];
             Unsettled& since = unsettled_[i];
@@ -254,7 +259,7 @@ private:
             }
             if (!since.held || since.connectId != peer.connectID || since.state != peer.state)
                 since = {peer.connectID, peer.state, now, true};
-            if (isHalfOpen(peer) && ENET_TIME_DIFFERENCE(now, since.sinceMs) >= kHalfOpenMs) {
+            if (isHalfOpen(peer) && now - since.sinceMs >= kHalfOpenMs) {
                 enet_peer_reset(&peer);
                 since.held = false;
             }
@@ -266,18 +271,18 @@ private:
         return serving->intercepted() ? 1 : 0;
     }
 
-    // A listening host sees each connection attempt before ENet does: one
-    // from an address that holds its share of links, finished or not, and one
-    // that finds every slot taken by links in play, are answered no room;
-    // else, when every slot is taken, the link out of play that has waited
-    // longest (for its handshake to finish, or for its last acknowledgement)
-    // gives up its slot, so that a stranger who opens links faster than they
-    // are let go cannot keep a friend out. A joining one takes the host's
-    // answer of no room.
+    // A listening host sees each connection attempt before ENet does, and
+    // asks the joint count for room (an attempt from an address that holds
+    // its share of links, finished or not, or one that finds every slot of
+    // every door taken by links in play, is answered no room; else, when
+    // every slot is taken, the link out of play that has waited longest gives
+    // up its slot). Out of play here is a link whose handshake has not
+    // finished, or one let go that waits for its last acknowledgement. A
+    // joining one takes the host's answer of no room.
     bool intercepted() {
         const enet_uint8* data = host_->receivedData;
         const std::size_t length = host_->receivedDataLength;
-        if (perAddress_ == 0) {
+        if (!count_) {
             for (std::size_t i = 0; i < host_->peerCount; ++i) {
                 const ENetPeer& peer = host_->peers[i];
                 if (peer.state == ENET_PEER_STATE_CONNECTING && peer.address.host == host_->receivedAddress.host &&
@@ -291,37 +296,58 @@ private:
         const auto attempt = connectAttemptIn(data, length);
         if (!attempt) return false;
         const ENetAddress& from = host_->receivedAddress;
-        std::size_t fromThere = 0;
-        ENetPeer* unused = nullptr;
-        ENetPeer* oldest = nullptr;
         for (std::size_t i = 0; i < host_->peerCount; ++i) {
-            ENetPeer& peer = host_->peers[i];
-            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
-                unused = unused ? unused : &peer;
-                continue;
-            }
-            if (peer.address.host != from.host) {
-                if (isUnsettled(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
-                continue;
-            }
+            const ENetPeer& peer = host_->peers[i];
             // The attempt sent again, which ENet itself knows to leave be.
-            if (peer.address.port == from.port && peer.connectID == attempt->connectId) return false;
-            ++fromThere;
-            if (isUnsettled(peer) && (!oldest || waitedLonger(peer, *oldest))) oldest = &peer;
+            if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == from.host &&
+                peer.address.port == from.port && peer.connectID == attempt->connectId)
+                return false;
         }
-        if (fromThere >= perAddress_ || (!unused && !oldest)) {
+        if (!count_->makeRoom(from.host)) {
             answerNoRoom(*attempt);
             return true;
         }
-        if (!unused) enet_peer_reset(oldest);
         return false;
     }
 
-    bool waitedLonger(const ENetPeer& peer, const ENetPeer& than) const {
-        const Unsettled& a = unsettled_[static_cast<std::size_t>(&peer - host_->peers)];
-        const Unsettled& b = unsettled_[static_cast<std::size_t>(&than - host_->peers)];
-        if (!a.held || !b.held) return a.held;  // one not yet seen came in this very service
-        return ENET_TIME_LESS(a.sinceMs, b.sinceMs);
+    // LinkCount::Door
+    std::size_t linksHeld() const override {
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < host_->peerCount; ++i) held += host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+        return held;
+    }
+    std::size_t linksFrom(std::uint32_t address) const override {
+        std::size_t held = 0;
+        for (std::size_t i = 0; i < host_->peerCount; ++i)
+            held += host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED && host_->peers[i].address.host == address;
+        return held;
+    }
+    std::optional<double> oldestUnfinishedSinceMs() const override {
+        const ENetPeer* oldest = oldestUnsettled();
+        if (!oldest) return std::nullopt;
+        return sinceMsOf(*oldest);
+    }
+    void closeOldestUnfinished() override {
+        if (ENetPeer* oldest = oldestUnsettled()) {
+            enet_peer_reset(oldest);
+            unsettled_[static_cast<std::size_t>(oldest - host_->peers)].held = false;
+        }
+    }
+
+    ENetPeer* oldestUnsettled() const {
+        ENetPeer* oldest = nullptr;
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            if (peer.state != ENET_PEER_STATE_DISCONNECTED && isUnsettled(peer) &&
+                (!oldest || sinceMsOf(peer) < sinceMsOf(*oldest)))
+                oldest = &peer;
+        }
+        return oldest;
+    }
+    // One not yet seen by dropHalfOpen came in this very service.
+    double sinceMsOf(const ENetPeer& peer) const {
+        const Unsettled& since = unsettled_[static_cast<std::size_t>(&peer - host_->peers)];
+        return since.held ? since.sinceMs : LinkCount::steadyMs();
     }
 
     void answerNoRoom(const ConnectAttempt& attempt) {
@@ -397,8 +423,8 @@ private:
     }
 
     ENetHost* host_;
-    // Links taken from one address at once, finished or not; 0 for a joiner's own host.
-    std::size_t perAddress_;
+    // The host's count of links over all its doors; null for a joiner's own host.
+    std::shared_ptr<LinkCount> count_;
     std::vector<Unsettled> unsettled_;
     bool hadNoRoom_ = false;
     std::map<PeerId, ENetPeer*> peers_;
@@ -408,28 +434,36 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::size_t perAddress,
-                                    std::string& error) {
+UdpDoor openUdpDoor(std::uint16_t port, std::shared_ptr<LinkCount> count, std::string& error) {
     if (!startEnet()) {
         error = "the network library did not start";
-        return nullptr;
+        return {};
     }
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
-    ENetHost* host = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    // A slot for every link the count lets in, so that ENet itself never
+    // refuses one the count took.
+    ENetHost* host = enet_host_create(&address, count->links(), kChannels, 0, 0);
     if (!host) {
         error = "cannot listen on UDP port " + std::to_string(port);
-        return nullptr;
+        return {};
     }
     host->maximumPacketSize = kLongestPacket;
     host->maximumWaitingData = kLongestWaiting;
-    host->duplicatePeers = perAddress;
+    host->duplicatePeers = count->fromOneAddress();
     if (port == 0) {
         ENetAddress bound{};
         if (enet_socket_get_address(host->socket, &bound) == 0) host->address.port = bound.port;
     }
-    return std::make_unique<EnetTransport>(host, std::max<std::size_t>(perAddress, 1));
+    const auto socket = static_cast<std::intptr_t>(host->socket);
+    return {std::make_unique<EnetTransport>(host, std::move(count)), socket};
+}
+
+std::unique_ptr<Transport> listenOn(std::uint16_t port, std::size_t maxPeers, std::size_t perAddress,
+                                    std::string& error) {
+    return openUdpDoor(port, std::make_shared<LinkCount>(maxPeers, std::max<std::size_t>(perAddress, 1)), error)
+        .transport;
 }
 
 std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port, int timeoutMs, PeerId& hostPeer,
@@ -451,7 +485,7 @@ std::unique_ptr<Transport> connectTo(const std::string& name, std::uint16_t port
     }
     host->maximumPacketSize = kLongestPacket;
     host->maximumWaitingData = kLongestWaiting;
-    auto transport = std::make_unique<EnetTransport>(host, 0);
+    auto transport = std::make_unique<EnetTransport>(host, nullptr);
     ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
     if (!peer) {
         error = "cannot connect to " + name;

@@ -1,6 +1,6 @@
 // The one way network play reaches the other computers: a small set of calls a
-// datagram library sits behind (ENet over UDP here; a browser's WebSocket may
-// sit behind the same calls later). Peers are told apart by ids that the
+// datagram library sits behind (ENet over UDP, and a browser's WebSocket over
+// TCP, web_door.h). Peers are told apart by ids that the
 // transport gives and never reuses; addresses are IPv4 in network order.
 #pragma once
 
