@@ -83,6 +83,34 @@ int takeJoin(const char* next, NetworkRole& role, std::string& error) {
     return 2;
 }
 
+// A name a browser may use for the host, NAME or NAME:PORT: letters, digits,
+// dots and dashes (a DNS name or an IPv4 address), then maybe a port.
+int takeAlsoKnownAs(const char* next, NetworkRole& role, std::string& error) {
+    if (!next) {
+        error = "--also-known-as needs a name (NAME or NAME:PORT)";
+        return 1;
+    }
+    const std::string_view given = next;
+    const std::size_t colon = given.find(':');
+    const std::string_view name = given.substr(0, colon);
+    const bool nameFits = !name.empty() && name.size() <= 253 && name.front() != '-' && name.front() != '.' &&
+                          std::all_of(name.begin(), name.end(), [](char c) {
+                              return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                     c == '-' || c == '.';
+                          });
+    if (!nameFits) {
+        error = "--also-known-as: '" + std::string(given) +
+                "' is not a host name or IPv4 address (letters, digits, dots and dashes), with or without :PORT";
+        return 2;
+    }
+    if (colon != std::string_view::npos && !readBoundedWhole(given.substr(colon + 1), 1, kHighestPort)) {
+        error = "--also-known-as: '" + std::string(given.substr(colon + 1)) + "' is not a port number from 1 to 65535";
+        return 2;
+    }
+    role.alsoKnownAs.emplace_back(given);
+    return 2;
+}
+
 int takeForwardPort(NetworkRole& role, std::string& error) {
 #ifdef PLATFORM_HAVE_ROUTER_DOOR
     (void)error;
@@ -102,6 +130,7 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
         return 1;
     }
     if (argument == "--forward-port") return takeForwardPort(role, error);
+    if (argument == "--also-known-as") return takeAlsoKnownAs(next, role, error);
     if (argument != "--host" && argument != "--join") return 0;
     if (role.host || role.join) {
         error = "--host and --join may be given once, and not both";
@@ -113,6 +142,7 @@ int takeNetworkOption(std::string_view argument, const char* next, NetworkRole& 
 std::string missingFromNetworkRole(const NetworkRole& role) {
     if (role.wantsCode) return "--join needs the join code after HOST[:PORT]";
     if (role.forwardPort && !role.host) return "--forward-port goes with --host";
+    if (!role.alsoKnownAs.empty() && !role.host) return "--also-known-as goes with --host";
     return "";
 }
 

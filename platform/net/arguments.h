@@ -4,11 +4,16 @@
 //   --join HOST[:PORT] CODE  join the game a host holds with CODE
 //   --forward-port           with --host, ask the home router to forward the
 //                            port for as long as the host runs (router_door.h)
+//   --also-known-as NAME     with --host, a name (NAME or NAME:PORT) that a
+//                            browser may reach the host by, besides its own
+//                            addresses: a forwarded port's outside address or
+//                            a name of the router's; repeatable
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::net {
 
@@ -21,6 +26,7 @@ struct NetworkRole {
     std::uint16_t port = 0;
     std::string address;
     std::string code;
+    std::vector<std::string> alsoKnownAs;  // as given, checked
 };
 
 // A platform::OptionTaker for `role` (see command_line.h).

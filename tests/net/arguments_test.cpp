@@ -104,5 +104,34 @@ TEST(NetworkArguments, ForwardPortGoesWithHost) {
 #endif
 }
 
+// The names a forwarded host answers to: repeatable, each checked, for a host only.
+TEST(NetworkArguments, AlsoKnownAsTakesNamesForAHost) {
+    const Read host = read({"--host", "0", "--also-known-as", "game.example.org", "--also-known-as", "198.51.100.7:8080"});
+    EXPECT_EQ(host.error, "");
+    EXPECT_EQ(host.role.alsoKnownAs, (std::vector<std::string>{"game.example.org", "198.51.100.7:8080"}));
+    EXPECT_EQ(missingFromNetworkRole(host.role), "");
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--also-known-as"}, "--also-known-as needs a name (NAME or NAME:PORT)"},
+        {{"--also-known-as", "a b"},
+         "--also-known-as: 'a b' is not a host name or IPv4 address (letters, digits, dots and dashes), with or "
+         "without :PORT"},
+        {{"--also-known-as", ":80"},
+         "--also-known-as: ':80' is not a host name or IPv4 address (letters, digits, dots and dashes), with or "
+         "without :PORT"},
+        {{"--also-known-as", "h:0"}, "--also-known-as: '0' is not a port number from 1 to 65535"},
+        {{"--also-known-as", "h:1:2"}, "--also-known-as: '1:2' is not a port number from 1 to 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(read(c.arguments).error, c.error);
+    }
+    EXPECT_EQ(missingFromNetworkRole(read({"--also-known-as", "h"}).role), "--also-known-as goes with --host");
+}
+
 }  // namespace
 }  // namespace platform::net
