@@ -1,7 +1,9 @@
 // rally: the game. Picks the backend (headless when HEADLESS_SCRIPT is set, else
 // the window), joins or hosts network play when asked, and runs the game until
 // it ends.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -19,6 +21,10 @@
 #include "platform/net/arguments.h"
 #include "platform/net/host.h"
 #include "platform/net/host_admission.h"
+#ifdef PLATFORM_HAVE_BROWSER_DOOR
+#include "platform/net/host_doors.h"
+#include "rally/joiner_page.h"
+#endif
 #include "platform/net/join.h"
 #include "platform/net/protocol.h"
 #ifdef PLATFORM_HAVE_ROUTER_DOOR
@@ -66,6 +72,10 @@ constexpr std::string_view kHelpBeforeSettings =
 #else
     "  --forward-port     asking the router to forward the port is not in this build\n"
 #endif
+#ifdef PLATFORM_HAVE_BROWSER_DOOR
+    "  --also-known-as NAME[:PORT]  with --host, another name a browser may use for\n"
+    "                     the host (a forwarded port's outside address); repeatable\n"
+#endif
 #else
     "  --host, --join     network play, which is not in this build\n"
 #endif
@@ -106,7 +116,8 @@ constexpr std::string_view kSummary =
 constexpr std::string_view kUsage =
     "[--no-pause] [--volume PERCENT] [--mute] [--display MODE]\n"
     "             [--fullscreen | --window] [--scale N] [--screenshots DIR]\n"
-    "             [--host [PORT] [--forward-port] | --join HOST[:PORT] CODE]\n"
+    "             [--host [PORT] [--forward-port] [--also-known-as NAME]...\n"
+    "              | --join HOST[:PORT] CODE]\n"
     "             | -h | --help | --version";
 
 #ifdef PLATFORM_HAVE_NETWORK_PLAY
@@ -182,24 +193,47 @@ int join(platform::Backend& backend, const NetworkRole& network, const platform:
     return platform::runToEnd(info.name, backend, [&] { platform::net::runJoiner(backend, join); });
 }
 
-// Whether this host lets browsers join, beside the native joiners: what the
-// host prints, and the router's TCP mapping, follow it. This build has no
-// browser door.
-bool browsersCanJoin() { return false; }
+#ifdef PLATFORM_HAVE_BROWSER_DOOR
+// What the host's TCP door serves: the joiner page built in, and the
+// WebSocket's limit, the longest packet a joiner sends.
+platform::net::WebDoorOptions joinerDoor(const NetworkRole& network) {
+    platform::net::WebDoorOptions door;
+    door.files = rally::page::embeddedFiles();
+    door.names = network.alsoKnownAs;
+    const std::string code(platform::net::kJoinCodeLength, 'A');
+    door.longestMessage = std::max(platform::net::helloPacket(~0u, code).size(),
+                                   platform::net::keyPacket(~0u, true, std::string(platform::net::kLongestKeyCode, 'x')).size());
+    // Every packet a joiner sends today goes on the control channel.
+    door.channelOf = [](std::span<const std::uint8_t>) { return platform::net::kControlChannel; };
+    return door;
+}
+#endif
 
 // The game on `inner`, with the joiners let in; status 1 after a line when
 // the port cannot be listened on.
 int host(platform::Backend& inner, const NetworkRole& network, const platform::ProgramInfo& info) {
     std::string error;
+#ifdef PLATFORM_HAVE_BROWSER_DOOR
+    std::string note;
+    auto transport = platform::net::openHostDoors(network.port, platform::net::kLinkSlots,
+                                                  platform::net::kLinksPerAddress, joinerDoor(network), error, note);
+    if (transport && !note.empty()) platform::complain(info, note);
+#else
     auto transport =
         platform::net::listenOn(network.port, platform::net::kLinkSlots, platform::net::kLinksPerAddress, error);
+#endif
     if (!transport) {
         platform::complain(info, error);
         return 1;
     }
     const std::string code = platform::net::makeJoinCode();
     const std::uint16_t port = transport->port();
-    const bool browsers = browsersCanJoin();
+#ifdef PLATFORM_HAVE_BROWSER_DOOR
+    platform::net::HostDoors* doors = transport.get();
+    const bool browsers = doors->browserDoorOpen();
+#else
+    const bool browsers = false;
+#endif
     platform::net::announceHost({port, code, browsers ? platform::net::reachableAddressesOfThisComputer()
                                                       : std::vector<std::string>{},
                                  browsers, platform::standardOutputDrawsInColour()},
@@ -210,8 +244,13 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
     std::optional<platform::net::RouterDoor> door;
     if (network.forwardPort) {
         door.emplace(std::string(info.name));
-        door->onMapped([code, browsers](platform::net::RouterProtocol protocol, const std::string& address,
-                                        std::uint16_t outside) {
+        door->onMapped([&, code, browsers](platform::net::RouterProtocol protocol, const std::string& address,
+                                           std::uint16_t outside) {
+#ifdef PLATFORM_HAVE_BROWSER_DOOR
+            // A page from the router's outside address names the host by it.
+            if (protocol == platform::net::RouterProtocol::tcp)
+                doors->acceptName(address + ":" + std::to_string(outside));
+#endif
             platform::net::announceInternet(
                 {address, outside, protocol == platform::net::RouterProtocol::tcp, code, browsers}, std::cout);
             std::cout.flush();

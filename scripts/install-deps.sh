@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libx11-dev libtomlplusplus-dev libenet-dev
-  libminiupnpc-dev libnatpmp-dev libqrencode-dev
+  libminiupnpc-dev libnatpmp-dev libqrencode-dev libboost1.74-dev
 )
 mode="${1:-}"
 [ "$mode" = play ] || packages+=(dpkg-dev)
