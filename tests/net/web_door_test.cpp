@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "net/raw_link.h"
+#include "platform/net/host_admission.h"
 #include "platform/net/host_doors.h"
+#include "platform/net/protocol.h"
 #include "platform/net/link_count.h"
 #include "platform/net/web_answers.h"
 #include "platform/net/web_door.h"
@@ -412,6 +414,79 @@ TEST(WebDoor, AcceptedNamesGrowWhileTheDoorRuns) {
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 200") << host;
     }
+}
+
+// Seats that count what the host was told.
+struct CountedSeats final : Admission::Seats {
+    int seatedCount = 0;
+    void seated(Role) override { ++seatedCount; }
+    void unseated(Role, const char*) override {}
+    void keyframeWanted() override {}
+    void playerKey(bool, std::string, std::uint32_t) override {}
+};
+
+// A browser joiner is let in, refused and dropped by the same admission as a
+// native one: the right code seats it, a wrong one is refused, and a packet
+// readJoinerPacket refuses ends its link.
+TEST(WebDoor, AJoinerIsLetInRefusedAndDroppedAsOverUdp) {
+    std::string error, note;
+    WebDoorOptions options;
+    options.longestMessage = 256;
+    auto doors = openHostDoors(0, 60, 10, std::move(options), error, note);
+    ASSERT_TRUE(doors) << error;
+    const std::string code = makeJoinCode();
+    CountedSeats seats;
+    const auto started = Clock::now();
+    Admission admission(*doors, code, seats,
+                        [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); });
+    struct Case {
+        std::vector<std::uint8_t> second;  // sent after the hello, when not empty
+        bool rightCode;
+        std::optional<HostKind> answer;
+        bool closedAfter;
+    };
+    const Case cases[] = {
+        {{}, true, HostKind::welcome, false},
+        {{}, false, HostKind::refused, true},
+        {{0xEE, 0, 0, 0, 1}, true, HostKind::welcome, true},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> done = false;
+        std::optional<HostPacket> answer;
+        std::vector<std::uint8_t> answerBytes;
+        bool closed = false;
+        std::thread joiner([&] {
+            Client client;
+            client.open(doors->port());
+            const auto hello = helloPacket(0, c.rightCode ? code : std::string(kJoinCodeLength, 'A'));
+            client.ws.write(asio::buffer(hello));
+            beast::flat_buffer buffer;
+            beast::error_code ec;
+            client.ws.read(buffer, ec);
+            if (!ec) {
+                const auto* data = static_cast<const std::uint8_t*>(buffer.cdata().data());
+                answerBytes.assign(data, data + buffer.size());
+            }
+            if (!c.second.empty()) client.ws.write(asio::buffer(c.second), ec);
+            // A link the host ends is closed: the next read ends so. One it
+            // keeps is told apart by its answer alone (a read would wait on).
+            if (c.closedAfter) {
+                while (!ec) client.ws.read(buffer, ec);
+                closed = ec == websocket::error::closed || ec == asio::error::eof;
+            }
+            done = true;
+        });
+        while (!done) {
+            if (auto event = doors->poll(5)) admission.handle(*event);
+            admission.dropSilentPeers();
+        }
+        joiner.join();
+        answer = readHostPacket(answerBytes);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->kind, *c.answer);
+        EXPECT_EQ(closed, c.closedAfter);
+    }
+    EXPECT_EQ(seats.seatedCount, 2);
 }
 
 }  // namespace
