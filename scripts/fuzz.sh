@@ -9,11 +9,13 @@ source scripts/jobs.sh
 seconds="${FUZZ_SECONDS:-25}"
 # Options of single targets: inputs longer than a parser's limit, so that the
 # paths past it are reached (the delay file's 4096 bytes, a script line's
-# 64 KiB), and silence for a target whose code prints on every run.
+# 64 KiB, the TCP door's 8 KB request head), and silence for a target whose
+# code prints on every run.
 declare -A options=(
   [delay_file]="-max_len=8192"
   [script]="-max_len=70000"
   [command_line]="-close_fd_mask=3"
+  [web_door]="-max_len=12000"
 )
 source tests/system/needs.sh
 needs clang=clang clang++=clang || exit 1
@@ -31,7 +33,7 @@ failed() {
   [ -z "${TEST_FAILURES:-}" ] || echo "$1" >>"$TEST_FAILURES"
   status=1
 }
-for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game host_settings net_packet host_packet router_answers; do
+for target in answers delay_file script tune key_decoder plain_lines keymap clock command_line game host_settings net_packet host_packet router_answers web_door; do
   binary="build/fuzz/fuzz/fuzz_$target"
   if [ -d "fuzz/regressions/$target" ] && [ -n "$(ls -A "fuzz/regressions/$target")" ]; then
     "$binary" "fuzz/regressions/$target"/* >"$scratch/$target-regressions.log" 2>&1 ||

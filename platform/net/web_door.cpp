@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "platform/net/web_answers.h"
+#include "platform/net/web_limits.h"
 
 namespace platform::net {
 namespace {
@@ -50,8 +51,8 @@ struct Link {
 
     tcp::socket socket;  // until the upgrade, which moves it into ws
     std::optional<websocket::stream<tcp::socket>> ws;
-    beast::flat_buffer buffer{2 * kLongestRequestHead};
-    std::optional<http::request_parser<http::empty_body>> parser;
+    beast::flat_buffer buffer = headBuffer();
+    std::optional<HeadParser> parser;
     Answer answer;
 
     std::uint64_t key = 0;
@@ -263,7 +264,7 @@ private:
         link->local = inNetworkOrder(link->socket.local_endpoint(ec).address());
         link->acceptedMs = LinkCount::steadyMs();
         link->parser.emplace();
-        link->parser->header_limit(kLongestRequestHead);
+        limitHead(*link->parser);
         links_[link->key] = link;
         link->reading = true;
         http::async_read_header(link->socket, link->buffer, *link->parser,
@@ -273,7 +274,7 @@ private:
     void headRead(const LinkPtr& link, ErrorCode ec) {
         link->reading = false;
         if (link->gone) return;
-        if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+        if (headTooLong(ec)) {
             answer(link, unreadableRequest(true));
         } else if (ec == http::error::end_of_stream || ec == asio::error::eof ||
                    ec == asio::error::connection_reset) {
@@ -303,15 +304,7 @@ private:
 
     void upgrade(const LinkPtr& link) {
         auto& ws = link->ws.emplace(std::move(link->socket));
-        websocket::permessage_deflate noDeflate;  // the frames are compressed already
-        noDeflate.server_enable = false;
-        noDeflate.client_enable = false;
-        ws.set_option(noDeflate);
-        ws.set_option(websocket::stream_base::decorator(
-            [](websocket::response_type& response) { response.set(http::field::cache_control, "no-store"); }));
-        ws.read_message_max(options_.longestMessage);
-        ws.auto_fragment(false);
-        ws.binary(true);
+        keepToDoorLimits(ws, options_.longestMessage);
         std::weak_ptr<Link> weak = link;
         ws.control_callback([weak](websocket::frame_type kind, beast::string_view) {
             const LinkPtr held = weak.lock();
