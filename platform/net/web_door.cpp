@@ -75,6 +75,7 @@ struct Link {
     std::size_t queued = 0;
     bool sending = false;
     bool closing = false;  // let go by the host: the queue goes, then the close
+    bool letGo = false;    // was a peer the host let go
     double closingSinceMs = 0;
 
     int descriptor() { return ws ? ws->next_layer().native_handle() : socket.native_handle(); }
@@ -150,6 +151,7 @@ public:
         if (!link) return;
         peers_.erase(peer);
         link->peer = 0;
+        link->letGo = true;
         link->closing = true;
         link->closingSinceMs = LinkCount::steadyMs();
         if (!link->sending) closeSocket(link);
@@ -415,21 +417,22 @@ private:
     }
 
     // The link goes at once; a peer the host still holds is told it went.
+    // One the host let go is said to have gone under no id, as the UDP door
+    // says it once the other end has taken its last word, so that a host
+    // that waits for its joiners to take the end knows when they have.
     void close(const LinkPtr& link, bool tell) {
         if (link->gone) return;
         link->gone = true;
         ErrorCode ignored;
         link->stream().close(ignored);
         links_.erase(link->key);
-        if (link->peer) {
-            peers_.erase(link->peer);
-            if (tell) {
-                TransportEvent event;
-                event.kind = TransportEvent::Kind::disconnected;
-                event.peer = link->peer;
-                event.address = link->address;
-                events_.push_back(std::move(event));
-            }
+        if (link->peer) peers_.erase(link->peer);
+        if ((link->peer && tell) || link->letGo) {
+            TransportEvent event;
+            event.kind = TransportEvent::Kind::disconnected;
+            event.peer = link->peer;
+            event.address = link->address;
+            events_.push_back(std::move(event));
         }
     }
 

@@ -361,6 +361,9 @@ TEST(WebDoor, AWebSocketCarriesOneBinaryMessageAPacketBothWays) {
     beast::error_code ec;
     client.ws.read(buffer, ec);
     EXPECT_EQ(ec, websocket::error::closed);
+    // Once closed, the link's end is told under no id, as the UDP door tells it.
+    EXPECT_TRUE(pump.waitFor(TransportEvent::Kind::disconnected, 2000,
+                             [](const TransportEvent& event) { return event.peer == 0; }));
 }
 
 TEST(WebDoor, TheDoorPingsAndATooLongMessageEndsTheLink) {
