@@ -11,6 +11,7 @@
 #include <boost/beast/http/verb.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <cctype>
+#include <chrono>
 #include <optional>
 
 namespace platform::net {
@@ -81,9 +82,17 @@ bool Authorities::names(std::string_view host, std::uint32_t localAddress) const
     if (given == "localhost" + suffix) return true;
     const auto address = addressIn(given);
     if (!address) return false;
-    if (*address == localAddress) return true;
-    const auto own = ownAddresses();
-    return std::find(own.begin(), own.end(), *address) != own.end();
+    return *address == localAddress || isOwnAddress(*address);
+}
+
+bool Authorities::isOwnAddress(std::uint32_t address) const {
+    const double now =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now - ownAskedMs_ >= 1000) {
+        own_ = ownAddresses();
+        ownAskedMs_ = now;
+    }
+    return std::find(own_.begin(), own_.end(), address) != own_.end();
 }
 
 Verdict judgeRequest(const RequestHead& head, const Authorities& names, std::uint32_t localAddress,

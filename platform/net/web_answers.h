@@ -44,8 +44,13 @@ public:
 
 private:
     std::string withPort(std::string_view name) const;
+    bool isOwnAddress(std::uint32_t address) const;
     std::uint16_t port_;
     std::vector<std::string> accepted_;
+    // The host's addresses, asked of the system at most once a second, so
+    // that a flood of requests naming addresses costs no more than others.
+    mutable std::vector<std::uint32_t> own_;
+    mutable double ownAskedMs_ = -1e9;
 };
 
 using RequestHead = boost::beast::http::request<boost::beast::http::empty_body>;

@@ -410,7 +410,15 @@ TEST(WebDoor, AcceptedNamesGrowWhileTheDoorRuns) {
               (std::vector<std::string>{"game.example.org:" + std::to_string(port), "203.0.113.9:4000",
                                         "router.example:" + std::to_string(port)}));
     Pump pump(*door.door);
-    for (const std::string& host : {std::string("203.0.113.9:4000"), hostOf(port, "router.example")}) {
+    std::vector<std::string> hosts{"203.0.113.9:4000", hostOf(port, "router.example")};
+    // Another of this computer's own addresses, reached through loopback.
+    for (std::uint32_t address : ownAddresses())
+        if (address != htonl(INADDR_LOOPBACK)) {
+            char text[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &address, text, sizeof text);
+            hosts.push_back(hostOf(port, text));
+        }
+    for (const std::string& host : hosts) {
         Plain link(port);
         link.send(request("GET /", host));
         const auto answer = link.untilClosed(3000);
