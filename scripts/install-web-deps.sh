@@ -2,7 +2,7 @@
 # Installs what the browser build needs, when missing: emscripten, cmark-gfm
 # (the guide's page) and Python's web server; with "test" also Debian's
 # Chromium and the browser tests' npm packages (puppeteer-core, which never
-# downloads a browser of its own). Node and npm come from Debian only where
+# downloads a browser of its own, and ws, the joiner page's test host). Node and npm come from Debian only where
 # there are none yet.
 set -euo pipefail
 cd "$(dirname "$0")/.."

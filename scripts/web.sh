@@ -36,6 +36,8 @@ if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; the
   cmake --preset default >/dev/null
   cmake --build --preset default --target rally pacer
 fi
+# The host's joiner page, which joiner.test.js serves to a host of its own.
+cmake --build --preset default --target joiner_page
 # tests/web/run.js, not node --test: Node 18 has no --test-concurrency for JOBS.
 cd tests/web
 node run.js

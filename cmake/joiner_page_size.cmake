@@ -1,0 +1,22 @@
+# The joiner page's weight, as a phone fetches it: every file of the folder
+# DIR gzipped on its own, as a server that compresses would send it, added up
+# and held against LIMIT bytes. Usage: cmake -DDIR=... -DLIMIT=... -P joiner_page_size.cmake
+file(GLOB files ${DIR}/*)
+if(NOT files)
+  message(FATAL_ERROR "no joiner page in ${DIR}: build the target joiner_page")
+endif()
+set(work ${DIR}/../joiner_page_size)
+file(MAKE_DIRECTORY ${work})
+set(total 0)
+foreach(file ${files})
+  get_filename_component(name ${file} NAME)
+  file(ARCHIVE_CREATE OUTPUT ${work}/${name}.gz PATHS ${file} FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
+  file(SIZE ${work}/${name}.gz size)
+  math(EXPR total "${total} + ${size}")
+  message(STATUS "${name}: ${size} bytes gzipped")
+endforeach()
+file(REMOVE_RECURSE ${work})
+message(STATUS "the joiner page: ${total} bytes gzipped in all, of at most ${LIMIT}")
+if(total GREATER LIMIT)
+  message(FATAL_ERROR "the joiner page is ${total} bytes gzipped, over its ${LIMIT}")
+endif()

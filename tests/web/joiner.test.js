@@ -1,0 +1,292 @@
+// The host's joiner page against a host of the test's own: the built page's
+// folder served over HTTP with a WebSocket at /play, where the test reads the
+// page's packets and answers with the host's, made here as docs/network.md
+// lays them out. What the page says for each refusal and for the end; the
+// code from the fragment, out of the address bar, or asked for; keys sent at
+// keydown itself; frames shown and acknowledged; a cut link rejoined when the
+// page is shown again, with the welcome's token and the keys held now; the
+// quit; and words for a browser without what the page needs.
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFileSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { deflateSync } from 'node:zlib';
+import { after, before, test } from 'node:test';
+import { WebSocketServer } from 'ws';
+import { launch, pageWaitFor, sourceDir } from './browser.js';
+
+const joinerDir = process.env.JOINER_DIR || path.join(sourceDir, 'build/default/platform/page/joiner_page');
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+const kCode = 'K7Q2MXHPR';
+const kToken = [9, 8, 7, 6, 5, 4, 3, 2];
+const kPhone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
+
+// --- A host of the test's own ----------------------------------------------------
+function u32(value) { return [value & 255, (value >>> 8) & 255, (value >>> 16) & 255, (value >>> 24) & 255]; }
+function u64(value) { return [...u32(value % 2 ** 32), ...u32(Math.floor(value / 2 ** 32))]; }
+const welcome = (role, token = kToken) => Buffer.from([1, role, ...token]);
+const refused = (why) => Buffer.from(why === 4 ? [2, 4, 2, 0] : [2, why]);
+const end = (status) => Buffer.from([5, status]);
+const remoteInput = (what) => Buffer.from([6, what]);
+const tone = (startMs, durationMs, hz) => Buffer.from([4, ...u64(startMs * 1000), ...u64(durationMs * 1000), ...u64(hz * 1000)]);
+// A graphics frame: `rows` maps a row number to its one colour.
+function frame(number, base, rows) {
+  const body = [];
+  for (const [row, colour] of Object.entries(rows)) body.push(Number(row), ...new Array(320).fill(colour));
+  return Buffer.concat([Buffer.from([3, ...u32(number), ...u32(base), base ? 0 : 1, 0]), deflateSync(Buffer.from(body))]);
+}
+const everyRow = (colour) => Object.fromEntries([...Array(200).keys()].map((r) => [r, colour]));
+
+// The page's packets as the test reads them.
+function readJoiner(bytes) {
+  const b = [...bytes];
+  const seq = b[1] | (b[2] << 8) | (b[3] << 16) | (b[4] << 24);
+  switch (b[0]) {
+    case 1: return { kind: 'hello', seq, magic: String.fromCharCode(...b.slice(5, 9)), version: b[9] | (b[10] << 8),
+                     code: String.fromCharCode(...b.slice(11, 20)), token: b.slice(20, 28), length: b.length };
+    case 2: return { kind: 'key', seq, pressed: b[5] === 1, code: b.slice(7, 7 + b[6]) };
+    case 4: return { kind: 'ack', frame: seq };
+    case 5: return { kind: 'quit', seq };
+    default: return { kind: 'unknown', bytes: b };
+  }
+}
+
+class TestHost {
+  constructor() {
+    this.links = [];
+    this.answer = (link) => link.send(welcome(1));  // to a hello
+    this.sockets = new WebSocketServer({ noServer: true });
+    this.http = createServer((request, response) => {
+      let name = new URL(request.url, 'http://x').pathname;
+      if (name === '/') name = '/index.html';
+      const file = path.join(joinerDir, path.basename(name));
+      let body;
+      try { body = statSync(file).isFile() && readFileSync(file); } catch { body = null; }
+      if (!body) { response.writeHead(404).end(); return; }
+      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                                'Cache-Control': 'no-store' });
+      response.end(body);
+    });
+    this.http.on('upgrade', (request, socket, head) => {
+      this.requests = (this.requests || []).concat(request.url);
+      if (new URL(request.url, 'http://x').pathname !== '/play') { socket.destroy(); return; }
+      this.sockets.handleUpgrade(request, socket, head, (ws) => this.accept(ws));
+    });
+  }
+  async start() {
+    await new Promise((resolve) => this.http.listen(0, '127.0.0.1', resolve));
+    this.origin = `http://127.0.0.1:${this.http.address().port}`;
+  }
+  accept(ws) {
+    const link = { ws, packets: [], send: (bytes) => ws.send(bytes), closed: false };
+    ws.on('message', (data) => {
+      const packet = readJoiner(data);
+      link.packets.push({ ...packet, ms: performance.now() });
+      if (packet.kind === 'hello') this.answer(link);
+    });
+    ws.on('close', () => (link.closed = true));
+    this.links.push(link);
+  }
+  last() { return this.links[this.links.length - 1]; }
+  async waitFor(probe, what, timeoutMs = 5000) {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const found = probe();
+      if (found) return found;
+      if (Date.now() > until) throw new Error(`gave up waiting for ${what}`);
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
+  }
+  packet(kind, link = this.last(), from = 0) {
+    return this.waitFor(() => link && link.packets.slice(from).find((p) => p.kind === kind), `the page's ${kind}`);
+  }
+  close() {
+    for (const link of this.links) link.ws.terminate();
+    return new Promise((resolve) => this.http.close(resolve));
+  }
+}
+
+let host, chromium;
+before(async () => {
+  host = new TestHost();
+  await host.start();
+  chromium = await launch();
+});
+after(async () => {
+  await chromium?.close();
+  await host?.close();
+});
+
+async function openJoiner(address, { viewport, before: beforeScripts } = {}) {
+  const page = await chromium.browser.newPage();
+  await page.setViewport(viewport || { width: 1024, height: 800 });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  if (beforeScripts) await page.evaluateOnNewDocument(beforeScripts);
+  await page.goto(host.origin + address);
+  return page;
+}
+const words = (page) => page.evaluate(() => {
+  const ended = document.getElementById('ended');
+  return ended.hidden ? document.getElementById('message').textContent : ended.querySelector('.why').textContent;
+});
+
+test('the code in the fragment goes into the hello and out of the address bar', async () => {
+  const links = host.links.length;
+  const page = await openJoiner('/?test#k7q-2mx-hpr');
+  await host.waitFor(() => host.links.length > links, 'a link');
+  const hello = await host.packet('hello');
+  assert.deepEqual({ magic: hello.magic, version: hello.version, code: hello.code, length: hello.length, seq: hello.seq },
+                   { magic: 'VPnp', version: 2, code: kCode, length: 28, seq: 0 });
+  assert.deepEqual(hello.token, [0, 0, 0, 0, 0, 0, 0, 0]);
+  assert.equal(await page.evaluate(() => location.hash), '');
+  assert.ok(host.requests.every((url) => !url.includes('K7Q') && !url.toUpperCase().includes('K7Q')));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a page without a code asks for it and takes it in any case, with or without dashes', async () => {
+  const page = await openJoiner('/?test');
+  await pageWaitFor(page, () => !document.getElementById('code-form').hidden, 5000, 'the code form');
+  await page.type('#code', 'k7q2mx');
+  await page.keyboard.press('Enter');
+  const problem = await page.$eval('#code-problem', (p) => (p.hidden ? '' : p.textContent));
+  assert.match(problem, /too short: a join code is 9 letters and digits/);
+  const links = host.links.length;
+  await page.type('#code', 'hpr');
+  await page.keyboard.press('Enter');
+  await host.waitFor(() => host.links.length > links, 'a link');
+  assert.equal((await host.packet('hello')).code, kCode);
+  await page.close();
+});
+
+test('each refusal and the end show their words', async () => {
+  const cases = [
+    [(link) => link.send(refused(1)), 'the host refused the join code'],
+    [(link) => link.send(refused(2)), 'the host has no room for another joiner'],
+    [(link) => link.send(refused(3)), 'the host refuses this address for a while after too many wrong codes'],
+    [(link) => link.send(refused(4)), 'the host runs another version of VantroPong'],
+    [(link) => { link.send(welcome(2)); link.send(end(0)); }, 'the host ended the game'],
+  ];
+  for (const [answer, expected] of cases) {
+    host.answer = answer;
+    const page = await openJoiner('/?test#' + kCode);
+    await pageWaitFor(page, (w) => !document.getElementById('ended').hidden, 5000, expected, expected);
+    assert.equal(await words(page), expected);
+    await page.close();
+  }
+  host.answer = (link) => link.send(welcome(1));
+});
+
+test('a browser without DecompressionStream or WebSocket says so', async () => {
+  for (const name of ['DecompressionStream', 'WebSocket']) {
+    const page = await openJoiner('/?test#' + kCode, { before: new Function(`delete window.${name};`) });
+    await pageWaitFor(page, () => !document.getElementById('message').hidden, 5000, 'the words');
+    assert.match(await words(page), new RegExp(`This browser lacks ${name}`));
+    await page.close();
+  }
+});
+
+test('on a phone: frames shown and acknowledged, Up sent at pointerdown, the name typed, a tone played',
+     async () => {
+  const page = await openJoiner('/?test#' + kCode, { viewport: kPhone });
+  const link = await host.waitFor(() => host.links.find((l) => l.packets.some((p) => p.kind === 'hello') && !l.closed &&
+                                                          l === host.last()), 'a link');
+  link.send(remoteInput(2));
+  link.send(frame(1, 0, everyRow(1)));
+  link.send(frame(2, 1, { 100: 4 }));
+  await host.waitFor(() => link.packets.some((p) => p.kind === 'ack' && p.frame === 2), 'the second frame acknowledged');
+  const picture = await page.evaluate(() => {
+    const { width, height, indices } = window.pageTest.picture;
+    return { width, height, top: indices[0], row: indices[100 * 320 + 5], below: indices[101 * 320] };
+  });
+  assert.deepEqual(picture, { width: 320, height: 200, top: 1, row: 4, below: 1 });
+  // A delta on a base the page never held is not shown.
+  link.send(frame(4, 3, { 0: 2 }));
+  link.send(frame(5, 2, { 0: 3 }));
+  await host.waitFor(() => link.packets.some((p) => p.kind === 'ack' && p.frame === 5), 'the frame on a held base');
+  assert.ok(!link.packets.some((p) => p.kind === 'ack' && p.frame === 4));
+
+  // The touch key's press leaves at pointerdown, before the finger lifts.
+  const up = await page.$('#pad-right button[data-code="ArrowUp"]');
+  assert.equal(await up.evaluate((b) => b.getAttribute('aria-label')), 'Up');
+  const box = await up.boundingBox();
+  const keysBefore = link.packets.length;
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  const press = await host.packet('key', link, keysBefore);
+  assert.deepEqual({ pressed: press.pressed, code: press.code }, { pressed: true, code: [0, 72] });
+  await page.touchscreen.touchEnd();
+  await host.waitFor(() => link.packets.some((p) => p.kind === 'key' && !p.pressed), 'the release');
+
+  // The name through the phone keyboard's field: its input events become keys.
+  link.send(remoteInput(1));
+  await pageWaitFor(page, () => document.activeElement && document.activeElement.id === 'answer', 5000, 'the field');
+  const typedFrom = link.packets.length;
+  await page.$eval('#answer', (field) => {
+    field.value = 'Ada';
+    field.dispatchEvent(new Event('input'));
+  });
+  await host.waitFor(() => link.packets.slice(typedFrom).filter((p) => p.kind === 'key').length >= 6, 'the typed keys');
+  const typed = link.packets.slice(typedFrom).filter((p) => p.kind === 'key' && p.pressed).map((p) => String.fromCharCode(...p.code));
+  assert.deepEqual(typed, ['A', 'd', 'a']);
+  // The sequence numbers run on from the hello's 0 without a gap.
+  const numbered = link.packets.filter((p) => p.seq !== undefined && p.kind !== 'ack').map((p) => p.seq);
+  assert.deepEqual(numbered, numbered.map((_, i) => i));
+
+  // A tone reaches what the page hands its sound, once a tap let sound start.
+  await page.touchscreen.tap(10, 10);
+  link.send(tone(1000, 200, 440));
+  const tones = await pageWaitFor(page, () => window.pageTest.tones.length && window.pageTest.tones, 5000, 'a tone');
+  assert.deepEqual({ hz: tones[0].hz, durationMs: tones[0].durationMs }, { hz: 440, durationMs: 200 });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a desktop key goes at keydown; the link cut and the page shown again: a rejoin with the token, ' +
+     'sending the keys held now', async () => {
+  const page = await openJoiner('/?test#' + kCode);
+  const first = await host.waitFor(() => host.last().packets.some((p) => p.kind === 'hello') && host.last(), 'a link');
+  first.send(remoteInput(2));
+  first.send(frame(1, 0, everyRow(2)));
+  await host.packet('ack', first);
+  await page.keyboard.down('ArrowDown');
+  const down = await host.packet('key', first);
+  assert.deepEqual({ pressed: down.pressed, code: down.code }, { pressed: true, code: [0, 80] });
+  await page.keyboard.up('ArrowDown');
+  await host.waitFor(() => first.packets.some((p) => p.kind === 'key' && !p.pressed), 'the release');
+
+  first.ws.terminate();
+  await pageWaitFor(page, () => document.getElementById('message').textContent === 'the link to the host was lost',
+                    5000, 'the lost words');
+  // Pressed and let go while there was no link: never sent; held now: sent.
+  await page.keyboard.down('ArrowDown');
+  await page.keyboard.up('ArrowDown');
+  await page.keyboard.down('ArrowUp');
+  const links = host.links.length;
+  await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
+  await host.waitFor(() => host.links.length > links, 'the rejoin');
+  const second = host.last();
+  const hello = await host.packet('hello', second);
+  assert.deepEqual(hello.token, kToken);
+  const held = await host.packet('key', second);
+  assert.deepEqual({ pressed: held.pressed, code: held.code }, { pressed: true, code: [0, 72] });
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  assert.equal(second.packets.filter((p) => p.kind === 'key').length, 1);
+  await page.keyboard.up('ArrowUp');
+
+  // Leaving says so to the host.
+  await page.click('#leave');
+  await host.packet('quit', second);
+  assert.equal(await words(page), 'you left the game');
+  await page.close();
+});
+
+test('a link silent for 3 s is lost', async () => {
+  const page = await openJoiner('/?test#' + kCode);
+  await host.waitFor(() => host.last().packets.some((p) => p.kind === 'hello'), 'a link');
+  const started = Date.now();
+  await pageWaitFor(page, () => document.getElementById('message').textContent === 'the link to the host was lost',
+                    6000, 'the lost words');
+  assert.ok(Date.now() - started >= 2500);
+  await page.close();
+});
