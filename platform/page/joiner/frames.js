@@ -9,29 +9,32 @@ import { kFont8x16 } from './data.js';
 export const kKeptFrames = 30;
 
 export class JoinerFrames {
-  constructor() {
-    this.kept = new Map();  // number -> screen
-    this.shown = 0;         // the number on screen; 0 for none
-  }
+  constructor() { this.forget(); }
 
   // Resolves with the screen to show for `frame` (a packet read), or null
   // when it is not newer than the one on screen, has no base held, or is damaged.
   async take(frame) {
     if (frame.frame <= this.shown) return null;
-    const base = frame.keyframe ? null : this.kept.get(frame.base);
+    const base = frame.keyframe ? null : this.held(frame.base);
     if (!frame.keyframe && !base) return null;
     const screen = await applyFrame(frame, base);
     // A newer one may have been shown while this one unpacked.
     if (!screen || frame.frame <= this.shown) return null;
     this.shown = frame.frame;
-    this.kept.set(frame.frame, screen);
-    for (const number of this.kept.keys()) if (this.kept.size > kKeptFrames && number !== frame.frame) this.kept.delete(number);
+    this.kept[frame.frame % kKeptFrames] = { number: frame.frame, screen };
     return screen;
   }
 
-  // A new link: the host's numbers start again.
+  // Frame n is kept at n % kKeptFrames, so a base is held for the next
+  // kKeptFrames frame numbers at most, as the host keeps it.
+  held(number) {
+    const kept = this.kept[number % kKeptFrames];
+    return kept && kept.number === number ? kept.screen : null;
+  }
+
+  // A new link: the host holds no base of ours, and sends a whole frame first.
   forget() {
-    this.kept.clear();
+    this.kept = new Array(kKeptFrames).fill(null);
     this.shown = 0;
   }
 }
