@@ -9,6 +9,7 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync, statSync } from 'node:fs';
+import { networkInterfaces } from 'node:os';
 import path from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
@@ -73,9 +74,9 @@ class TestHost {
       this.sockets.handleUpgrade(request, socket, head, (ws) => this.accept(ws));
     });
   }
-  async start() {
-    await new Promise((resolve) => this.http.listen(0, '127.0.0.1', resolve));
-    this.origin = `http://127.0.0.1:${this.http.address().port}`;
+  async start(address = '127.0.0.1') {
+    await new Promise((resolve) => this.http.listen(0, address, resolve));
+    this.origin = `http://${address}:${this.http.address().port}`;
   }
   accept(ws) {
     const link = { ws, packets: [], send: (bytes) => ws.send(bytes), closed: false };
@@ -117,25 +118,33 @@ after(async () => {
   await host?.close();
 });
 
-async function openJoiner(address, { viewport, before: beforeScripts } = {}) {
+async function openJoiner(address, { viewport, before: beforeScripts, on = host } = {}) {
   const page = await chromium.browser.newPage();
   await page.setViewport(viewport || { width: 1024, height: 800 });
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(String(e)));
   if (beforeScripts) await page.evaluateOnNewDocument(beforeScripts);
-  await page.goto(host.origin + address);
+  await page.goto(on.origin + address);
   return page;
 }
+// A page opened, and its link once its hello came.
+async function openLinked(address, options = {}) {
+  const on = options.on || host;
+  const links = on.links.length;
+  const page = await openJoiner(address, options);
+  const link = await on.waitFor(() => on.links.slice(links).find((l) => l.packets.some((p) => p.kind === 'hello')),
+                                'a link with its hello');
+  return { page, link };
+}
+
 const words = (page) => page.evaluate(() => {
   const ended = document.getElementById('ended');
   return ended.hidden ? document.getElementById('message').textContent : ended.querySelector('.why').textContent;
 });
 
 test('the code in the fragment goes into the hello and out of the address bar', async () => {
-  const links = host.links.length;
-  const page = await openJoiner('/?test#k7q-2mx-hpr');
-  await host.waitFor(() => host.links.length > links, 'a link');
-  const hello = await host.packet('hello');
+  const { page, link } = await openLinked('/?test#k7q-2mx-hpr');
+  const hello = await host.packet('hello', link);
   assert.deepEqual({ magic: hello.magic, version: hello.version, code: hello.code, length: hello.length, seq: hello.seq },
                    { magic: 'VPnp', version: 2, code: kCode, length: 28, seq: 0 });
   assert.deepEqual(hello.token, [0, 0, 0, 0, 0, 0, 0, 0]);
@@ -189,9 +198,7 @@ test('a browser without DecompressionStream or WebSocket says so', async () => {
 
 test('on a phone: frames shown and acknowledged, Up sent at pointerdown, the name typed, a tone played',
      async () => {
-  const page = await openJoiner('/?test#' + kCode, { viewport: kPhone });
-  const link = await host.waitFor(() => host.links.find((l) => l.packets.some((p) => p.kind === 'hello') && !l.closed &&
-                                                          l === host.last()), 'a link');
+  const { page, link } = await openLinked('/?test#' + kCode, { viewport: kPhone });
   link.send(remoteInput(2));
   link.send(frame(1, 0, everyRow(1)));
   link.send(frame(2, 1, { 100: 4 }));
@@ -244,8 +251,7 @@ test('on a phone: frames shown and acknowledged, Up sent at pointerdown, the nam
 
 test('a desktop key goes at keydown; the link cut and the page shown again: a rejoin with the token, ' +
      'sending the keys held now', async () => {
-  const page = await openJoiner('/?test#' + kCode);
-  const first = await host.waitFor(() => host.last().packets.some((p) => p.kind === 'hello') && host.last(), 'a link');
+  const { page, link: first } = await openLinked('/?test#' + kCode);
   first.send(remoteInput(2));
   first.send(frame(1, 0, everyRow(2)));
   await host.packet('ack', first);
@@ -282,11 +288,70 @@ test('a desktop key goes at keydown; the link cut and the page shown again: a re
 });
 
 test('a link silent for 3 s is lost', async () => {
-  const page = await openJoiner('/?test#' + kCode);
-  await host.waitFor(() => host.last().packets.some((p) => p.kind === 'hello'), 'a link');
+  const { page } = await openLinked('/?test#' + kCode);
   const started = Date.now();
   await pageWaitFor(page, () => document.getElementById('message').textContent === 'the link to the host was lost',
                     6000, 'the lost words');
   assert.ok(Date.now() - started >= 2500);
   await page.close();
+});
+
+test('on a phone, upright and on its side: the picture at 4:3 as large as it fits; display modes, mute, fullscreen',
+     async () => {
+  const { page, link } = await openLinked('/?test#' + kCode, { viewport: kPhone });
+  link.send(remoteInput(2));
+  link.send(frame(1, 0, everyRow(3)));
+  await host.packet('ack', link);
+  const box = () => page.$eval('#view', (v) => {
+    const r = v.getBoundingClientRect();
+    return { width: r.width, height: r.height, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+  });
+  const upright = await box();
+  assert.ok(upright.width >= 370 && Math.abs(upright.width * 3 - upright.height * 4) <= 4, JSON.stringify(upright));
+  await page.setViewport({ ...kPhone, width: 844, height: 390, isLandscape: true });
+  await pageWaitFor(page, () => document.getElementById('view').getBoundingClientRect().height >= 300, 5000,
+                    'the picture to fill the height on its side');
+  const side = await box();
+  assert.ok(Math.abs(side.width * 3 - side.height * 4) <= 4 && side.bottom <= 390 && side.right <= 844, JSON.stringify(side));
+  const pad = await page.$eval('#pad-right', (p) => p.getBoundingClientRect().left);
+  assert.ok(pad >= side.right - 1, 'the keys overlap the picture');
+
+  await page.keyboard.press('F9');
+  assert.equal(await page.$eval('#stage', (s) => s.dataset.display), 'smooth');
+  await page.keyboard.press('F9');
+  assert.equal(await page.$eval('#stage', (s) => s.dataset.display), 'crt');
+  await page.click('#mute');
+  assert.match(await page.title(), /\(muted\)$/);
+  assert.equal(await page.$eval('#mute', (b) => b.getAttribute('aria-pressed')), 'true');
+  const fullscreen = await page.evaluate(() => ({ can: document.fullscreenEnabled,
+                                                 shown: !document.getElementById('fullscreen').hidden }));
+  assert.equal(fullscreen.shown, fullscreen.can);
+  // The keys the game plays with never reach the host as another key's.
+  assert.ok(!link.packets.some((p) => p.kind === 'key'));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A page from a LAN address is no secure context: no service worker, no
+// AudioWorklet. The page needs none of them.
+test('from a LAN address, in no secure context: the page joins, draws and starts its sound from a tap', async (t) => {
+  const lan = Object.values(networkInterfaces()).flat().find((a) => a && a.family === 'IPv4' && !a.internal);
+  if (!lan) { t.skip('this machine has no IPv4 address but loopback'); return; }
+  const far = new TestHost();
+  await far.start(lan.address);
+  try {
+    const { page, link } = await openLinked('/?test#' + kCode, { viewport: kPhone, on: far });
+    assert.deepEqual(await page.evaluate(() => ({ secure: window.isSecureContext, worker: 'serviceWorker' in navigator })),
+                     { secure: false, worker: false });
+    link.send(frame(1, 0, everyRow(5)));
+    await far.packet('ack', link);
+    await page.touchscreen.tap(200, 200);
+    await pageWaitFor(page, () => document.getElementById('sound-hint').hidden, 5000, 'the sound to start');
+    link.send(tone(5000, 100, 880));
+    await pageWaitFor(page, () => window.pageTest.tones.length > 0, 5000, 'the tone');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  } finally {
+    await far.close();
+  }
 });

@@ -21,6 +21,8 @@ const kSilenceMs = 3000;
 // The native joiner's lead on the host's tones, which absorbs a link's jitter.
 const kToneLeadMs = 30;
 const kGame = 'VantroPong';
+// Where the page's lines are folded away, to leave the picture room (as host.js does).
+const kSmallScreen = '(max-width: 700px), (max-height: 500px)';
 
 const kRefusalWords = {
   wrongCode: 'the host refused the join code',
@@ -346,6 +348,7 @@ class Joiner {
     document.getElementById('rejoin').addEventListener('click', () => this.join());
     document.getElementById('leave').addEventListener('click', () => this.quit());
     if (!document.fullscreenEnabled) document.getElementById('fullscreen').hidden = true;
+    if (window.matchMedia && window.matchMedia(kSmallScreen).matches) document.querySelector('details.keys').open = false;
     this.picture.fit();
   }
 
