@@ -1,111 +1,18 @@
-// The host's joiner page against a host of the test's own: the built page's
-// folder served over HTTP with a WebSocket at /play, where the test reads the
-// page's packets and answers with the host's, made here as docs/network.md
-// lays them out. What the page says for each refusal and for the end; the
-// code from the fragment, out of the address bar, or asked for; keys sent at
-// keydown itself; frames shown and acknowledged; a cut link rejoined when the
-// page is shown again, with the welcome's token and the keys held now; the
-// quit; and words for a browser without what the page needs.
+// The host's joiner page against a host of the test's own (test_host.js):
+// what the page says for each refusal and for the end; the code from the
+// fragment, out of the address bar, or asked for; keys sent at keydown
+// itself; frames shown and acknowledged; a cut link rejoined when the page is
+// shown again, with the welcome's token and the keys held now; the quit;
+// words for a browser without what the page needs; the phone's layout; and
+// the page from a LAN address, where it is no secure context.
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { readFileSync, statSync } from 'node:fs';
 import { networkInterfaces } from 'node:os';
-import path from 'node:path';
-import { deflateSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
-import { WebSocketServer } from 'ws';
-import { launch, pageWaitFor, sourceDir } from './browser.js';
+import { launch, pageWaitFor } from './browser.js';
+import { TestHost, end, everyRow, frame, kToken, refused, remoteInput, tone, welcome } from './test_host.js';
 
-const joinerDir = process.env.JOINER_DIR || path.join(sourceDir, 'build/default/platform/page/joiner_page');
-const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
 const kCode = 'K7Q2MXHPR';
-const kToken = [9, 8, 7, 6, 5, 4, 3, 2];
 const kPhone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
-
-// --- A host of the test's own ----------------------------------------------------
-function u32(value) { return [value & 255, (value >>> 8) & 255, (value >>> 16) & 255, (value >>> 24) & 255]; }
-function u64(value) { return [...u32(value % 2 ** 32), ...u32(Math.floor(value / 2 ** 32))]; }
-const welcome = (role, token = kToken) => Buffer.from([1, role, ...token]);
-const refused = (why) => Buffer.from(why === 4 ? [2, 4, 2, 0] : [2, why]);
-const end = (status) => Buffer.from([5, status]);
-const remoteInput = (what) => Buffer.from([6, what]);
-const tone = (startMs, durationMs, hz) => Buffer.from([4, ...u64(startMs * 1000), ...u64(durationMs * 1000), ...u64(hz * 1000)]);
-// A graphics frame: `rows` maps a row number to its one colour.
-function frame(number, base, rows) {
-  const body = [];
-  for (const [row, colour] of Object.entries(rows)) body.push(Number(row), ...new Array(320).fill(colour));
-  return Buffer.concat([Buffer.from([3, ...u32(number), ...u32(base), base ? 0 : 1, 0]), deflateSync(Buffer.from(body))]);
-}
-const everyRow = (colour) => Object.fromEntries([...Array(200).keys()].map((r) => [r, colour]));
-
-// The page's packets as the test reads them.
-function readJoiner(bytes) {
-  const b = [...bytes];
-  const seq = b[1] | (b[2] << 8) | (b[3] << 16) | (b[4] << 24);
-  switch (b[0]) {
-    case 1: return { kind: 'hello', seq, magic: String.fromCharCode(...b.slice(5, 9)), version: b[9] | (b[10] << 8),
-                     code: String.fromCharCode(...b.slice(11, 20)), token: b.slice(20, 28), length: b.length };
-    case 2: return { kind: 'key', seq, pressed: b[5] === 1, code: b.slice(7, 7 + b[6]) };
-    case 4: return { kind: 'ack', frame: seq };
-    case 5: return { kind: 'quit', seq };
-    default: return { kind: 'unknown', bytes: b };
-  }
-}
-
-class TestHost {
-  constructor() {
-    this.links = [];
-    this.answer = (link) => link.send(welcome(1));  // to a hello
-    this.sockets = new WebSocketServer({ noServer: true });
-    this.http = createServer((request, response) => {
-      let name = new URL(request.url, 'http://x').pathname;
-      if (name === '/') name = '/index.html';
-      const file = path.join(joinerDir, path.basename(name));
-      let body;
-      try { body = statSync(file).isFile() && readFileSync(file); } catch { body = null; }
-      if (!body) { response.writeHead(404).end(); return; }
-      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
-      response.end(body);
-    });
-    this.http.on('upgrade', (request, socket, head) => {
-      this.requests = (this.requests || []).concat(request.url);
-      if (new URL(request.url, 'http://x').pathname !== '/play') { socket.destroy(); return; }
-      this.sockets.handleUpgrade(request, socket, head, (ws) => this.accept(ws));
-    });
-  }
-  async start(address = '127.0.0.1') {
-    await new Promise((resolve) => this.http.listen(0, address, resolve));
-    this.origin = `http://${address}:${this.http.address().port}`;
-  }
-  accept(ws) {
-    const link = { ws, packets: [], send: (bytes) => ws.send(bytes), closed: false };
-    ws.on('message', (data) => {
-      const packet = readJoiner(data);
-      link.packets.push({ ...packet, ms: performance.now() });
-      if (packet.kind === 'hello') this.answer(link);
-    });
-    ws.on('close', () => (link.closed = true));
-    this.links.push(link);
-  }
-  last() { return this.links[this.links.length - 1]; }
-  async waitFor(probe, what, timeoutMs = 5000) {
-    const until = Date.now() + timeoutMs;
-    for (;;) {
-      const found = probe();
-      if (found) return found;
-      if (Date.now() > until) throw new Error(`gave up waiting for ${what}`);
-      await new Promise((resolve) => setTimeout(resolve, 10));
-    }
-  }
-  packet(kind, link = this.last(), from = 0) {
-    return this.waitFor(() => link && link.packets.slice(from).find((p) => p.kind === kind), `the page's ${kind}`);
-  }
-  close() {
-    for (const link of this.links) link.ws.terminate();
-    return new Promise((resolve) => this.http.close(resolve));
-  }
-}
 
 let host, chromium;
 before(async () => {

@@ -226,7 +226,7 @@ class Joiner {
     if (!this.socket || this.socket.readyState !== WebSocket.OPEN) return false;
     this.socket.send(packet);
     this.sequence += 1;
-    if (this.test) this.test.sent.push([...packet]);
+    if (this.test) this.test.sent.push({ bytes: [...packet], ms: performance.now() });
     return true;
   }
 
@@ -267,6 +267,7 @@ class Joiner {
         this.play(packet);
         return;
       case 'frame':
+        if (this.test) packet.arrivedMs = performance.now();
         this.framing = (this.framing || Promise.resolve()).then(() => this.showFrame(packet));
         return;
     }
@@ -283,7 +284,7 @@ class Joiner {
     }
     this.socket.send(acknowledgementPacket(frame.frame));
     this.draw(screenPicture(screen));
-    if (this.test) this.test.frames.push({ frame: frame.frame, ms: performance.now() });
+    if (this.test) this.test.frames.push({ frame: frame.frame, arrivedMs: frame.arrivedMs, ms: performance.now() });
   }
 
   // Only the rows that changed are turned into colours again.
@@ -358,9 +359,15 @@ class Joiner {
     else if (this.state === 'joined' && performance.now() - this.heardMs >= kSilenceMs) this.join();
   }
 
+  // The key goes to the host first: starting the sound device at the first
+  // key takes tens of milliseconds, which the key need not wait for.
   onKey(e, down) {
+    this.takeKey(e, down);
     this.sound.heardFirst();
     if (down) this.sound.wake();
+  }
+
+  takeKey(e, down) {
     if (e.target && e.target.id === 'code') return;
     // Text typed into the answer's field comes as the field's input events.
     if (this.answer.owns(e)) return;
