@@ -75,6 +75,14 @@ class KeySender {
   sendHeld() { for (const game of this.held.values()) this.send(true, game); }
 }
 
+// For the tests: a picture's indices as one number (FNV-1a), to tell
+// whether the page ever showed a given picture.
+export function pictureHash(indices) {
+  let hash = 0x811c9dc5;
+  for (const index of indices) hash = Math.imul(hash ^ index, 0x01000193) >>> 0;
+  return hash;
+}
+
 // Where the page keeps the code and token for a reload in the same tab.
 const kStored = 'rally-joiner';
 function stored() {
@@ -101,8 +109,12 @@ class Joiner {
     this.code = null;
     this.token = null;
     this.shownIndices = null;
-    this.test = testing ? { frames: [], tones: [], sent: [], states: [], picture: null } : null;
-    if (this.test) window.pageTest = this.test;
+    this.test = testing ? { frames: [], tones: [], sent: [], states: [], inputs: [], pictures: new Set(), picture: null }
+                        : null;
+    if (this.test) {
+      this.test.joiner = this;
+      window.pageTest = this.test;
+    }
     this.listen();
     this.sound.showHint();
   }
@@ -260,6 +272,7 @@ class Joiner {
         return;
       case 'remoteInput':
         document.body.dataset.input = packet.input;
+        if (this.test) this.test.inputs.push(packet.input);
         this.answer.setWanted(packet.input === 'typing' ? 'text' : '', this.touch.shown());
         this.picture.fit();
         return;
@@ -309,7 +322,10 @@ class Joiner {
     }
     this.shownIndices = indices.slice();
     this.picture.show(this.rgba, this.shownIndices, width, height, paletteSize, kPalette, first, last - first + 1);
-    if (this.test) this.test.picture = { width, height, indices: this.shownIndices };
+    if (this.test) {
+      this.test.picture = { width, height, indices: this.shownIndices };
+      this.test.pictures.add(pictureHash(this.shownIndices));
+    }
   }
 
   // At once, on the page's clock: only the differences between the tones'
