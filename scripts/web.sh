@@ -36,8 +36,11 @@ if [ ! -x build/default/rally/rally ] || [ ! -x build/default/pacer/pacer ]; the
   cmake --preset default >/dev/null
   cmake --build --preset default --target rally pacer
 fi
-# The host's joiner page, which joiner.test.js serves to a host of its own.
-cmake --build --preset default --target joiner_page
+# The host's joiner page, which joiner.test.js serves to a host of its own,
+# and the packets shared with the host's code, where the build makes them.
+joiner_targets=(joiner_page)
+cmake --build --preset default --target help | grep -q '^joiner_vectors:' && joiner_targets+=(joiner_vectors)
+cmake --build --preset default --target "${joiner_targets[@]}"
 # tests/web/run.js, not node --test: Node 18 has no --test-concurrency for JOBS.
 cd tests/web
 node run.js

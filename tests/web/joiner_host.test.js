@@ -9,7 +9,7 @@
 // Skipped where the host serves no page (a build without its browser door).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -98,6 +98,16 @@ function paddleTopIn(column) {
 }
 const paddleTop = (page) => page.evaluate(`(${paddleTopIn})(${kRightColumn})`);
 
+async function waitForFile(file, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  while (!existsSync(file) || statSync(file).size === 0) {
+    if (Date.now() > until) throw new Error(`no ${path.basename(file)} after ${timeoutMs} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  // Written whole a moment after it appears.
+  await new Promise((resolve) => setTimeout(resolve, 200));
+}
+
 async function hostOrSkip(t, script) {
   const host = await startHost(script);
   if (!(await servesPages(host.port))) {
@@ -117,16 +127,17 @@ test("on a phone: the host's picture, the name by the phone keyboard, the right 
   if (!host) return;
   const page = await openJoiner(host.origin, host.code);
   await pageWaitFor(page, () => document.body.dataset.role === 'player', 10000, 'the welcome as the second player');
-  await pageWaitFor(page, () => window.pageTest.inputs.includes('typing'), 30000, 'the game asking for the name');
   // The host's own shot of its name prompt is among the pictures the page showed.
-  const shot = readIndexedPng(readFileSync(path.join(host.dir, 'out', 'prompt.png')));
+  const shotFile = path.join(host.dir, 'out', 'prompt.png');
+  await waitForFile(shotFile, 20000);
+  const shot = readIndexedPng(readFileSync(shotFile));
   const hash = await page.evaluate((indices) => {
     let h = 0x811c9dc5;
     for (const index of indices) h = Math.imul(h ^ index, 0x01000193) >>> 0;
     return h;
   }, [...shot.indices]);
-  assert.ok(await page.evaluate((h) => window.pageTest.pictures.has(h), hash), "the page never showed the host's prompt");
-
+  await pageWaitFor(page, (h) => window.pageTest.pictures.has(h), 5000, "the host's prompt on the page", hash);
+  await pageWaitFor(page, () => window.pageTest.inputs.includes('typing'), 10000, 'the game asking for the name');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'answer');
   await page.$eval('#answer', (field) => {
     field.value = 'Bo';
@@ -179,6 +190,8 @@ test('the socket cut and the page shown again: it rejoins and gets the paddle ba
   const other = runRally(['--join', `127.0.0.1:${host.port}`, host.code], '30000 shot never\n');
   await page.evaluate(() => window.pageTest.joiner.socket.close());
   await pageWaitFor(page, () => window.pageTest.states.at(-1).state === 'lost', 5000, 'the lost link');
+  // Time for the native joiner's hello to come first.
+  await new Promise((resolve) => setTimeout(resolve, 2000));
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
   await pageWaitFor(page, () => window.pageTest.states.at(-1).state === 'joined', 5000, 'the rejoin');
   assert.equal(await page.evaluate(() => document.body.dataset.role), 'player');
