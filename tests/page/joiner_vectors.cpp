@@ -1,8 +1,9 @@
 // The shared test vectors between the C++ side of the protocol and the joiner
 // page's reader and writer (tests/web/joiner_vectors.test.js):
 //   joiner_vectors host   writes, as JSON, packets the host's code makes (frames
-//                         in an order that tries the bases, a text screen, every
-//                         refusal, tones, the end, packets no host sends) with
+//                         in an order that tries the bases, a text screen, a
+//                         frame in pieces, welcomes, every refusal, tones, remote
+//                         input, the end, packets no host sends) with
 //                         what the native joiner reads in each: its values, and
 //                         for a frame whether it shows and the indexed picture;
 //   joiner_vectors read   reads packets the page wrote, one a line in hex with
@@ -53,6 +54,8 @@ const char* kindName(HostKind kind) {
         case HostKind::frame: return "frame";
         case HostKind::tone: return "tone";
         case HostKind::end: return "end";
+        case HostKind::remoteInput: return "remoteInput";
+        case HostKind::piece: return "piece";
     }
     return "?";
 }
@@ -67,8 +70,33 @@ const char* refusalName(Refusal refusal) {
     return "?";
 }
 
-// What the native joiner reads in `bytes`, and for a frame what it shows.
-std::string readAsJoiner(const Bytes& bytes, JoinerFrames& frames, Screen& screen) {
+const char* remoteName(RemoteInput remote) {
+    switch (remote) {
+        case RemoteInput::none: return "none";
+        case RemoteInput::typing: return "typing";
+        case RemoteInput::upDown: return "paddle";
+    }
+    return "?";
+}
+
+std::string frameShown(const HostPacket& frame, JoinerFrames& frames, Screen& screen) {
+    std::ostringstream out;
+    out << ", \"frame\": " << frame.frame << ", \"base\": " << frame.base
+        << ", \"keyframe\": " << (frame.keyframe ? "true" : "false") << ", \"mode\": \""
+        << (frame.mode == ScreenMode::graphics ? "graphics" : "text") << "\"";
+    const bool shown = frames.show(frame, screen);
+    out << ", \"shown\": " << (shown ? "true" : "false");
+    if (shown) {
+        const IndexedPicture picture = screenPicture(screen);
+        out << ", \"picture\": {\"width\": " << picture.width << ", \"height\": " << picture.height
+            << ", \"paletteSize\": " << picture.paletteSize << ", \"indices\": \"" << hex(picture.indices) << "\"}";
+    }
+    return out.str();
+}
+
+// What the native joiner reads in `bytes`, and for a frame (or the piece that
+// completes one) what it shows.
+std::string readAsJoiner(const Bytes& bytes, JoinerFrames& frames, FramePieces& pieces, Screen& screen) {
     const auto packet = readHostPacket(bytes);
     if (!packet) return "null";
     std::ostringstream out;
@@ -76,7 +104,8 @@ std::string readAsJoiner(const Bytes& bytes, JoinerFrames& frames, Screen& scree
     out << "{\"kind\": \"" << kindName(packet->kind) << "\"";
     switch (packet->kind) {
         case HostKind::welcome:
-            out << ", \"role\": \"" << (packet->role == Role::player ? "player" : "watcher") << "\"";
+            out << ", \"role\": \"" << (packet->role == Role::player ? "player" : "watcher") << "\", \"token\": \""
+                << hex(std::span<const std::uint8_t>(bytes).subspan(2, 8)) << "\"";
             break;
         case HostKind::refused:
             out << ", \"refusal\": \"" << refusalName(packet->refusal) << "\", \"hostVersion\": " << packet->hostVersion;
@@ -88,18 +117,18 @@ std::string readAsJoiner(const Bytes& bytes, JoinerFrames& frames, Screen& scree
         case HostKind::end:
             out << ", \"status\": " << packet->status;
             break;
-        case HostKind::frame: {
-            out << ", \"frame\": " << packet->frame << ", \"base\": " << packet->base
-                << ", \"keyframe\": " << (packet->keyframe ? "true" : "false") << ", \"mode\": \""
-                << (packet->mode == ScreenMode::graphics ? "graphics" : "text") << "\"";
-            const bool shown = frames.show(*packet, screen);
-            out << ", \"shown\": " << (shown ? "true" : "false");
-            if (shown) {
-                const IndexedPicture picture = screenPicture(screen);
-                out << ", \"picture\": {\"width\": " << picture.width << ", \"height\": " << picture.height
-                    << ", \"paletteSize\": " << picture.paletteSize << ", \"indices\": \"" << hex(picture.indices)
-                    << "\"}";
-            }
+        case HostKind::frame:
+            out << frameShown(*packet, frames, screen);
+            break;
+        case HostKind::remoteInput:
+            out << ", \"input\": \"" << remoteName(packet->remote) << "\"";
+            break;
+        case HostKind::piece: {
+            out << ", \"piece\": " << packet->piece << ", \"pieces\": " << packet->pieces;
+            const auto whole = pieces.take(*packet);
+            const auto frame = whole ? readHostPacket(*whole) : std::nullopt;
+            out << ", \"completes\": " << (frame && frame->kind == HostKind::frame ? "true" : "false");
+            if (frame && frame->kind == HostKind::frame) out << frameShown(*frame, frames, screen);
             break;
         }
     }
@@ -155,6 +184,23 @@ int writeHostVectors() {
     vectors.emplace_back("a frame whose rows do not unpack", damaged);
     vectors.emplace_back("a graphics delta on a text base", framePacket(9, second, &first, 7));
     vectors.emplace_back("a graphics keyframe after the text", framePacket(10, third, nullptr));
+    // A screen no deflate makes small goes in pieces: they come out of order,
+    // one twice, and another frame's piece among them.
+    Screen noise = first;
+    std::uint32_t state = 12345;
+    for (auto& pixel : noise.pixels) pixel = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    auto noisePieces = frameDatagrams(framePacket(12, noise, nullptr));
+    auto otherPieces = frameDatagrams(framePacket(11, noise, nullptr));
+    vectors.emplace_back("another frame's first piece, never finished", otherPieces.at(0));
+    for (std::size_t i = noisePieces.size(); i-- > 1;) {
+        vectors.emplace_back("a piece, out of order", noisePieces[i]);
+        if (i == noisePieces.size() - 1) vectors.emplace_back("the same piece again", noisePieces[i]);
+    }
+    vectors.emplace_back("the one piece still missing, which completes the frame", noisePieces.at(0));
+    vectors.emplace_back("a welcome as the second player", welcomePacket(Role::player, 0x0123456789abcdefULL));
+    vectors.emplace_back("a welcome as a watcher", welcomePacket(Role::watcher, 1));
+    for (RemoteInput remote : {RemoteInput::typing, RemoteInput::upDown, RemoteInput::none})
+        vectors.emplace_back(std::string("remote input: ") + remoteName(remote), remoteInputPacket(remote));
     for (Refusal refusal : {Refusal::wrongCode, Refusal::full, Refusal::tooManyTries, Refusal::versionDiffers})
         vectors.emplace_back(std::string("refused: ") + refusalName(refusal), refusedPacket(refusal));
     vectors.emplace_back("a tone", tonePacket(123456.789, 250.5, 440.25));
@@ -164,12 +210,13 @@ int writeHostVectors() {
     vectors.emplace_back("a kind no host sends", Bytes{99, 1});
 
     JoinerFrames frames;
+    FramePieces pieces;
     Screen screen;
     std::cout << "[\n";
     for (std::size_t i = 0; i < vectors.size(); ++i) {
         const auto& [name, bytes] = vectors[i];
         std::cout << "{\"name\": " << jsonString(name) << ", \"bytes\": \"" << hex(bytes)
-                  << "\", \"read\": " << readAsJoiner(bytes, frames, screen) << "}" << (i + 1 < vectors.size() ? "," : "")
+                  << "\", \"read\": " << readAsJoiner(bytes, frames, pieces, screen) << "}" << (i + 1 < vectors.size() ? "," : "")
                   << "\n";
     }
     std::cout << "]\n";
@@ -196,7 +243,9 @@ int readJoinerVectors() {
         if (auto ack = readAcknowledgement(bytes)) {
             out << "{\"kind\": \"acknowledgement\", \"frame\": " << *ack << "}";
         } else if (auto packet = readJoinerPacket(bytes, expected)) {
-            if (packet->kind == JoinerKind::hello) out << "{\"kind\": \"hello\", \"code\": " << jsonString(packet->code) << "}";
+            if (packet->kind == JoinerKind::hello)
+                out << "{\"kind\": \"hello\", \"code\": " << jsonString(packet->code) << ", \"token\": \""
+                    << std::hex << std::setw(16) << std::setfill('0') << packet->token << std::dec << "\"}";
             else if (packet->kind == JoinerKind::key)
                 out << "{\"kind\": \"key\", \"pressed\": " << (packet->pressed ? "true" : "false") << ", \"code\": \""
                     << hex(Bytes(packet->key.begin(), packet->key.end())) << "\"}";

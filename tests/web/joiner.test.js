@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 import { networkInterfaces } from 'node:os';
 import { after, before, test } from 'node:test';
 import { launch, pageWaitFor } from './browser.js';
-import { TestHost, end, everyRow, frame, kToken, refused, remoteInput, tone, welcome } from './test_host.js';
+import { TestHost, end, everyRow, frame, kToken, noiseFrame, pieces, refused, remoteInput, tone, welcome }
+  from './test_host.js';
 
 const kCode = 'K7Q2MXHPR';
 const kPhone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1 };
@@ -120,6 +121,14 @@ test('on a phone: frames shown and acknowledged, Up sent at pointerdown, the nam
   link.send(frame(5, 2, { 0: 3 }));
   await host.waitFor(() => link.packets.some((p) => p.kind === 'ack' && p.frame === 5), 'the frame on a held base');
   assert.ok(!link.packets.some((p) => p.kind === 'ack' && p.frame === 4));
+  // A frame in pieces, out of order and one twice, shows once the last comes.
+  const parts = pieces(noiseFrame(6));
+  assert.ok(parts.length >= 3);
+  for (const part of [...parts.slice(1).reverse(), parts[1]]) link.send(part);
+  await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.ok(!link.packets.some((p) => p.kind === 'ack' && p.frame === 6), 'a frame shown before its last piece');
+  link.send(parts[0]);
+  await host.waitFor(() => link.packets.some((p) => p.kind === 'ack' && p.frame === 6), 'the frame put together');
 
   // The touch key's press leaves at pointerdown, before the finger lifts.
   const up = await page.$('#pad-right button[data-code="ArrowUp"]');

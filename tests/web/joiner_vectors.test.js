@@ -1,6 +1,6 @@
 // One protocol, proven both ways: packets the host's C++ makes (joiner_vectors
-// host: frames on bases in an order that tries them, a text screen, every
-// refusal, tones, the end) read by the joiner page's own reader in Chromium
+// host: frames on bases in an order that tries them, a text screen, a frame
+// in pieces, welcomes, every refusal, tones, remote input, the end) read by the joiner page's own reader in Chromium
 // to the same values and the same indexed pixels as the native joiner's; and
 // packets the page writes (hello, keys, acknowledgement, quit) read by the
 // host's readJoinerPacket (joiner_vectors read) as what the page meant.
@@ -35,30 +35,40 @@ test("the host's packets read by the page as the native joiner reads them", { ti
      async () => {
   const vectors = JSON.parse(execFileSync(vectorsProgram, ['host'], { maxBuffer: 64 << 20 }).toString());
   const read = await page.evaluate(async (vectors) => {
-    const { readHostPacket } = await import('/packets.js');
+    const { FramePieces, readHostPacket } = await import('/packets.js');
     const { JoinerFrames, screenPicture } = await import('/frames.js');
     const hexOf = (bytes) => [...bytes].map((b) => b.toString(16).padStart(2, '0')).join('');
     const frames = new JoinerFrames();
+    const pieces = new FramePieces();
+    const frameShown = async (packet, seen) => {
+      Object.assign(seen, { frame: packet.frame, base: packet.base, keyframe: packet.keyframe, mode: packet.mode });
+      const screen = await frames.take(packet);
+      seen.shown = screen !== null;
+      if (screen) {
+        const picture = screenPicture(screen);
+        seen.picture = { width: picture.width, height: picture.height, paletteSize: picture.paletteSize,
+                         indices: hexOf(picture.indices) };
+      }
+    };
     const out = [];
     for (const { bytes } of vectors) {
       const packet = readHostPacket(new Uint8Array(bytes.match(/../g)?.map((h) => parseInt(h, 16)) || []));
       if (!packet) { out.push(null); continue; }
       const { kind } = packet;
       const seen = { kind };
-      if (kind === 'welcome') seen.role = packet.role;
+      if (kind === 'welcome') Object.assign(seen, { role: packet.role, token: hexOf(packet.token) });
+      if (kind === 'remoteInput') seen.input = packet.input;
       if (kind === 'refused') Object.assign(seen, { refusal: packet.refusal, hostVersion: packet.hostVersion });
       if (kind === 'tone') Object.assign(seen, { startMs: packet.startMs, durationMs: packet.durationMs,
                                                  frequencyHz: packet.frequencyHz });
       if (kind === 'end') seen.status = packet.status;
-      if (kind === 'frame') {
-        Object.assign(seen, { frame: packet.frame, base: packet.base, keyframe: packet.keyframe, mode: packet.mode });
-        const screen = await frames.take(packet);
-        seen.shown = screen !== null;
-        if (screen) {
-          const picture = screenPicture(screen);
-          seen.picture = { width: picture.width, height: picture.height, paletteSize: picture.paletteSize,
-                           indices: hexOf(picture.indices) };
-        }
+      if (kind === 'frame') await frameShown(packet, seen);
+      if (kind === 'piece') {
+        Object.assign(seen, { piece: packet.piece, pieces: packet.pieces });
+        const whole = pieces.take(packet);
+        const frame = whole && readHostPacket(whole);
+        seen.completes = Boolean(frame && frame.kind === 'frame');
+        if (seen.completes) await frameShown(frame, seen);
       }
       out.push(seen);
     }
@@ -67,7 +77,9 @@ test("the host's packets read by the page as the native joiner reads them", { ti
   assert.equal(read.length, vectors.length);
   // Every kind of packet is among the vectors, and frames both shown and not.
   const kinds = new Set(vectors.map((v) => v.read && v.read.kind));
-  for (const kind of ['refused', 'frame', 'tone', 'end', null]) assert.ok(kinds.has(kind), `no ${kind}`);
+  for (const kind of ['welcome', 'refused', 'frame', 'piece', 'tone', 'remoteInput', 'end', null])
+    assert.ok(kinds.has(kind), `no ${kind}`);
+  assert.ok(vectors.some((v) => v.read?.completes && v.read.shown), 'no frame put together from its pieces');
   assert.ok(vectors.some((v) => v.read?.shown === false) && vectors.some((v) => v.read?.mode === 'text' && v.read.shown));
   vectors.forEach((vector, i) => {
     const { picture: expected, ...values } = vector.read || {};
@@ -102,7 +114,7 @@ test("the page's packets read by the host as the page meant them", { skip: kNoVe
   const input = written.map(([seq, bytes]) => `${seq} ${bytes}`).join('\n') + '\n';
   const read = JSON.parse(execFileSync(vectorsProgram, ['read'], { input }).toString());
   assert.deepEqual(read, [
-    { kind: 'hello', code: 'K7Q2MXHPR' },
+    { kind: 'hello', code: 'K7Q2MXHPR', token: '8877665544332211' },
     { kind: 'key', pressed: true, code: hexOf([0, 72]) },
     { kind: 'key', pressed: false, code: hexOf([0, 72]) },
     { kind: 'key', pressed: true, code: hexOf([65]) },

@@ -26,6 +26,24 @@ export function frame(number, base, rows) {
   for (const [row, colour] of Object.entries(rows)) body.push(Number(row), ...new Array(320).fill(colour));
   return Buffer.concat([Buffer.from([3, ...u32(number), ...u32(base), base ? 0 : 1, 0]), deflateSync(Buffer.from(body))]);
 }
+// A frame packet too long for one datagram as its pieces (kind 7), each at
+// most 1200 bytes.
+export function pieces(packet) {
+  const each = 1189;
+  const count = Math.ceil(packet.length / each);
+  return [...Array(count).keys()].map((i) => Buffer.concat([
+    Buffer.from([7, ...packet.subarray(1, 9), i, count]), packet.subarray(i * each, (i + 1) * each)]));
+}
+// A keyframe that no deflate makes small: every pixel from a fixed sequence.
+export function noiseFrame(number) {
+  let state = 7;
+  const body = [];
+  for (let row = 0; row < 200; ++row) {
+    body.push(row);
+    for (let x = 0; x < 320; ++x) body.push((state = (Math.imul(state, 1103515245) + 12345) >>> 0) >>> 24);
+  }
+  return Buffer.concat([Buffer.from([3, ...u32(number), 0, 0, 0, 0, 1, 0]), deflateSync(Buffer.from(body))]);
+}
 export const everyRow = (colour) => Object.fromEntries([...Array(200).keys()].map((r) => [r, colour]));
 
 // The page's packets as the test reads them.

@@ -13,7 +13,8 @@ import { Sound } from './sound.js';
 import { TouchControls } from './touch.js';
 import { kKeyTable, kPalette, kSynth } from './data.js';
 import { JoinerFrames, screenPicture } from './frames.js';
-import { acknowledgementPacket, helloPacket, keyPacket, quitPacket, readHostPacket, readJoinCode } from './packets.js';
+import { FramePieces, acknowledgementPacket, helloPacket, keyPacket, quitPacket, readHostPacket, readJoinCode }
+  from './packets.js';
 
 const kConnectMs = 5000;
 // As the host's limit for any joiner: this long without a word is a lost link.
@@ -109,7 +110,8 @@ class Joiner {
     this.code = null;
     this.token = null;
     this.shownIndices = null;
-    this.test = testing ? { frames: [], tones: [], sent: [], states: [], inputs: [], pictures: new Set(), picture: null }
+    this.test = testing ? { frames: [], tones: [], sent: [], states: [], inputs: [], pictures: new Set(), picture: null,
+                            bytesTaken: 0 }
                         : null;
     if (this.test) {
       this.test.joiner = this;
@@ -186,6 +188,7 @@ class Joiner {
   join() {
     this.close();
     this.frames.forget();
+    this.pieces = new FramePieces();
     this.sequence = 0;
     this.toneOffsetMs = null;
     this.toneEndMs = 0;
@@ -199,7 +202,9 @@ class Joiner {
     socket.onmessage = (e) => {
       if (socket !== this.socket) return;
       this.heardMs = performance.now();
-      if (e.data instanceof ArrayBuffer) this.take(new Uint8Array(e.data));
+      if (!(e.data instanceof ArrayBuffer)) return;
+      if (this.test) this.test.bytesTaken += e.data.byteLength;
+      this.take(new Uint8Array(e.data));
     };
     socket.onclose = () => { if (socket === this.socket) this.lost(); };
     clearInterval(this.silenceTimer);
@@ -279,11 +284,23 @@ class Joiner {
       case 'tone':
         this.play(packet);
         return;
+      case 'piece': {
+        // A frame too long for one datagram, whole once its last piece came.
+        const whole = this.pieces.take(packet);
+        const frame = whole && readHostPacket(whole);
+        if (frame && frame.kind === 'frame') this.takeFrame(frame);
+        return;
+      }
       case 'frame':
-        if (this.test) packet.arrivedMs = performance.now();
-        this.framing = (this.framing || Promise.resolve()).then(() => this.showFrame(packet));
+        this.takeFrame(packet);
         return;
     }
+  }
+
+  // Frames are unpacked one after another, in the order they came.
+  takeFrame(frame) {
+    if (this.test) frame.arrivedMs = performance.now();
+    this.framing = (this.framing || Promise.resolve()).then(() => this.showFrame(frame));
   }
 
   async showFrame(frame) {

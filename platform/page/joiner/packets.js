@@ -11,7 +11,9 @@ export const kJoinCodeAlphabet = 'ABCDEFGHJKMNPQRSTUVWXYZ23456789';
 export const kTokenLength = 8;
 
 const kJoiner = { hello: 1, key: 2, acknowledged: 4, quit: 5 };
-const kHost = { welcome: 1, refused: 2, frame: 3, tone: 4, end: 5, remoteInput: 6 };
+const kHost = { welcome: 1, refused: 2, frame: 3, tone: 4, end: 5, remoteInput: 6, piece: 7 };
+// A frame longer than this comes in pieces, each at most this long.
+const kLongestFrameDatagram = 1200;
 export const kRoles = { 1: 'player', 2: 'watcher' };
 export const kRefusals = { 1: 'wrongCode', 2: 'full', 3: 'tooManyTries', 4: 'versionDiffers' };
 export const kRemoteInputs = { 0: 'none', 1: 'typing', 2: 'paddle' };
@@ -61,8 +63,42 @@ export function readHostPacket(bytes) {
     case kHost.remoteInput:
       if (bytes.length !== 2 || !kRemoteInputs[bytes[1]]) return null;
       return { kind: 'remoteInput', input: kRemoteInputs[bytes[1]] };
+    case kHost.piece:
+      if (bytes.length <= 11 || bytes.length > kLongestFrameDatagram || bytes[10] < 2 || bytes[9] >= bytes[10]) return null;
+      return { kind: 'piece', frame: get32(bytes, 1), base: get32(bytes, 5), piece: bytes[9], pieces: bytes[10],
+               bytes: bytes.subarray(11) };
     default:
       return null;
+  }
+}
+
+// The pieces of the frames that come in pieces, put together: they come in
+// any order, copies and the next frame's among them, and some never; the
+// pieces of the few newest frames are kept, and of an older one dropped.
+export class FramePieces {
+  static kFramesAtOnce = 4;
+  constructor() { this.frames = []; }  // the newest last
+
+  // The frame's packet once `piece` was the last of it missing, else null.
+  take(piece) {
+    let frame = this.frames.find((f) => f.number === piece.frame && f.base === piece.base &&
+                                        f.parts.length === piece.pieces);
+    if (!frame) {
+      if (this.frames.length === FramePieces.kFramesAtOnce) this.frames.shift();
+      frame = { number: piece.frame, base: piece.base, parts: new Array(piece.pieces).fill(null), missing: piece.pieces };
+      this.frames.push(frame);
+    }
+    if (frame.parts[piece.piece]) return null;  // a copy of one already come
+    frame.parts[piece.piece] = piece.bytes.slice();
+    if (--frame.missing > 0) return null;
+    this.frames.splice(this.frames.indexOf(frame), 1);
+    const whole = new Uint8Array(frame.parts.reduce((n, part) => n + part.length, 0));
+    let at = 0;
+    for (const part of frame.parts) {
+      whole.set(part, at);
+      at += part.length;
+    }
+    return whole;
   }
 }
 
