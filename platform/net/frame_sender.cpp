@@ -59,10 +59,10 @@ std::optional<std::uint32_t> FrameSender::baseFor(const Joiner& joiner, double n
 bool FrameSender::owed(PeerId peer, const Joiner& joiner, double nowMs) const {
     if (!caughtUp_(peer)) return false;
     if (!baseFor(joiner, nowMs)) return true;
-    const bool newestTaken = joiner.acknowledged && *joiner.acknowledged >= joiner.newestSent;
-    if (newestTaken || pictureChanged()) return false;
+    if (pictureChanged()) return false;
     // Skipped while its link had not caught up.
     if (joiner.newestSent != frame_) return true;
+    if (joiner.acknowledged && *joiner.acknowledged >= joiner.newestSent) return false;
     const double since = nowMs - joiner.newestSentMs;
     if (joiner.copies == 0 && joiner.whole != frame_) return since >= kFrameIntervalMs;
     return since >= kAgainAfterRoundTrips * joiner.roundTripMs + kFrameIntervalMs;

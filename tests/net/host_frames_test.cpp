@@ -296,5 +296,30 @@ TEST_F(HostBases, TheNewestPictureLostGoesAgainToThatJoinerAlone) {
     EXPECT_FALSE(packets_[2].back().keyframe);
 }
 
+// A joiner whose link holds a backlog (a slow phone's socket) is sent no
+// frame and no tone until it has caught up, and then the newest picture
+// alone, against what it acknowledged; the other joiner meanwhile gets every
+// frame as before.
+TEST_F(HostBases, AJoinerBehindIsSentNothingUntilItCatchesUpThenTheNewestPicture) {
+    play(5, [](PeerId, std::size_t) { return true; });
+    const std::size_t toFirst = transport_->framesTo(1).size(), toSecond = transport_->framesTo(2).size();
+    const std::uint32_t acknowledged = packets_[1].back().frame;
+    transport_->behind.insert(1);
+    const std::size_t sentBefore = transport_->sent.size();
+    host_->sound(clockMs_, 50, 440);
+    play(10, [](PeerId, std::size_t) { return true; });
+    EXPECT_EQ(transport_->framesTo(1).size(), toFirst);
+    EXPECT_GT(transport_->framesTo(2).size(), toSecond + 5);
+    for (std::size_t i = sentBefore; i < transport_->sent.size(); ++i) EXPECT_NE(transport_->sent[i].peer, 1u) << i;
+
+    transport_->behind.erase(1);
+    host_->sleepUntil(clockMs_ + 20);
+    deliver(1, [](PeerId, std::size_t) { return true; });
+    ASSERT_EQ(transport_->framesTo(1).size(), toFirst + 1);
+    EXPECT_FALSE(packets_[1].back().keyframe);
+    EXPECT_EQ(packets_[1].back().base, acknowledged);
+    EXPECT_EQ(taken_[1].shown.pixels, drawn_.back().pixels);
+}
+
 }  // namespace
 }  // namespace platform::net

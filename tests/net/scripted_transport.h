@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/net/protocol.h"
@@ -55,6 +56,8 @@ public:
     std::uint16_t port() const override { return kDefaultPort; }
 
     std::map<PeerId, int> silence;  // how long a peer has been silent, when it has
+    std::set<PeerId> behind;        // peers whose link holds a backlog (caughtUp)
+    bool caughtUp(PeerId peer) const override { return !behind.contains(peer); }
 
     std::vector<SentPacket> framesTo(PeerId peer) const {
         std::vector<SentPacket> frames;
