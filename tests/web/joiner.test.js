@@ -63,7 +63,9 @@ test('the code in the fragment goes into the hello and out of the address bar', 
 });
 
 test('a page without a code asks for it and takes it in any case, with or without dashes', async () => {
-  const page = await openJoiner('/?test');
+  // A fragment that is no code, not even well escaped, is asked again.
+  const page = await openJoiner('/?test#%E0%A4');
+  assert.match(await page.$eval('#code-problem', (p) => p.textContent), /not in a join code/);
   await pageWaitFor(page, () => !document.getElementById('code-form').hidden, 5000, 'the code form');
   await page.type('#code', 'k7q2mx');
   await page.keyboard.press('Enter');

@@ -84,6 +84,12 @@ export function pictureHash(indices) {
   return hash;
 }
 
+// The fragment as typed: a stray "%" in a pasted link is taken as it is
+// rather than stopping the page.
+function decodedFragment(text) {
+  try { return decodeURIComponent(text); } catch { return text; }
+}
+
 // Where the page keeps the code and token for a reload in the same tab.
 const kStored = 'rally-joiner';
 function stored() {
@@ -141,7 +147,7 @@ class Joiner {
 
   // --- The code ------------------------------------------------------------------
   start() {
-    const fragment = decodeURIComponent(location.hash.slice(1));
+    const fragment = decodedFragment(location.hash.slice(1));
     // Out of the address bar at once, so that it is in no bookmark or shared link.
     if (location.hash) history.replaceState(null, '', location.pathname + location.search);
     const kept = stored();
