@@ -201,10 +201,17 @@ platform::net::WebDoorOptions joinerDoor(const NetworkRole& network) {
     door.files = rally::page::embeddedFiles();
     door.names = network.alsoKnownAs;
     const std::string code(platform::net::kJoinCodeLength, 'A');
-    door.longestMessage = std::max(platform::net::helloPacket(~0u, code).size(),
-                                   platform::net::keyPacket(~0u, true, std::string(platform::net::kLongestKeyCode, 'x')).size());
-    // Every packet a joiner sends today goes on the control channel.
-    door.channelOf = [](std::span<const std::uint8_t>) { return platform::net::kControlChannel; };
+    door.longestMessage = std::max({platform::net::helloPacket(~0u, code, ~platform::net::ResumeToken(0)).size(),
+                                    platform::net::keyPacket(~0u, true, std::string(platform::net::kLongestKeyCode, 'x')).size(),
+                                    platform::net::acknowledgementPacket(~0u).size(),
+                                    platform::net::quitPacket(~0u).size()});
+    // As over UDP: acknowledgements on the frames' channel, newest wins; the
+    // rest on the control channel, in their turn.
+    door.channelOf = [](std::span<const std::uint8_t> packet) {
+        const bool acknowledgement =
+            !packet.empty() && packet[0] == std::uint8_t(platform::net::JoinerKind::acknowledged);
+        return acknowledgement ? platform::net::kFrameChannel : platform::net::kControlChannel;
+    };
     return door;
 }
 #endif

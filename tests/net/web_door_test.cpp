@@ -430,9 +430,9 @@ TEST(WebDoor, AcceptedNamesGrowWhileTheDoorRuns) {
 // Seats that count what the host was told.
 struct CountedSeats final : Admission::Seats {
     int seatedCount = 0;
-    void seated(Role) override { ++seatedCount; }
+    void seated(PeerId, Role) override { ++seatedCount; }
     void unseated(Role, const char*) override {}
-    void keyframeWanted() override {}
+    void acknowledged(PeerId, std::uint32_t) override {}
     void playerKey(bool, std::string, std::uint32_t) override {}
 };
 
