@@ -1,7 +1,10 @@
 // Measures the browser build for docs/performance.md (a measuring script, not
 // a test: the figures depend on the machine and on what else runs on it).
-//   node tests/web/measure.js      after scripts/web.sh test has built everything
-// (and cmake --build --preset web --target web_pacing_probe).
+//   node tests/web/measure.js [--match N]   after scripts/web.sh test has built
+// everything (and cmake --build --preset web --target web_pacing_probe).
+// With --match N, only the one-player match against the bare page, N times in
+// turns, with the median and spread of their ratios: the ratio moves from run
+// to run more than most changes move it.
 // Prints: the programs' size gzipped (and the page's modules and style sheet
 // beside them), load to the first picture of each program, processor
 // summed over Chromium's processes at pacer's question (its key loop), at the
@@ -17,10 +20,13 @@ import { runHeadless } from './headless.js';
 
 const kLoads = 7;
 const kCpuWindowMs = 8000;
+const kSettleMs = 2000;
 // A player keeps pressing keys, and a lost point waits for one to serve again.
 const kServeEveryMs = 250;
 const kKeyPresses = 12;
 const kTicksPerSecond = 100;
+const matchArgument = process.argv.indexOf('--match');
+const matchRuns = matchArgument > 0 ? Number(process.argv[matchArgument + 1]) : 0;
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -160,6 +166,79 @@ async function keyLatencies(page) {
   return latencies;
 }
 
+// The rally page at the main menu.
+async function atTheMenu(browser, origin) {
+  const shots = runHeadless('rally', '12500 shot prompt\n10 text Ada\n10 key Enter\n300 shot greeting\n10 key Space\n3000 shot menu\n');
+  const page = await openProgram(browser, origin, 'index.html');
+  await toTheMenu(page, shots);
+  shots.remove();
+  return page;
+}
+
+// From the main menu into a one-player match.
+async function intoTheMatch(page) {
+  await page.keyboard.press('Enter');
+  await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
+  await page.keyboard.press('Space');
+  await pageWaitFor(page, () => window.pageTest.screen.memory[window.pageTest.screen.pixels + 85 * 320 + 5] === 54,
+                    5000, 'the match');
+}
+
+// A one-player match played, then the bare page over the same window.
+async function matchAndBare(browser, origin, pid) {
+  const page = await atTheMenu(browser, origin);
+  await intoTheMatch(page);
+  const view = await viewSize(page);
+  extraPages['/bare.html'] = barePage(view);
+  const match = await cpuShare(pid, page, 'Space');
+  await page.close();
+  const bare = await bareFrames(browser, origin, pid);
+  return { match, bare, view };
+}
+
+async function matchesAgainstBare(browser, origin, pid) {
+  const ratios = [];
+  for (let i = 0; i < matchRuns; ++i) {
+    const { match, bare } = await matchAndBare(browser, origin, pid);
+    ratios.push(match / bare);
+    console.log(`run ${i + 1}: match ${(100 * match).toFixed(1)} %, bare page ${(100 * bare).toFixed(1)} %, ` +
+                `${(match / bare).toFixed(2)} x`);
+  }
+  const sorted = [...ratios].sort((a, b) => a - b);
+  console.log(`the match against the bare page: median ${median(ratios).toFixed(2)} x of ${matchRuns} ` +
+              `(${sorted[0].toFixed(2)} to ${sorted[sorted.length - 1].toFixed(2)})`);
+}
+
+async function everything(browser, origin, pid) {
+  console.log(`size gzipped: rally ${gzippedSize('rally')} B, pacer ${gzippedSize('pacer')} B (.js + .wasm); ` +
+              `the page's modules and style sheet ${pageFilesSize()} B`);
+  for (const file of ['index.html', 'pacer.html']) {
+    const loads = await loadTimes(browser, origin, file);
+    console.log(`load to first picture, ${file}: median ${median(loads).toFixed(0)} ms of ${kLoads} (${loads.map((t) => t.toFixed(0)).join(', ')})`);
+  }
+  const pacerPage = await openProgram(browser, origin, 'pacer.html');
+  await pageWaitFor(pacerPage, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
+                    "pacer's question");
+  // What the page does once it has loaded (the service worker checking the
+  // files it keeps) is not the key loop's.
+  await new Promise((resolve) => setTimeout(resolve, kSettleMs));
+  console.log(`processor at pacer's question: ${(100 * (await cpuShare(pid, pacerPage))).toFixed(1)} % of a core`);
+  await pacerPage.close();
+  const paced = await pacing(browser, origin);
+  console.log(`100 x pacingLoop(400): ${paced.still.toFixed(1)} ms still, ${paced.moving.toFixed(1)} ms moving`);
+
+  const page = await atTheMenu(browser, origin);
+  console.log(`processor at the idle main menu: ${(100 * (await cpuShare(pid, page))).toFixed(1)} % of a core`);
+  const latencies = await keyLatencies(page);
+  console.log(`key to changed canvas: median ${median(latencies).toFixed(1)} ms, worst ${Math.max(...latencies).toFixed(1)} ms of ${kKeyPresses}`);
+  await page.close();
+  const { match, bare, view } = await matchAndBare(browser, origin, pid);
+  console.log(`canvas ${view.width} x ${view.height}, shown at ${view.shownWidth} x ${view.shownHeight}`);
+  console.log(`processor in a one-player match: ${(100 * match).toFixed(1)} % of a core`);
+  console.log(`processor, a bare page changing at every frame: ${(100 * bare).toFixed(1)} % of a core`);
+  console.log(`the match against the bare page: ${(match / bare).toFixed(2)} x`);
+}
+
 if (!existsSync(path.join(sourceDir, 'build/web-build/web_pacing_probe.wasm'))) {
   console.error('measure.js: build the probe first: cmake --build --preset web --target web_pacing_probe');
   process.exit(2);
@@ -171,41 +250,11 @@ const server = await serve([webDir, path.join(sourceDir, 'build/web-build')], ex
 const { browser, close } = await launch();
 const pid = browser.process().pid;
 try {
-  console.log(`size gzipped: rally ${gzippedSize('rally')} B, pacer ${gzippedSize('pacer')} B (.js + .wasm); ` +
-              `the page's modules and style sheet ${pageFilesSize()} B`);
-  for (const file of ['index.html', 'pacer.html']) {
-    const loads = await loadTimes(browser, server.origin, file);
-    console.log(`load to first picture, ${file}: median ${median(loads).toFixed(0)} ms of ${kLoads} (${loads.map((t) => t.toFixed(0)).join(', ')})`);
+  if (matchRuns > 0) {
+    await matchesAgainstBare(browser, server.origin, pid);
+  } else {
+    await everything(browser, server.origin, pid);
   }
-  const pacerPage = await openProgram(browser, server.origin, 'pacer.html');
-  await pageWaitFor(pacerPage, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
-                    "pacer's question");
-  console.log(`processor at pacer's question: ${(100 * (await cpuShare(pid, pacerPage))).toFixed(1)} % of a core`);
-  await pacerPage.close();
-  const paced = await pacing(browser, server.origin);
-  console.log(`100 x pacingLoop(400): ${paced.still.toFixed(1)} ms still, ${paced.moving.toFixed(1)} ms moving`);
-
-  const shots = runHeadless('rally', '12500 shot prompt\n10 text Ada\n10 key Enter\n300 shot greeting\n10 key Space\n3000 shot menu\n');
-  const page = await openProgram(browser, server.origin, 'index.html');
-  await toTheMenu(page, shots);
-  shots.remove();
-  console.log(`processor at the idle main menu: ${(100 * (await cpuShare(pid, page))).toFixed(1)} % of a core`);
-  const latencies = await keyLatencies(page);
-  console.log(`key to changed canvas: median ${median(latencies).toFixed(1)} ms, worst ${Math.max(...latencies).toFixed(1)} ms of ${kKeyPresses}`);
-  await page.keyboard.press('Enter');
-  await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
-  await page.keyboard.press('Space');
-  await pageWaitFor(page, () => window.pageTest.screen.memory[window.pageTest.screen.pixels + 85 * 320 + 5] === 54,
-                    5000, 'the match');
-  const view = await viewSize(page);
-  extraPages['/bare.html'] = barePage(view);
-  console.log(`canvas ${view.width} x ${view.height}, shown at ${view.shownWidth} x ${view.shownHeight}`);
-  const match = await cpuShare(pid, page, 'Space');
-  console.log(`processor in a one-player match: ${(100 * match).toFixed(1)} % of a core`);
-  await page.close();
-  const bare = await bareFrames(browser, server.origin, pid);
-  console.log(`processor, a bare page changing at every frame: ${(100 * bare).toFixed(1)} % of a core`);
-  console.log(`the match against the bare page: ${(match / bare).toFixed(2)} x`);
 } finally {
   await close();
   await server.close();

@@ -1,16 +1,20 @@
 // Measures, for docs/performance.md, which of Chromium's threads spend the
 // processor in a one-player match being played (a measuring script, not a
-// test).   node tests/web/measure_threads.js   after scripts/web.sh test
-// (WEB_DIR names another build's folder). Prints the processor of each kind of
-// thread, summed over the processes of that kind, in % of a core over 8 s.
+// test).   node tests/web/measure_threads.js [menu|pacer]   after scripts/web.sh
+// test (WEB_DIR names another build's folder). Prints the processor of each
+// kind of thread, summed over the processes of that kind, in % of a core over
+// 8 s; with "menu", at rally's idle main menu instead, with "pacer", at pacer's
+// question (its key loop).
 import { readdirSync, readFileSync } from 'node:fs';
 import { launch, openProgram, pageWaitFor, serve, waitForPicture } from './browser.js';
 import { runHeadless } from './headless.js';
 
 const kWindowMs = 8000;
+const kSettleMs = 2000;
 const kServeEveryMs = 250;
 const kTicksPerSecond = 100;
 const kPaddleColour = 54;
+const where = process.argv[2] ?? 'match';
 
 function read(file) {
   try {
@@ -61,11 +65,18 @@ function threadTicks(root) {
   return ticks;
 }
 
-const server = await serve();
-const { browser, close } = await launch();
-try {
+// From the main menu into a one-player match.
+async function toTheMatch(page) {
+  await page.keyboard.press('Enter');
+  await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
+  await page.keyboard.press('Space');
+  await pageWaitFor(page, (colour) => window.pageTest.screen.memory[window.pageTest.screen.pixels + 85 * 320 + 5] === colour,
+                    5000, 'the match', kPaddleColour);
+}
+
+// Rally's main menu, from the name prompt on.
+async function toTheMenu(page) {
   const shots = runHeadless('rally', '12500 shot prompt\n10 text Ada\n10 key Enter\n300 shot greeting\n10 key Space\n3000 shot menu\n');
-  const page = await openProgram(browser, server.origin, 'index.html');
   await waitForPicture(page, shots.shot('prompt'), 30000, 'the name prompt');
   await page.keyboard.type('Ada');
   await page.keyboard.press('Enter');
@@ -73,17 +84,28 @@ try {
   await page.keyboard.press('Space');
   await waitForPicture(page, shots.shot('menu'), 10000, 'the main menu');
   shots.remove();
-  await page.keyboard.press('Enter');
-  await pageWaitFor(page, (ms) => performance.now() > ms, 5000, 'the wipe', await page.evaluate(() => performance.now() + 1500));
-  await page.keyboard.press('Space');
-  await pageWaitFor(page, (colour) => window.pageTest.screen.memory[window.pageTest.screen.pixels + 85 * 320 + 5] === colour,
-                    5000, 'the match', kPaddleColour);
+}
+
+const server = await serve();
+const { browser, close } = await launch();
+try {
+  const page = await openProgram(browser, server.origin, where === 'pacer' ? 'pacer.html' : 'index.html');
+  if (where === 'pacer') {
+    await pageWaitFor(page, () => window.pageTest.screenText().includes('What delay do you prefer'), 10000,
+                      "pacer's question");
+    // As measure.js: what the page does once it has loaded (the service
+    // worker checking the files it keeps) is not the key loop's.
+    await new Promise((resolve) => setTimeout(resolve, kSettleMs));
+  } else {
+    await toTheMenu(page);
+  }
+  if (where === 'match') await toTheMatch(page);
 
   const before = threadTicks(browser.process().pid);
   const start = Date.now();
   while (Date.now() - start < kWindowMs) {
-    await page.keyboard.press('Space');
-    await new Promise((resolve) => setTimeout(resolve, kServeEveryMs));
+    if (where === 'match') await page.keyboard.press('Space');
+    await new Promise((resolve) => setTimeout(resolve, where !== 'match' ? kWindowMs : kServeEveryMs));
   }
   const after = threadTicks(browser.process().pid);
   const seconds = (Date.now() - start) / 1000;
