@@ -20,6 +20,12 @@ export class Picture {
 
   // The picture's rows from `firstRow` on changed; the rest is as before.
   show(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount) {
+    this.showAreas(rgba, indices, width, height, paletteSize, palette, [0, firstRow, width, rowCount]);
+  }
+
+  // Only the `areas` changed (x, y, width, height each): each pixel less is
+  // one the browser neither copies nor enlarges.
+  showAreas(rgba, indices, width, height, paletteSize, palette, areas) {
     this.shown = { indices, width, height, paletteSize, palette };
     if (!this.image || this.image.width !== width || this.image.height !== height) {
       this.image = new ImageData(width, height);
@@ -27,10 +33,16 @@ export class Picture {
       this.screen.height = height;
       this.fit();
     }
-    const from = firstRow * width * 4;
-    this.image.data.set(rgba.subarray(from, from + rowCount * width * 4), from);
-    this.screen.getContext('2d').putImageData(this.image, 0, 0, 0, firstRow, width, rowCount);
-    this.drawView(firstRow, rowCount);
+    const context = this.screen.getContext('2d');
+    for (let i = 0; i + 3 < areas.length; i += 4) {
+      const [x, y, across, down] = [areas[i], areas[i + 1], areas[i + 2], areas[i + 3]];
+      for (let row = y; row < y + down; ++row) {
+        const from = (row * width + x) * 4;
+        this.image.data.set(rgba.subarray(from, from + across * 4), from);
+      }
+      context.putImageData(this.image, 0, 0, x, y, across, down);
+      this.drawView(y, down, x, across);
+    }
   }
 
   fit() {
@@ -47,14 +59,15 @@ export class Picture {
     this.drawView();
   }
 
-  // The whole-number enlargement of rows [firstRow, firstRow + rowCount).
-  drawView(firstRow = 0, rowCount = this.screen.height) {
+  // The whole-number enlargement of rows [firstRow, firstRow + rowCount), of
+  // their columns [firstColumn, firstColumn + columnCount).
+  drawView(firstRow = 0, rowCount = this.screen.height, firstColumn = 0, columnCount = this.screen.width) {
     const context = this.view.getContext('2d');
     context.imageSmoothingEnabled = false;
     const across = this.view.width / this.screen.width;
     const down = this.view.height / this.screen.height;
-    context.drawImage(this.screen, 0, firstRow, this.screen.width, rowCount,
-                      0, firstRow * down, this.screen.width * across, rowCount * down);
+    context.drawImage(this.screen, firstColumn, firstRow, columnCount, rowCount,
+                      firstColumn * across, firstRow * down, columnCount * across, rowCount * down);
   }
 
   toggleFullscreen() {

@@ -46,10 +46,11 @@ EM_JS(void, web_screen_changed, (const std::uint8_t* pixels, const void* cells),
     Module.web.screenChanged(HEAPU8, pixels, cells);
 });
 EM_JS(void, web_show_picture, (const std::uint8_t* rgba, const std::uint8_t* indices, int width, int height,
-                               int paletteSize, const std::uint8_t* palette, int firstRow, int rowCount), {
+                               int paletteSize, const std::uint8_t* palette, const int* areas, int areaCount), {
     const count = width * height;
     Module.web.showPicture(HEAPU8.subarray(rgba, rgba + count * 4), HEAPU8.subarray(indices, indices + count),
-                           width, height, paletteSize, HEAPU8.subarray(palette, palette + 768), firstRow, rowCount);
+                           width, height, paletteSize, HEAPU8.subarray(palette, palette + 768),
+                           HEAP32.subarray(areas >> 2, (areas >> 2) + areaCount * 4));
 });
 EM_JS(bool, web_sound_running, (), { return Module.web.soundRunning(); });
 EM_JS(void, web_sound_needed, (bool needed), { Module.web.soundNeeded(needed); });
@@ -196,11 +197,12 @@ public:
     void drawFrame() {
         if (!screen_) return;
         const auto& palette = vgaPalette();
-        Rows rows = picture_.show(screenPicture(*screen_), palette);
-        if (rows.count == 0) return;
+        std::vector<Area> areas = picture_.show(screenPicture(*screen_), palette);
+        if (areas.empty()) return;
         const IndexedPicture& shown = picture_.picture();
+        static_assert(sizeof(Area) == 4 * sizeof(int));  // the page reads them as x, y, width, height
         web_show_picture(picture_.rgba().data(), shown.indices.data(), shown.width, shown.height, shown.paletteSize,
-                         &palette[0].r, rows.first, rows.count);
+                         &palette[0].r, &areas[0].x, static_cast<int>(areas.size()));
     }
 
 private:

@@ -117,8 +117,9 @@ export class Host {
     });
   }
 
-  showPicture(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount) {
-    this.picture.show(rgba, indices, width, height, paletteSize, palette, firstRow, rowCount);
+  // `areas`: x, y, width and height of each part that changed.
+  showPicture(rgba, indices, width, height, paletteSize, palette, areas) {
+    this.picture.showAreas(rgba, indices, width, height, paletteSize, palette, areas);
     if (this.test) {
       if (this.test.firstPictureMs === null) this.test.firstPictureMs = performance.now();
       this.test.frames.push(performance.now());
