@@ -54,8 +54,14 @@ export class Picture {
     this.view.style.width = boxWidth + 'px';
     this.view.style.height = boxHeight + 'px';
     const scale = window.devicePixelRatio || 1;
-    this.view.width = sharpIntermediate(this.screen.width, boxWidth * scale);
-    this.view.height = sharpIntermediate(this.screen.height, boxHeight * scale);
+    const viewWidth = sharpIntermediate(this.screen.width, boxWidth * scale);
+    const viewHeight = sharpIntermediate(this.screen.height, boxHeight * scale);
+    // A canvas given a size, even its own, is cleared and made anew: the page
+    // fits the picture at every resize and layout change, some of them while
+    // it starts.
+    if (this.view.width === viewWidth && this.view.height === viewHeight) return;
+    this.view.width = viewWidth;
+    this.view.height = viewHeight;
     this.drawView();
   }
 

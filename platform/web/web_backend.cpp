@@ -199,6 +199,7 @@ public:
         const auto& palette = vgaPalette();
         std::vector<Area> areas = picture_.show(screenPicture(*screen_), palette);
         if (areas.empty()) return;
+        pictureShown_ = true;
         const IndexedPicture& shown = picture_.picture();
         static_assert(sizeof(Area) == 4 * sizeof(int));  // the page reads them as x, y, width, height
         web_show_picture(picture_.rgba().data(), shown.indices.data(), shown.width, shown.height, shown.paletteSize,
@@ -216,6 +217,9 @@ private:
         if (screen_ && screen_->version != shownVersion_) {
             shownVersion_ = screen_->version;
             web_screen_changed(screen_->pixels.data(), screen_->cells.data());
+            // The first picture goes up at once: on a slow phone the page's
+            // next animation frame can be 50 ms away while it starts.
+            if (!pictureShown_) drawFrame();
         }
         playTones();
         web_keep_files();
@@ -237,6 +241,7 @@ private:
 
     const Screen* screen_ = nullptr;
     std::uint64_t shownVersion_ = ~std::uint64_t{0};
+    bool pictureShown_ = false;
     KeyEventTranslator keys_;
     SoundFeed sound_;
     bool soundNeeded_ = false;
