@@ -16,7 +16,8 @@ mode="${1:-}"
 [ "$mode" = play ] || packages+=(dpkg-dev)
 # CPack's Debian generator looks at the programs with file(1).
 [ "$mode" = package ] && packages+=(file)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest debian-archive-keyring cmark-gfm)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libboost1.74-dev googletest debian-archive-keyring
+         cmark-gfm)
 windows_test=(wine wine64 tmux xvfb xauth xdotool python3)
 [ "$mode" = windows ] && packages+=("${windows[@]}")
 [ "$mode" = windows-test ] && packages+=("${windows[@]}" "${windows_test[@]}")

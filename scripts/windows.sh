@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Cross-builds rally.exe and pacer.exe for 64-bit Windows (stripped, release,
 # each a single file) and packs build/windows/VantroPong-<version>-win64.zip.
-# Installs what is missing first. SDL2, libpng and ENet are built once as static
-# libraries from their Debian source packages and kept in build/windows-deps/;
-# GoogleTest likewise from the googletest package, for the Windows tests.
+# Installs what is missing first. SDL2, libpng, ENet, libminiupnpc, libnatpmp
+# and libqrencode are built once as static libraries from their Debian source
+# packages and kept in build/windows-deps/, beside Boost's headers (Debian's
+# libboost1.74-dev, pointed to alone); GoogleTest likewise from the googletest
+# package, for the Windows tests.
 # With "test" as argument: then runs the Windows tests under Wine
 # (tests/windows/run.sh). JOBS=N limits the builds and the tests to N jobs at
 # once.
@@ -21,6 +23,9 @@ png_version="1.6.39-2+deb12u5"
 # keeps of trixie's package the original tarball alone. Every ENet 1.3 has the
 # same protocol, so this one talks with the Linux build's.
 enet_version="1.3.18+ds-1"
+miniupnpc_version="2.2.4-1"
+natpmp_version="20150609-7.1"
+qrencode_version="4.1.1-1"
 deps="$root/build/windows-deps"
 prefix="$deps/prefix"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
@@ -51,7 +56,9 @@ fetch_sources() {
     echo "deb-src [signed-by=$keyring] $(debian_mirror) $suite main"
   done >"$deps/apt/sources.list"
   private_apt update -qq || { mirror_reachable "$(debian_mirror)" || exit $?; exit 1; }
-  (cd "$deps/src" && private_apt source -qq --download-only "libsdl2=$sdl_version" "libpng1.6=$png_version")
+  (cd "$deps/src" && private_apt source -qq --download-only "libsdl2=$sdl_version" "libpng1.6=$png_version" \
+                                     "miniupnpc=$miniupnpc_version" "libnatpmp=$natpmp_version" \
+                                     "qrencode=$qrencode_version")
   for dsc in "$deps"/src/*.dsc; do
     # apt-get has checked the files against the archive's signed index.
     (cd "$deps/src" && dpkg-source --no-check -x "$(basename "$dsc")" >/dev/null)
@@ -84,13 +91,36 @@ cross_build() {  # source folder, build folder, CMake options...
   cmake --build "$build" --target install -j "$jobs" >>"$build.log" 2>&1 || { tail -50 "$build.log"; exit 1; }
 }
 
+# libnatpmp has no CMake or Makefile for MinGW, only build.bat: its three
+# files compiled as build.bat compiles its static library. Its headers go in a
+# folder of their own, since one of them has the plain name declspec.h.
+build_natpmp() {
+  local source build="$deps/natpmp" file
+  source="$(echo "$deps"/src/libnatpmp-*/)"
+  mkdir -p "$build" "$prefix/lib" "$prefix/include/natpmp"
+  for file in getgateway natpmp wingettimeofday; do
+    x86_64-w64-mingw32-gcc-posix -c -O2 -Wall -DWIN32 -DSTATICLIB -o "$build/$file.o" "$source/$file.c" \
+      >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+  done
+  x86_64-w64-mingw32-ar rcs "$prefix/lib/libnatpmp.a" "$build"/*.o
+  cp "$source/natpmp.h" "$source/declspec.h" "$prefix/include/natpmp/"
+}
+
+# Boost's headers, of which the Windows build uses Beast and Asio: the folder
+# of Debian's libboost1.74-dev pointed to alone, so that no other header of
+# /usr/include comes before MinGW's own.
+point_to_boost() {
+  [ -f /usr/include/boost/version.hpp ] || { echo "windows: libboost1.74-dev's headers are missing" >&2; exit 1; }
+  ln -sfn /usr/include/boost "$prefix/include/boost"
+}
+
 build_libraries() {
   local stamp="$prefix/versions"
-  local wanted="sdl2 $sdl_version, libpng $png_version, enet $enet_version, googletest $(dpkg-query -W -f='${Version}' googletest)"
+  local wanted="sdl2 $sdl_version, libpng $png_version, enet $enet_version, miniupnpc $miniupnpc_version, natpmp $natpmp_version, qrencode $qrencode_version, boost $(dpkg-query -W -f='${Version}' libboost1.74-dev), googletest $(dpkg-query -W -f='${Version}' googletest)"
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ] && return 0
   # Without the mirror the sources cannot come: skipped, saying so (mirror.sh).
   mirror_reachable "$(debian_mirror)" || exit $?
-  echo "windows: building static SDL2, libpng, ENet and GoogleTest (once, kept in build/windows-deps)"
+  echo "windows: building static SDL2, libpng, ENet, libminiupnpc, libnatpmp, libqrencode and GoogleTest (once, kept in build/windows-deps)"
   rm -rf "$deps"
   mkdir -p "$deps"
   fetch_sources
@@ -104,6 +134,12 @@ build_libraries() {
   cross_build "$deps/src/enet" "$deps/enet"
   # Its install puts the library in lib/static; the others' are in lib.
   mv "$prefix/lib/static/libenet.a" "$prefix/lib/" && rmdir "$prefix/lib/static"
+  # Its users define MINIUPNP_STATICLIB and link ws2_32 and iphlpapi.
+  cross_build "$deps"/src/miniupnpc-*/ "$deps/miniupnpc" -DUPNPC_BUILD_SHARED=OFF -DUPNPC_BUILD_STATIC=ON \
+              -DUPNPC_BUILD_TESTS=OFF -DUPNPC_BUILD_SAMPLE=OFF
+  build_natpmp
+  cross_build "$deps"/src/qrencode-*/ "$deps/qrencode" -DBUILD_SHARED_LIBS=OFF -DWITH_TOOLS=OFF -DWITH_TESTS=OFF
+  point_to_boost
   cross_build /usr/src/googletest "$deps/googletest" -Dgtest_disable_pthreads=OFF
   wait $sdl
   echo "$wanted" >"$stamp"
