@@ -285,6 +285,11 @@ int host(platform::Backend& inner, const NetworkRole& network, const platform::P
 #endif
 
 int run(const std::vector<std::string>& arguments) {
+#ifdef PLATFORM_HAVE_ROUTER_DOOR
+    // The host's router helper, where the system has no fork (router_door.h).
+    if (arguments.size() > 1 && arguments[1] == platform::net::kRouterHelperArgument)
+        return platform::net::runRouterHelper(arguments);
+#endif
     const std::string help =
         platform::helpAroundStartFolder(std::string(kHelpBeforeSettings) + platform::hostSettingsHelp() +
                                             std::string(kHelpBeforeStartFolder),

@@ -1,17 +1,11 @@
 // The host's side of opening its port on the router (router_door.h): starts
-// the helper (router_gateway.h), prints its lines, and keeps its deadlines.
+// the helper (router_helper.h), prints its lines, and keeps its deadlines.
 #include "platform/net/router_door.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <utility>
 
-#include "platform/net/router_gateway.h"
+#include "platform/net/router_helper.h"
 
 namespace platform::net {
 namespace {
@@ -19,15 +13,6 @@ namespace {
 // A line from the helper longer than this is cut: it is our own code's, but
 // made from what the router said.
 constexpr std::size_t kLongestLine = 400;
-
-void writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) return;
-        done += std::size_t(wrote);
-    }
-}
 
 class RouterBackend final : public Backend {
 public:
@@ -75,68 +60,41 @@ RouterDoor::RouterDoor(std::string programName, RouterTimes times)
 RouterDoor::~RouterDoor() { close(); }
 
 void RouterDoor::start() {
-    int down[2], up[2];
-    if (::pipe(down) != 0) return;
-    if (::pipe(up) != 0) {
-        ::close(down[0]);
-        ::close(down[1]);
-        return;
-    }
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(down[1]);
-        ::close(up[0]);
-        runRouterGateway(down[0], up[1], times_);
-    }
-    ::close(down[0]);
-    ::close(up[1]);
-    if (child < 0) {
-        ::close(down[1]);
-        ::close(up[0]);
+    helper_ = startRouterHelper(times_);
+    if (!helper_)
         std::fprintf(stderr, "%s: the router's port is not opened: no helper process could be started\n",
                      programName_.c_str());
-        return;
-    }
-    ::fcntl(up[0], F_SETFL, ::fcntl(up[0], F_GETFL) | O_NONBLOCK);
-    ::fcntl(down[1], F_SETFD, FD_CLOEXEC);
-    ::fcntl(up[0], F_SETFD, FD_CLOEXEC);
-    helper_ = child;
-    toHelper_ = down[1];
-    fromHelper_ = up[0];
 }
 
 void RouterDoor::open(RouterProtocol protocol, std::uint16_t port) {
-    if (helper_ < 0) start();
-    if (helper_ < 0) return;
+    if (!helper_) start();
+    if (!helper_) return;
     if (opening_ == 0) openingSince_ = std::chrono::steady_clock::now();
     ++opening_;
-    writeAll(toHelper_, std::string("open ") + (protocol == RouterProtocol::udp ? "udp " : "tcp ") +
-                            std::to_string(port) + "\n");
+    sendToRouterHelper(*helper_, std::string("open ") + (protocol == RouterProtocol::udp ? "udp " : "tcp ") +
+                                     std::to_string(port) + "\n");
 }
 
 void RouterDoor::poll() {
-    if (fromHelper_ < 0) return;
-    char buffer[512];
-    for (;;) {
-        const ssize_t got = ::read(fromHelper_, buffer, sizeof buffer);
-        if (got <= 0) {
-            // The helper ends early only when an exchange outlasted its alarm
-            // or the router's answers outgrew its memory.
-            if (got == 0)
-                stopHelper(opening_ > 0 ? "the router's port is not opened: the router's answers took too long or were too large"
-                                    : nullptr);
-            break;
+    if (!helper_) return;
+    std::string got;
+    const bool running = receiveFromRouterHelper(*helper_, got);
+    for (const char c : got) {
+        if (c == '\n') {
+            takeLine(partial_);
+            partial_.clear();
+        } else if (partial_.size() < kLongestLine) {
+            partial_ += c;
         }
-        for (ssize_t i = 0; i < got; ++i) {
-            if (buffer[i] == '\n') {
-                takeLine(partial_);
-                partial_.clear();
-            } else if (partial_.size() < kLongestLine) {
-                partial_ += buffer[i];
-            }
-        }
+    }
+    // The helper ends early only when an exchange outlasted its deadline or
+    // the router's answers outgrew its memory.
+    if (!running) {
+        stopHelper(opening_ ? "the router's port is not opened: the router's answers took too long or were too large"
+                            : nullptr);
+        return;
     }
     const auto waited = std::chrono::steady_clock::now() - openingSince_;
     if (opening_ > 0 && waited > std::chrono::milliseconds(times_.openingDeadlineMs))
@@ -167,36 +125,27 @@ void RouterDoor::takeLine(const std::string& line) {
 }
 
 void RouterDoor::stopHelper(const char* why) {
-    if (helper_ < 0) return;
+    if (!helper_) return;
     if (why) std::fprintf(stderr, "%s: %s\n", programName_.c_str(), why);
-    ::kill(helper_, SIGKILL);
-    ::waitpid(helper_, nullptr, 0);
-    ::close(toHelper_);
-    ::close(fromHelper_);
-    helper_ = toHelper_ = fromHelper_ = -1;
+    helper_.reset();
     opening_ = 0;
 }
 
 void RouterDoor::close() {
-    if (helper_ < 0) return;
+    if (!helper_) return;
     // The pipe's end tells the helper to remove the mappings; it ends when
     // they are gone, which closes its side.
-    ::close(toHelper_);
-    toHelper_ = -1;
+    closeToRouterHelper(*helper_);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(times_.closingDeadlineMs);
-    pollfd wait{fromHelper_, POLLIN, 0};
-    while (helper_ >= 0 && std::chrono::steady_clock::now() < giveUp) {
-        ::poll(&wait, 1, 50);
+    while (helper_ && std::chrono::steady_clock::now() < giveUp) {
+        awaitRouterHelper(*helper_, 50);
         opening_ = 0;
         poll();
     }
-    if (helper_ >= 0) {
+    if (helper_) {
         std::fprintf(stderr, "%s: the router did not confirm that the port is closed again; its lease will lapse\n",
                      programName_.c_str());
-        ::kill(helper_, SIGKILL);
-        ::waitpid(helper_, nullptr, 0);
-        ::close(fromHelper_);
-        helper_ = fromHelper_ = -1;
+        helper_.reset();
     }
 }
 

@@ -1,5 +1,5 @@
 // Opening the host's port on the home router, for `rally --host PORT
-// --open-router`: a helper process asks the gateway (UPnP IGD through
+// --forward-port`: a helper process asks the gateway (UPnP IGD through
 // libminiupnpc, else NAT-PMP through libnatpmp) to forward the port to this
 // computer for as long as the host runs, renews the lease, and removes the
 // mapping when the host ends. The game's thread only starts it, reads its
@@ -18,7 +18,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 
@@ -32,6 +34,19 @@ struct RouterTimes {
     int openingDeadlineMs = 12000;  // all the helper may take to open, past which it is stopped
     int leaseSeconds = 1800;       // asked for each mapping; renewed at half of it
     int closingDeadlineMs = 3000;  // how long the host waits at its end for the mapping to go
+};
+
+// Windows has no fork: its helper is this program started again with this
+// argument first, then discoveryMs and leaseSeconds, and main() hands such a
+// run to runRouterHelper before it reads anything else.
+constexpr std::string_view kRouterHelperArgument = "--router-helper";
+// The helper's run on the standard input and output as its pipes (the
+// arguments as main() has them, kRouterHelperArgument first); its status.
+int runRouterHelper(const std::vector<std::string>& arguments);
+
+struct RouterHelper;  // router_helper.h
+struct RouterHelperStop {
+    void operator()(RouterHelper* helper) const;
 };
 
 class RouterDoor {
@@ -67,8 +82,7 @@ private:
 
     std::string programName_;
     RouterTimes times_;
-    int helper_ = -1;   // its process id
-    int toHelper_ = -1, fromHelper_ = -1;
+    std::unique_ptr<RouterHelper, RouterHelperStop> helper_;
     std::string partial_;
     int opening_ = 0;  // the openings asked for that the helper has not finished
     std::chrono::steady_clock::time_point openingSince_;

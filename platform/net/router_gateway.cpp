@@ -1,24 +1,23 @@
-// The router helper (router_gateway.h). It runs alone in a child process, so
-// it may block: each of its exchanges with the router is cut short by an alarm,
-// and the memory it may take is limited, since libminiupnpc grows a buffer to
-// whatever length the router announces. What it maps always names this
-// computer's own address on the home network (the one its link to the router
-// uses) and the host's own port; nothing the router says chooses them.
+// The router helper's talk with the router (router_gateway.h). It runs alone
+// in a process of its own, so it may block: each of its exchanges with the
+// router is cut short (limitExchange), and the memory it may take is limited,
+// since libminiupnpc grows a buffer to whatever length the router announces.
+// What it maps always names this computer's own address on the home network
+// (the one its link to the router uses) and the host's own port; nothing the
+// router says chooses them.
 #include "platform/net/router_gateway.h"
 
-#include <arpa/inet.h>
 #include <natpmp.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/select.h>
-#include <unistd.h>
+#ifndef _WIN32
+#include <arpa/inet.h>
+#endif
 
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How much more memory than it had at the start the helper may take.
-constexpr rlim_t kMemoryAllowance = 64u << 20;
 // Each exchange with the router at most, then the helper ends (and a lease
 // it had lapses).
 constexpr unsigned kExchangeSeconds = 10;
@@ -56,46 +53,32 @@ struct Mapping {
 
 const char* nameOf(RouterProtocol protocol) { return protocol == RouterProtocol::udp ? "UDP" : "TCP"; }
 
-void limitMemory() {
-    long pages = 0, dataPages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        long ignored = 0;
-        if (std::fscanf(statm, "%ld %ld %ld %ld %ld %ld", &pages, &ignored, &ignored, &ignored, &ignored,
-                        &dataPages) != 6)
-            dataPages = pages;
-        std::fclose(statm);
-    }
-    const rlim_t now = rlim_t(dataPages) * rlim_t(::sysconf(_SC_PAGESIZE));
-    const rlimit limit{now + kMemoryAllowance, now + kMemoryAllowance};
-    ::setrlimit(RLIMIT_DATA, &limit);
-}
-
 class Gateway {
 public:
-    Gateway(int toHost, const RouterTimes& times) : toHost_(toHost), times_(times) {}
+    Gateway(HostLink& host, const RouterTimes& times) : host_(host), times_(times) {}
 
     void open(RouterProtocol protocol, std::uint16_t port) {
-        ::alarm(kExchangeSeconds);
+        limitExchange(kExchangeSeconds);
         if (!searched_) find(protocol, port);
         if (way_ == Way::upnp) openByUpnp(protocol, port);
         if (way_ == Way::natpmp) openByNatPmp(protocol, port);
-        ::alarm(0);
+        limitExchange(0);
         say("done");
     }
 
     void renew() {
-        ::alarm(kExchangeSeconds);
+        limitExchange(kExchangeSeconds);
         for (Mapping& mapping : mappings_) {
             if (mapping.leaseSeconds == 0) continue;
             if (way_ == Way::upnp) addByUpnp(mapping.protocol, mapping.port, mapping.outsidePort, mapping.leaseSeconds);
             if (way_ == Way::natpmp) askNatPmp(mapping.protocol, mapping.port, mapping.outsidePort, times_.leaseSeconds);
         }
-        ::alarm(0);
+        limitExchange(0);
         renewedAt_ = Clock::now();
     }
 
     void removeAll() {
-        ::alarm(kExchangeSeconds);
+        limitExchange(kExchangeSeconds);
         for (const Mapping& mapping : mappings_) {
             if (way_ == Way::upnp) {
                 const std::string outside = std::to_string(mapping.outsidePort);
@@ -105,7 +88,7 @@ public:
                 askNatPmp(mapping.protocol, mapping.port, 0, 0);
             }
         }
-        ::alarm(0);
+        limitExchange(0);
     }
 
     // Milliseconds until the leases are renewed, or -1 for none.
@@ -119,10 +102,7 @@ public:
 private:
     enum class Way { none, upnp, natpmp };
 
-    void say(const std::string& line) {
-        const std::string text = line + "\n";
-        [[maybe_unused]] const ssize_t wrote = ::write(toHost_, text.data(), text.size());
-    }
+    void say(const std::string& line) { host_.send(line + "\n"); }
 
     void find(RouterProtocol protocol, std::uint16_t port) {
         searched_ = true;
@@ -212,8 +192,7 @@ private:
             timeval wait{};
             getnatpmprequesttimeout(&natpmp_, &wait);
             const long retryMs = wait.tv_sec * 1000 + wait.tv_usec / 1000;
-            pollfd socket{natpmp_.s, POLLIN, 0};
-            ::poll(&socket, 1, int(std::max(1L, std::min<long>(retryMs, left))));
+            waitForSocket(natpmp_.s, int(std::max(1L, std::min<long>(retryMs, long(left)))));
         }
     }
 
@@ -306,7 +285,7 @@ private:
                 std::to_string(mapping.outsidePort));
     }
 
-    int toHost_;
+    HostLink& host_;
     RouterTimes times_;
     bool searched_ = false;
     Way way_ = Way::none;
@@ -332,42 +311,35 @@ bool readOpen(const std::string& line, RouterProtocol& protocol, std::uint16_t& 
     return true;
 }
 
-// The host's other files (its ENet socket, the window's display link) are
-// not the helper's to keep open after the host has gone.
-void closeHostFiles(int fromHost, int toHost) {
-    const long open = std::min(::sysconf(_SC_OPEN_MAX), 4096L);
-    for (int fd = 3; fd < open; ++fd)
-        if (fd != fromHost && fd != toHost) ::close(fd);
+// A number argument from `low` to `high`, else `otherwise`.
+int numberArgument(const std::vector<std::string>& arguments, std::size_t at, int low, int high, int otherwise) {
+    if (at >= arguments.size()) return otherwise;
+    const std::string& text = arguments[at];
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return otherwise;
+    return value;
 }
 
 }  // namespace
 
-void runRouterGateway(int fromHost, int toHost, const RouterTimes& times) {
-    // The terminal's signals reach the whole group; the host ends on them and
-    // closes the pipe, and then this removes the mappings.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) ::signal(signal, SIG_IGN);
-    ::signal(SIGALRM, SIG_DFL);
-    closeHostFiles(fromHost, toHost);
-    limitMemory();
-    Gateway gateway(toHost, times);
-    std::string line;
+void serveHost(HostLink& host, const RouterTimes& times) {
+    Gateway gateway(host, times);
+    std::string line, got;
     for (;;) {
-        pollfd host{fromHost, POLLIN, 0};
-        const int ready = ::poll(&host, 1, gateway.msToRenewal());
-        if (ready == 0) {
-            gateway.renew();
+        got.clear();
+        const int renewal = gateway.msToRenewal();
+        if (!host.receive(renewal, got)) {
+            gateway.removeAll();
+            return;
+        }
+        if (got.empty()) {
+            if (renewal >= 0 && gateway.msToRenewal() == 0) gateway.renew();
             continue;
         }
-        char buffer[256];
-        const ssize_t got = ::read(fromHost, buffer, sizeof buffer);
-        if (got <= 0) {
-            if (got < 0 && errno == EINTR) continue;
-            gateway.removeAll();
-            ::_exit(0);
-        }
-        for (ssize_t i = 0; i < got; ++i) {
-            if (buffer[i] != '\n') {
-                if (line.size() < 64) line += buffer[i];
+        for (const char c : got) {
+            if (c != '\n') {
+                if (line.size() < 64) line += c;
                 continue;
             }
             RouterProtocol protocol{};
@@ -376,6 +348,13 @@ void runRouterGateway(int fromHost, int toHost, const RouterTimes& times) {
             line.clear();
         }
     }
+}
+
+RouterTimes routerTimesFromArguments(const std::vector<std::string>& arguments) {
+    RouterTimes times;
+    times.discoveryMs = numberArgument(arguments, 2, 100, 10000, times.discoveryMs);
+    times.leaseSeconds = numberArgument(arguments, 3, 60, 86400, times.leaseSeconds);
+    return times;
 }
 
 }  // namespace platform::net

@@ -9,11 +9,19 @@
 # (the credits, a closed window, SIGINT, SIGTERM, SIGHUP, and even SIGKILL,
 # since the helper removes what it opened) the mapping is gone; with miniupnpd
 # stopped, or refusing, the host says so in one line and plays on.
-# Usage: router_test.sh RALLY_BINARY
+# Usage: router_test.sh RALLY_BINARY [HOST_COMMAND...]: the friend is
+# RALLY_BINARY, the host HOST_COMMAND when given (the Windows tests give
+# "wine rally.exe", with the Wine server not yet started, so that it starts in
+# the host's namespace, where Wine makes the program's sockets).
+# ROUTER_TEST_ENDINGS names the ways of ending tried, of close INT TERM HUP
+# KILL (all, by default).
 # Exit 77 (skipped) without root, network namespaces, nftables or miniupnpd.
 set -u
 . "$(dirname "$0")/needs.sh"
 rally="$(realpath "$1")"
+shift
+host_command=("$@")
+[ ${#host_command[@]} -gt 0 ] || host_command=("$rally")
 skip() { echo "skipped: $*"; exit 77; }
 [ "$(id -u)" = 0 ] || skip "the router test needs root, to make network namespaces"
 command -v ip >/dev/null || skip "ip is missing (the Debian package iproute2)"
@@ -139,21 +147,22 @@ start_host() {
   mkdir -p "$out/work"
   printf '%s' "$script" >"$out/script"
   (cd "$out/work" && exec ip netns exec "$home" env HEADLESS_SCRIPT="$out/script" HEADLESS_OUT="$out/events" \
-     "$rally" --host "$asked" $option >"$out/stdout" 2>"$out/stderr") &
+     "${host_command[@]}" --host "$asked" $option >"$out/stdout" 2>"$out/stderr") &
   host=$!
   port=""
   for _ in $(seq 100); do
-    port="$(sed -n 's/^hosting on port \([0-9]*\), join code .*/\1/p' "$out/stdout")"
+    port="$(tr -d '\r' <"$out/stdout" | sed -n 's/^hosting on port \([0-9]*\), join code .*/\1/p')"
     [ -n "$port" ] && break
     sleep 0.1
   done
-  code="$(sed -n 's/^hosting on port [0-9]*, join code \(.*\)$/\1/p' "$out/stdout")"
+  code="$(tr -d '\r' <"$out/stdout" | sed -n 's/^hosting on port [0-9]*, join code \(.*\)$/\1/p')"
 }
-# Waits up to SECONDS for a line in the host's standard output or error.
+# Waits up to SECONDS for a line in the host's standard output or error
+# (a Windows host's ends with CR LF).
 wait_for_line() {
   local file="$1" pattern="$2" seconds="$3"
   for _ in $(seq $((seconds * 10))); do
-    grep -qs -- "$pattern" "$file" && return 0
+    tr -d '\r' <"$file" 2>/dev/null | grep -qs -- "$pattern" && return 0
     sleep 0.1
   done
   return 1
@@ -215,14 +224,14 @@ start_host taken "6000 close
 " --forward-port "$taken"
 wait_for_line "$out/stdout" "^over the internet:" 5 || { fail "taken: not opened"; describe taken; }
 grep -q "port $taken is taken; asking for port $((taken + 1))" "$out/stderr" || { fail "taken: not said"; describe taken; }
-grep -q "^over the internet: $outside:$((taken + 1))\$" "$out/stdout" || { fail "taken: another port not printed"; describe taken; }
+tr -d '\r' <"$out/stdout" | grep -q "^over the internet: $outside:$((taken + 1))\$" || { fail "taken: another port not printed"; describe taken; }
 host_ends taken
 kill "$squatter"; wait "$squatter" 2>/dev/null
 
 # Every way of ending: the mapping is gone from miniupnpd once the host is.
 long_script="600000 shot later
 "
-for ending in close INT TERM HUP KILL; do
+for ending in ${ROUTER_TEST_ENDINGS:-close INT TERM HUP KILL}; do
   if [ "$ending" = close ]; then start_host "end-$ending" "6000 close
 "; else start_host "end-$ending" "$long_script"; fi
   wait_for_line "$out/stdout" "^over the internet:" 5 || { fail "$ending: not opened"; describe "$ending"; }

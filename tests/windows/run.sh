@@ -20,7 +20,12 @@
 #      with its tables, every picture it shows and no Linux-only text;
 #   9. names outside the ANSI code page (Cyrillic, CJK and an emoji) in the
 #      headless variables, RALLY_PACE_LOG and the arguments: the files made
-#      where they were named, and the names as given in the messages.
+#      where they were named, and the names as given in the messages;
+#  10. the cross-built libqrencode: a small program of tests/windows linked
+#      static with it encodes a link as Debian's libqrencode does;
+#  11. --forward-port against a real router: the home-router test
+#      (tests/system/router_test.sh, root only) with the Windows game hosting
+#      under Wine and the native one joining from outside.
 # Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
 set -u
 cd "$(dirname "$0")/../.."
@@ -130,20 +135,18 @@ pacer_case escape '2\x1b50\n' '300\r\n' 644 0 '250\r\n'  # the Escape the consol
 grep -q 'Path/File access error' "$work/pacer-read-only/stdout" || fail "pacer read-only: no access error shown"
 pass "pacer with piped answers"
 
-# 4. --help: Windows has no launcher, nor yet --forward-port (its help says
-# so); everything but the lines on the start folder and on --forward-port
-# reads as the native program's, network play's other options included.
+# 4. --help: Windows has no launcher; everything but the lines on the start
+# folder reads as the native program's, network play's options included.
 begin_part
 without_start_folder() {
-  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' \
-      -e '/^  --forward-port/,/^  [^ ]/{/^  --forward-port/d;/^                     /d}' "$@"
+  sed -e '/^Files:/,/^Environment:/{/^Files:/b;/^Environment:/b;/^  /b;d}' "$@"
 }
 for program in rally pacer; do
   wine "$cross/$program/$program.exe" --help >"$work/$program-help.crlf" || fail "$program --help: status $?"
   tr -d '\r' <"$work/$program-help.crlf" >"$work/$program-help"
   grep -q "holds $program.exe" "$work/$program-help" || fail "$program --help: no start folder"
-  [ "$program" = pacer ] || grep -q -- '--forward-port .*not in this build' "$work/$program-help" ||
-    fail "$program --help: does not say that --forward-port is not in this build"
+  [ "$program" = pacer ] || grep -q -- '--forward-port .*ask the home router' "$work/$program-help" ||
+    fail "$program --help: no --forward-port"
   if grep -q 'local/share\|XDG_DATA_HOME' "$work/$program-help"; then fail "$program --help: the launcher's folder"; fi
   native="$root/build/default/$program/$program"
   if [ -x "$native" ]; then
@@ -358,6 +361,40 @@ odd_case rally-argument rally 2 "rally: --volume needs a percentage from 0 to 10
   -- --volume 'Пр漢🏓'
 odd_case pacer-argument pacer 2 "pacer: unknown argument '$odd' (try --help)" -- "$odd"
 pass "names outside the ANSI code page"
+
+# 10. libqrencode for Windows, against Debian's own.
+begin_part
+deps_prefix="$root/build/windows-deps/prefix"
+if x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Wpedantic -I"$deps_prefix/include" \
+     tests/windows/qr_check.c "$deps_prefix/lib/libqrencode.a" -static -o "$work/qr_check.exe" 2>"$work/qr-build.txt" &&
+   gcc -std=c11 -O2 -Wall -Wextra -Wpedantic tests/windows/qr_check.c -lqrencode -o "$work/qr_check" 2>>"$work/qr-build.txt"; then
+  wine "$work/qr_check.exe" | tr -d '\r' >"$work/qr-windows.txt"
+  "$work/qr_check" >"$work/qr-native.txt"
+  [ -s "$work/qr-native.txt" ] && cmp -s "$work/qr-native.txt" "$work/qr-windows.txt" ||
+    fail "libqrencode: the Windows program's code is not Debian's ($(head -1 "$work/qr-windows.txt"))"
+else
+  fail "libqrencode: the check does not build: $(head -3 "$work/qr-build.txt")"
+fi
+pass "libqrencode for Windows"
+
+# 11. The home router, last: its Wine server must start in the host's network
+# namespace, so the one of the parts above is stopped.
+begin_part
+stop_wine
+timeout 60 wineserver -w 2>/dev/null
+# Wine turns no SIGINT into Ctrl+C for a program without a console of its
+# own, as the host is here: that ending is left out (a Windows console's
+# Ctrl+C ends the host through its handler, as part 7's does pacer).
+ROUTER_TEST_ENDINGS="close TERM HUP KILL" tests/system/router_test.sh "$native_rally" wine "$rally_exe" \
+  >"$work/router.txt" 2>&1
+router_status=$?
+if [ $router_status = 77 ]; then
+  echo "skipped: home router: $(sed -n 's/^skipped: //p' "$work/router.txt")"
+elif [ $router_status != 0 ]; then
+  cat "$work/router.txt"
+  fail "home router:$(sed -n 's/^FAIL: / /p' "$work/router.txt" | tr '\n' ';')"
+fi
+pass "--forward-port against a real router"
 
 [ $failures -eq 0 ] && echo "Windows tests under Wine: all passed" || echo "Windows tests under Wine: $failures failed"
 exit $((failures > 0))
