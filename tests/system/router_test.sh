@@ -143,6 +143,7 @@ script_to_credits="12000 text Ann
 # host (its process id), out and port.
 start_host() {
   local name="$1" script="$2" option="${3:---forward-port}" asked="${4:-0}"
+  [ "$option" = plain ] && option=""
   out="$work/$name"
   mkdir -p "$out/work"
   printf '%s' "$script" >"$out/script"
