@@ -2,7 +2,11 @@
 // program started again with kRouterHelperArgument, its standard input and
 // output two pipes that it alone inherits, with no console (so that Ctrl+C
 // at the host's reaches the host alone), and stopped with TerminateProcess.
+// Besides the helper's own job object, the host ends it when it holds more
+// than 64 MiB over what it held at the host's first look: Wine takes a job's
+// memory limit and keeps none.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +19,26 @@ namespace platform::net {
 struct RouterHelper {
     HANDLE process = nullptr;
     HANDLE toHelper = nullptr, fromHelper = nullptr;
+    SIZE_T memoryAtStart = 0;  // at the host's first look
 };
 
 namespace {
+
+constexpr SIZE_T kMemoryAllowance = SIZE_T(64) << 20;
+
+// The memory the helper has committed, or 0 when it cannot be told.
+SIZE_T memoryOf(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PagefileUsage : 0;
+}
+
+// True when the helper holds more than its allowance.
+bool outgrown(RouterHelper& helper) {
+    const SIZE_T now = memoryOf(helper.process);
+    if (helper.memoryAtStart == 0) helper.memoryAtStart = now;
+    return now > helper.memoryAtStart + kMemoryAllowance;
+}
 
 std::wstring ownProgram() {
     std::wstring path(MAX_PATH, L'\0');
@@ -108,6 +129,10 @@ void sendToRouterHelper(RouterHelper& helper, const std::string& text) {
 }
 
 bool receiveFromRouterHelper(RouterHelper& helper, std::string& into) {
+    if (outgrown(helper)) {
+        TerminateProcess(helper.process, 1);
+        return false;
+    }
     for (;;) {
         DWORD waiting = 0;
         // Fails once the helper has ended and its side is closed.
