@@ -84,8 +84,14 @@ void runRouterGateway(int fromHost, int toHost, const RouterTimes& times) {
     ::_exit(0);
 }
 
+// Only someone who types the argument comes here (the host forks instead):
+// the helper's limits, and Ctrl+C still ends it.
 int runRouterHelper(const std::vector<std::string>& arguments) {
-    runRouterGateway(STDIN_FILENO, STDOUT_FILENO, routerTimesFromArguments(arguments));
+    ::signal(SIGALRM, SIG_DFL);
+    limitMemory();
+    PipeLink link(STDIN_FILENO, STDOUT_FILENO);
+    serveHost(link, routerTimesFromArguments(arguments));
+    return 0;
 }
 
 }  // namespace platform::net
