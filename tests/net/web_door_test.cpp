@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/net_run.h"
 #include "net/raw_link.h"
 #include "platform/net/host_admission.h"
 #include "platform/net/host_doors.h"
@@ -498,6 +499,56 @@ TEST(WebDoor, AJoinerIsLetInRefusedAndDroppedAsOverUdp) {
         EXPECT_EQ(closed, c.closedAfter);
     }
     EXPECT_EQ(seats.seatedCount, 2);
+}
+
+// A TCP listener on a port the system picks, for as long as it lives.
+struct TakenTcpPort {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    std::uint16_t port = 0;
+    TakenTcpPort() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd, 1);
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~TakenTcpPort() { close(fd); }
+};
+
+// rally --host itself: its TCP door answers on the UDP port's number (with
+// no page built in, 404), and a port whose TCP side is taken costs one line
+// and leaves the native joiners their door.
+TEST(NetworkPlay, TheHostsTcpDoorIsOnItsPortOrSaidToBeShut) {
+    {
+        net_run::Running host({"--host", "0"}, "3000 close\n");
+        const auto hosting = host.hosting();
+        ASSERT_TRUE(hosting) << host.finish(5).describe();
+        const auto port = static_cast<std::uint16_t>(std::stoi(hosting->first));
+        Plain link(port);
+        ASSERT_TRUE(link.connected());
+        link.send(request("GET /", hostOf(port)));
+        const auto answer = link.untilClosed(3000);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 404");
+        const auto& run = host.finish();
+        EXPECT_EQ(run.status, 0) << run.describe();
+        EXPECT_EQ(run.standardError, "");
+    }
+    TakenTcpPort taken;
+    const std::string port = std::to_string(taken.port);
+    net_run::Running host({"--host", port}, "3000 close\n");
+    const auto hosting = host.hosting();
+    ASSERT_TRUE(hosting) << host.finish(5).describe();
+    EXPECT_EQ(hosting->first, port);
+    ASSERT_EQ(enet_initialize(), 0);
+    net_run::RawLink native("127.0.0.1", taken.port);
+    EXPECT_TRUE(native.connectsWithin(2000));
+    const auto& run = host.finish();
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_EQ(run.standardError.rfind("rally: cannot listen on TCP port " + port + ": ", 0), 0u) << run.standardError;
+    EXPECT_NE(run.standardError.find("; browsers cannot join, native joiners can\n"), std::string::npos);
 }
 
 }  // namespace
