@@ -438,8 +438,9 @@ struct CountedSeats final : Admission::Seats {
 };
 
 // A browser joiner is let in, refused and dropped by the same admission as a
-// native one: the right code seats it, a wrong one is refused, and a packet
-// readJoinerPacket refuses ends its link.
+// native one: the right code seats it, a wrong one is refused, a packet
+// readJoinerPacket refuses ends its link, and five wrong codes from its
+// address have even the right one refused.
 TEST(WebDoor, AJoinerIsLetInRefusedAndDroppedAsOverUdp) {
     std::string error, note;
     WebDoorOptions options;
@@ -456,11 +457,17 @@ TEST(WebDoor, AJoinerIsLetInRefusedAndDroppedAsOverUdp) {
         bool rightCode;
         std::optional<HostKind> answer;
         bool closedAfter;
+        Refusal refusal = Refusal::wrongCode;  // when refused
     };
     const Case cases[] = {
         {{}, true, HostKind::welcome, false},
         {{}, false, HostKind::refused, true},
         {{0xEE, 0, 0, 0, 1}, true, HostKind::welcome, true},
+        {{}, false, HostKind::refused, true},
+        {{}, false, HostKind::refused, true},
+        {{}, false, HostKind::refused, true},
+        {{}, false, HostKind::refused, true},
+        {{}, true, HostKind::refused, true, Refusal::tooManyTries},
     };
     for (const Case& c : cases) {
         std::atomic<bool> done = false;
@@ -496,6 +503,9 @@ TEST(WebDoor, AJoinerIsLetInRefusedAndDroppedAsOverUdp) {
         answer = readHostPacket(answerBytes);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->kind, *c.answer);
+        if (answer->kind == HostKind::refused) {
+            EXPECT_EQ(answer->refusal, c.refusal);
+        }
         EXPECT_EQ(closed, c.closedAfter);
     }
     EXPECT_EQ(seats.seatedCount, 2);
