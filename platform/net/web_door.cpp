@@ -59,6 +59,7 @@ struct Link {
     std::uint32_t address = 0;
     std::uint32_t local = 0;
     double acceptedMs = 0;
+    bool sentSincePing = true;  // whether the host gave it a message since its last ping
     bool finished = false;  // its first WebSocket message came
     bool gone = false;
     PeerId peer = 0;  // once upgraded, until let go
@@ -143,6 +144,7 @@ public:
         }
         link->queue.emplace_back(data.begin(), data.end());
         link->queued += data.size();
+        link->sentSincePing = true;
         if (!link->sending) sendNext(link);
     }
     void flush() override { runReady(); }
@@ -236,8 +238,10 @@ private:
             if (link->closing ? now - link->closingSinceMs >= kClosingWithinMs
                               : !link->finished && now - link->acceptedMs >= kUnfinishedTcpMs)
                 late.push_back(link);
-            else if (link->ws && link->peer && !link->pingInFlight && now - link->pingSentMs >= kWebSocketPingEveryMs)
+            else if (link->ws && link->peer && !link->pingInFlight && now - link->pingSentMs >= kWebSocketPingEveryMs) {
                 ping(link, now);
+                stayInTouch(link);
+            }
         }
         for (const LinkPtr& link : late) close(link, true);
     }
@@ -401,6 +405,18 @@ private:
             if (link->gone) return;
             if (ec) close(link, true);
         });
+    }
+
+    // A page never sees the WebSocket's pings, so a link given nothing since
+    // the ping before gets an empty message with this one: on a screen that
+    // stands still the page still hears from the host, and takes silence as
+    // a lost link. The page reads an empty message as no packet.
+    void stayInTouch(const LinkPtr& link) {
+        const bool quiet = !link->sentSincePing;
+        link->sentSincePing = false;
+        if (!quiet || !link->queue.empty() || link->closing) return;
+        link->queue.emplace_back();
+        if (!link->sending) sendNext(link);
     }
 
     // The WebSocket's own close, once what was queued has gone.

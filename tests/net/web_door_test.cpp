@@ -379,16 +379,22 @@ TEST(WebDoor, TheDoorPingsAndATooLongMessageEndsTheLink) {
     client.ws.control_callback([&](websocket::frame_type kind, beast::string_view) {
         if (kind == websocket::frame_type::ping) ++pings;
     });
-    // The client reads (and so answers pings) on a thread while the test waits.
+    // The client reads (and so answers pings) on a thread while the test
+    // waits; a page never sees pings, so each comes with an empty message.
+    std::atomic<int> empties = 0;
     std::thread reader([&] {
-        beast::flat_buffer buffer;
         beast::error_code ec;
-        client.ws.read(buffer, ec);
+        while (!ec) {
+            beast::flat_buffer buffer;
+            client.ws.read(buffer, ec);
+            if (!ec && buffer.size() == 0) ++empties;
+        }
     });
     const auto start = Clock::now();
-    while (pings < 2 && Clock::now() - start < std::chrono::seconds(4))
+    while ((pings < 2 || empties < 1) && Clock::now() - start < std::chrono::seconds(4))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(pings, 2) << "a ping a second";
+    EXPECT_GE(empties, 1) << "an empty message with a ping, when nothing else went";
     std::atomic<int> silent = -1;
     pump.onDoor([&] { silent = door.door->silentMs(connected->peer); });
     while (silent < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -527,8 +533,8 @@ struct TakenTcpPort {
     ~TakenTcpPort() { close(fd); }
 };
 
-// rally --host itself: its TCP door answers on the UDP port's number (with
-// no page built in, 404), and a port whose TCP side is taken costs one line
+// rally --host itself: its TCP door serves the joiner page on the UDP
+// port's number, and a port whose TCP side is taken costs one line
 // and leaves the native joiners their door.
 TEST(NetworkPlay, TheHostsTcpDoorIsOnItsPortOrSaidToBeShut) {
     {
@@ -541,7 +547,8 @@ TEST(NetworkPlay, TheHostsTcpDoorIsOnItsPortOrSaidToBeShut) {
         link.send(request("GET /", hostOf(port)));
         const auto answer = link.untilClosed(3000);
         ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 404");
+        EXPECT_EQ(answer->substr(0, 12), "HTTP/1.1 200");
+        EXPECT_NE(answer->find("<html lang=\"en\">"), std::string::npos);
         const auto& run = host.finish();
         EXPECT_EQ(run.status, 0) << run.describe();
         EXPECT_EQ(run.standardError, "");
