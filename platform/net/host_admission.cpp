@@ -109,11 +109,11 @@ void Admission::received(PeerAt found, const TransportEvent& event) {
     }
 }
 
-// Whether a hello with `token` may take the second player's seat: nobody
-// holds it and it waits for nobody, or it waits for this token. A second
-// player coming back before its old link was noticed lost takes it from
-// that link.
-bool Admission::playerSeatFree(ResumeToken token) {
+// Whether a hello with `token` from `address` may take the second player's
+// seat: nobody holds it and it waits for nobody, or it waits for this one. A
+// second player coming back before its old link was noticed lost takes it
+// from that link.
+bool Admission::playerSeatFree(ResumeToken token, std::uint32_t address) {
     const double now = realMs_();
     if (held_ && now >= held_->untilMs) held_.reset();
     auto player = std::find_if(peers_.begin(), peers_.end(), [](const auto& entry) {
@@ -124,7 +124,8 @@ bool Admission::playerSeatFree(ResumeToken token) {
         drop(player, "left", true);
     }
     if (!held_) return true;
-    if (token == 0 || token != held_->token) return false;
+    const bool awaited = token == 0 ? address == held_->address : token == held_->token;
+    if (!awaited) return false;
     held_.reset();
     return true;
 }
@@ -137,7 +138,7 @@ void Admission::greet(PeerAt found, const JoinerPacket& hello) {
         peers_.erase(found);
         return;
     }
-    const bool playerTaken = !playerSeatFree(hello.token);
+    const bool playerTaken = !playerSeatFree(hello.token, peer.address);
     if (playerTaken && watchers() >= kMaxWatchers) {
         refuse(found->first, Refusal::full);
         peers_.erase(found);
@@ -203,7 +204,8 @@ void Admission::drop(PeerAt found, const char* what, bool hold) {
 void Admission::forget(PeerAt found, const char* what, bool hold) {
     const bool welcomed = found->second.welcomed;
     const Role role = found->second.role;
-    if (welcomed && role == Role::player && hold) held_ = HeldSeat{found->second.token, realMs_() + kSeatHeldMs};
+    if (welcomed && role == Role::player && hold)
+        held_ = HeldSeat{found->second.token, found->second.address, realMs_() + kSeatHeldMs};
     peers_.erase(found);
     if (welcomed) seats_.unseated(role, what);
 }

@@ -3,8 +3,9 @@
 // watch), the strikes and blocks of an address that keeps giving wrong codes,
 // and letting go of strangers and joiners gone silent. A second player whose
 // link is lost (not one that quit) has its seat held for kSeatHeldMs for a
-// hello with its resume token; meanwhile a hello without it is let in to
-// watch. It reads every packet
+// hello with its resume token, or one with none from the same address (a
+// native joiner started again, which has no token to give); meanwhile any
+// other hello is let in to watch. It reads every packet
 // a peer sends, and hands what a seated joiner asks of the game to the host
 // through Admission::Seats.
 #pragma once
@@ -74,6 +75,7 @@ private:
     };
     struct HeldSeat {
         ResumeToken token = 0;
+        std::uint32_t address = 0;
         double untilMs = 0;
     };
     struct Strikes {
@@ -86,7 +88,7 @@ private:
     void connected(const TransportEvent& event);
     void received(PeerAt found, const TransportEvent& event);
     void greet(PeerAt found, const JoinerPacket& hello);
-    bool playerSeatFree(ResumeToken token);
+    bool playerSeatFree(ResumeToken token, std::uint32_t address);
     void refuse(PeerId id, Refusal refusal);
     void strike(std::uint32_t address);
     // With `hold`, a second player's seat waits for its token.

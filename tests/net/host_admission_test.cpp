@@ -115,8 +115,8 @@ TEST_F(AdmissionTest, ASeatedJoinersAcknowledgementsAreTakenBesideItsNumberedPac
     EXPECT_EQ(seats_.unseatings, 1);
 }
 
-// A hello with the code from a new link; the role and token of its welcome,
-// if one came.
+// A hello with the code from a new link, from an address of its own unless
+// given; the role and token of its welcome, if one came.
 struct Welcomed {
     Role role;
     ResumeToken token;
@@ -124,9 +124,9 @@ struct Welcomed {
 
 class SeatTest : public AdmissionTest {
 protected:
-    std::optional<Welcomed> join(PeerId peer, ResumeToken token = 0) {
+    std::optional<Welcomed> join(PeerId peer, ResumeToken token = 0, std::uint32_t address = 0) {
         const std::size_t before = transport_.sent.size();
-        admission_.handle({TransportEvent::Kind::connected, peer, 0x0100007f, 0, {}});
+        admission_.handle({TransportEvent::Kind::connected, peer, address ? address : 0x0a000000 + peer, 0, {}});
         admission_.handle({TransportEvent::Kind::received, peer, 0, kControlChannel, helloPacket(0, kCode, token)});
         for (std::size_t i = before; i < transport_.sent.size(); ++i) {
             auto packet = readHostPacket(transport_.sent[i].bytes);
@@ -170,6 +170,16 @@ TEST_F(SeatTest, ALostSecondPlayersSeatWaitsForItsTokenAndAQuitOneDoesNot) {
     nowMs_ += kSeatHeldMs;
     EXPECT_EQ(join(7)->role, Role::player);
     EXPECT_EQ(std::count(seats_.roles.begin(), seats_.roles.end(), Role::player), 4);
+}
+
+// A native joiner started again has no token to give: a hello without one
+// from the lost second player's address gets the seat back.
+TEST_F(SeatTest, ASecondPlayerBackWithoutItsTokenFromItsAddressPlaysAgain) {
+    ASSERT_EQ(join(1, 0, 0x0a000063)->role, Role::player);
+    lose(1);
+    nowMs_ += 5000;
+    EXPECT_EQ(join(2, 0, 0x0a000064)->role, Role::watcher);
+    EXPECT_EQ(join(3, 0, 0x0a000063)->role, Role::player);
 }
 
 // A second player back before its old link was noticed gone takes the seat
