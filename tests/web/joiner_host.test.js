@@ -186,16 +186,17 @@ test('the socket cut and the page shown again: it rejoins and gets the paddle ba
   if (!host) return;
   const page = await openJoiner(host.origin, host.code);
   await pageWaitFor(page, () => document.body.dataset.role === 'player', 10000, 'the welcome');
-  // A native joiner waits: the seat is held for the page's token, not given to it.
-  const other = runRally(['--join', `127.0.0.1:${host.port}`, host.code], '30000 shot never\n');
+  // (A native joiner from another address would wait meanwhile: the seat is
+  // held for the token, as SeatTest's cases in tests/net/host_admission_test.cpp
+  // show. Here every joiner has the loopback address, which gets a held seat
+  // back even without a token, as a native second player who starts again
+  // does.)
   await page.evaluate(() => window.pageTest.joiner.socket.close());
   await pageWaitFor(page, () => window.pageTest.states.at(-1).state === 'lost', 5000, 'the lost link');
-  // Time for the native joiner's hello to come first.
   await new Promise((resolve) => setTimeout(resolve, 2000));
   await page.evaluate(() => document.dispatchEvent(new Event('visibilitychange')));
   await pageWaitFor(page, () => window.pageTest.states.at(-1).state === 'joined', 5000, 'the rejoin');
   assert.equal(await page.evaluate(() => document.body.dataset.role), 'player');
-  other.kill();
   host.kill();
   await page.close();
 });
