@@ -150,7 +150,7 @@ build_programs() {
   # -O2: GCC 12's -O3 warns falsely (-Wrestrict) inside libstdc++'s strings.
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
-        -DCMAKE_FIND_ROOT_PATH="$prefix" -DRALLY_BENCH=OFF "${zlib[@]}" >/dev/null
+        -DCMAKE_FIND_ROOT_PATH="$prefix" -DRALLY_BENCH=OFF -DPLATFORM_BROWSER_DOOR=ON "${zlib[@]}" >/dev/null
   cmake --build "$build" -j "$jobs"
   rm -f "$build"/VantroPong-*-win64.zip  # of an earlier version
   cmake --build "$build" --target windows_zip

@@ -1,7 +1,11 @@
 // The host's two doors behind one Transport (host_doors.h).
 #include "platform/net/host_doors.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -65,11 +69,20 @@ private:
 
     void waitForEither(double ms) {
         waits_.clear();
+#ifdef _WIN32
+        // WSAPoll, whose wait is in whole milliseconds: rounded up, so that a
+        // wait short of one does not return at once and spin. A datagram
+        // ends it as soon as it comes, as ppoll does.
+        waits_.push_back({static_cast<SOCKET>(udp_.socket), POLLIN, 0});
+        if (web_) web_->addWaits(waits_);
+        WSAPoll(waits_.data(), static_cast<ULONG>(waits_.size()), static_cast<INT>(std::ceil(ms)));
+#else
         waits_.push_back({static_cast<int>(udp_.socket), POLLIN, 0});
         if (web_) web_->addWaits(waits_);
         const auto ns = static_cast<long long>(ms * 1e6);
         const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
         ppoll(waits_.data(), waits_.size(), &wait, nullptr);
+#endif
     }
 
     std::shared_ptr<LinkCount> count_;

@@ -3,7 +3,11 @@
 // run()), so every handler runs on the host's own thread, inside its calls.
 #include "platform/net/web_door.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/io_context.hpp>
@@ -79,7 +83,7 @@ struct Link {
     bool letGo = false;    // was a peer the host let go
     double closingSinceMs = 0;
 
-    int descriptor() { return ws ? ws->next_layer().native_handle() : socket.native_handle(); }
+    tcp::socket::native_handle_type descriptor() { return ws ? ws->next_layer().native_handle() : socket.native_handle(); }
     tcp::socket& stream() { return ws ? ws->next_layer() : socket; }
 };
 using LinkPtr = std::shared_ptr<Link>;
@@ -131,7 +135,12 @@ public:
             if (left <= 0) return std::nullopt;
             std::vector<pollfd> waits;
             addWaits(waits);
-            ::poll(waits.data(), waits.size(), static_cast<int>(std::ceil(std::min(left, 100.0))));
+            const int ms = static_cast<int>(std::ceil(std::min(left, 100.0)));
+#ifdef _WIN32
+            WSAPoll(waits.data(), static_cast<ULONG>(waits.size()), ms);
+#else
+            ::poll(waits.data(), waits.size(), ms);
+#endif
         }
     }
 

@@ -15,7 +15,12 @@
 // (addWaits).
 #pragma once
 
+// pollfd: Windows's sockets have their own, for WSAPoll.
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <poll.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,9 @@
 // request (its page from memory, the codes for other paths and methods, the
 // names it answers to), its limits (a long head, a body, unfinished links, a
 // full count, one address's share over both doors), and the WebSocket that
-// carries packets, driven by Beast's own client.
-#ifdef PLATFORM_HAVE_BROWSER_DOOR
+// carries packets, driven by Beast's own client. Its plain links are POSIX
+// sockets: the Windows door is tried under Wine by tests/windows/run.sh.
+#if defined(PLATFORM_HAVE_BROWSER_DOOR) && !defined(_WIN32)
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
