@@ -5,7 +5,11 @@
 #include <qrencode.h>
 #endif
 
+#include <iostream>
+#include <sstream>
+
 #include "platform/net/protocol.h"
+#include "platform/system/system.h"
 
 namespace platform::net {
 namespace {
@@ -31,13 +35,18 @@ void printQrCode(const std::string& link, std::ostream& out) {
     if (const auto modules = qrCodeOf(link)) out << halfBlockDrawing(*modules);
 }
 
-}  // namespace
-
-std::string browserLink(std::string_view address, std::uint16_t port, std::string_view code) {
-    return "http://" + std::string(address) + ":" + std::to_string(port) + "/#" + std::string(code);
+// The lines, to standard output that is a Windows console written wide
+// (writeToConsole), since its C runtime would turn the drawing's UTF-8
+// through the ANSI code page; to any other stream as they are.
+void put(std::ostream& out, const std::string& lines) {
+    if (&out == &std::cout) {
+        out.flush();
+        if (platform::writeToConsole(lines)) return;
+    }
+    out << lines;
 }
 
-void announceHost(const HostFacts& facts, std::ostream& out) {
+void announceHostTo(const HostFacts& facts, std::ostream& out) {
     out << "hosting on port " << facts.port << ", join code " << groupedJoinCode(facts.code) << "\n";
     if (!facts.browsersToo) return;
     if (facts.addresses.empty()) {
@@ -51,12 +60,30 @@ void announceHost(const HostFacts& facts, std::ostream& out) {
     if (facts.terminal) printQrCode(browserLink(facts.addresses.front(), facts.port, facts.code), out);
 }
 
-void announceInternet(const InternetFacts& facts, std::ostream& out) {
+void announceInternetTo(const InternetFacts& facts, std::ostream& out) {
     if (!facts.tcp)
         out << "over the internet: " << facts.publicAddress << ":" << facts.outsidePort << "\n";
     else if (facts.browsersToo)
         out << "over the internet, in a browser: " << browserLink(facts.publicAddress, facts.outsidePort, facts.code)
             << "\n";
+}
+
+}  // namespace
+
+std::string browserLink(std::string_view address, std::uint16_t port, std::string_view code) {
+    return "http://" + std::string(address) + ":" + std::to_string(port) + "/#" + std::string(code);
+}
+
+void announceHost(const HostFacts& facts, std::ostream& out) {
+    std::ostringstream lines;
+    announceHostTo(facts, lines);
+    put(out, lines.str());
+}
+
+void announceInternet(const InternetFacts& facts, std::ostream& out) {
+    std::ostringstream lines;
+    announceInternetTo(facts, lines);
+    put(out, lines.str());
 }
 
 std::optional<QrModules> qrCodeOf(std::string_view text) {

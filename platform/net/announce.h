@@ -3,8 +3,9 @@
 // address a phone on the same network could reach (when browsers can join),
 // a QR code of the first link when standard output is a terminal (where the
 // build has libqrencode), and the lines to send a friend outside. It is given
-// the facts and an output stream, and asks the system nothing, so that each
-// case is tested on a stream. These lines go to standard output only: the
+// the facts and an output stream, and asks the system nothing (but whether
+// standard output, when that is the stream, is a Windows console, which takes
+// the lines wide), so that each case is tested on a stream. These lines go to standard output only: the
 // join code is never logged, and never shown in a notice on the screen.
 #pragma once
 

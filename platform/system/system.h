@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -60,6 +61,12 @@ bool standardStreamsAreTerminal();
 // in colours given by escape sequences (on Windows, a console, once asked to
 // take them and UTF-8; not a terminal that names itself "dumb").
 bool standardOutputDrawsInColour();
+// Writes `utf8` to standard output and says true when that is a Windows
+// console, wide (WriteConsoleW): the C runtime's streams turn text through the
+// ANSI code page there even once the console takes UTF-8. False, writing
+// nothing, for anything else (elsewhere, a pipe or a file): the caller writes
+// to its stream as ever.
+bool writeToConsole(std::string_view utf8);
 
 // This process's id, and whether the process `id` is still running (one that
 // is there but not ours to look at counts as running).

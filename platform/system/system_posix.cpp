@@ -98,6 +98,8 @@ bool standardOutputDrawsInColour() {
     return isatty(1) && !(terminal && std::string_view(terminal) == "dumb");
 }
 
+bool writeToConsole(std::string_view) { return false; }
+
 long currentProcess() { return getpid(); }
 
 bool processIsAlive(long id) { return kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH; }

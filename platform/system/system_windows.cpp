@@ -8,6 +8,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -116,6 +117,25 @@ bool standardOutputDrawsInColour() {
     // A console before Windows 10 refuses the mode, and shows the sequences as text.
     if (!SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
     return SetConsoleOutputCP(CP_UTF8) != 0;
+}
+
+bool writeToConsole(std::string_view utf8) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (!GetConsoleMode(output, &mode)) return false;
+    if (utf8.empty()) return true;
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    // A console may take less than it was given at once.
+    std::size_t done = 0;
+    while (done < wide.size()) {
+        DWORD written = 0;
+        const auto part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+        if (!WriteConsoleW(output, wide.data() + done, part, &written, nullptr) || written == 0) break;
+        done += written;
+    }
+    return true;
 }
 
 long currentProcess() { return static_cast<long>(GetCurrentProcessId()); }
