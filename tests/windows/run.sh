@@ -23,7 +23,10 @@
 #      where they were named, and the names as given in the messages;
 #  10. the cross-built libqrencode: a small program of tests/windows linked
 #      static with it encodes a link as Debian's libqrencode does;
-#  11. --forward-port against a real router: the home-router test
+#  11. the host's browser door: a Wine-run host answers GET / with the joiner
+#      page, refuses a request naming another host, and takes the WebSocket;
+#      in Wine's console (through tmux) it draws its link's QR code whole;
+#  12. --forward-port against a real router: the home-router test
 #      (tests/system/router_test.sh, root only) with the Windows game hosting
 #      under Wine and the native one joining from outside.
 # Usage: tests/windows/run.sh CROSS_BUILD_FOLDER
@@ -377,7 +380,43 @@ else
 fi
 pass "libqrencode for Windows"
 
-# 11. The home router, last: its Wine server must start in the host's network
+# 11. The browser door of a host under Wine, asked from Linux over loopback;
+# then the same host in Wine's console, where the QR code's half blocks are
+# written wide (a C runtime stream would show them in the ANSI code page).
+begin_part
+mkdir -p "$work/web/host"
+printf '20000 close\n' >"$work/web/host.script"
+(cd "$work/web/host" && HEADLESS_SCRIPT="$work/web/host.script" HEADLESS_OUT="$work/web/out" \
+  timeout 60 wine "$rally_exe" --host 0 >stdout 2>stderr; echo $? >status) &
+web_host=$!
+web_port=""
+wait_until 30 grep -q 'join code' "$work/web/host/stdout" &&
+  web_port="$(tr -d '\r' <"$work/web/host/stdout" | sed -n 's/^hosting on port \([0-9]*\), .*/\1/p')"
+if [ -z "$web_port" ]; then
+  fail "browser door: the host printed no port ($(cat "$work/web/host/stdout" "$work/web/host/stderr"))"
+else
+  grep -q "^in a browser: http://[0-9.]*:$web_port/#" <(tr -d '\r' <"$work/web/host/stdout") ||
+    fail "browser door: no browser link printed ($(cat "$work/web/host/stdout"))"
+  python3 tests/windows/web_check.py "$web_port" platform/page/joiner/index.html >"$work/web/check.txt" 2>&1 ||
+    fail "browser door: $(tr '\n' ';' <"$work/web/check.txt")"
+fi
+wait $web_host
+[ "$(cat "$work/web/host/status")" = 0 ] || fail "browser door: the host ended with status $(cat "$work/web/host/status")"
+# A code's drawing is all half and full blocks and spaces, at least 29 + 8
+# modules wide, and at least (29 + 8) / 2 lines high; one in the ANSI code
+# page would be other letters.
+qr_lines() { grep -cE '^[ ▀▄█]{37,}$' "$1"; }
+mkdir -p "$work/web/console"
+console new-session -d -x 120 -y 60 "cd '$work/web/console' && HEADLESS_SCRIPT='$work/web/host.script' HEADLESS_OUT='$work/web/console-out' wine '$rally_exe' --host 0; echo \$? >'$work/web/console/status'; sleep 60"
+wait_until 40 sh -c "tmux -S '$work/tmux.sock' capture-pane -p | grep -q 'in a browser'" &&
+  sleep 1 && console capture-pane -p >"$work/web/pane.txt"
+[ "$(qr_lines "$work/web/pane.txt" 2>/dev/null)" -ge 18 ] 2>/dev/null ||
+  fail "browser door: no whole QR code in Wine's console ($(head -8 "$work/web/pane.txt" 2>/dev/null | tr '\n' '|'))"
+wait_until 40 test -s "$work/web/console/status"
+console kill-server 2>/dev/null
+pass "the browser door and its QR code"
+
+# 12. The home router, last: its Wine server must start in the host's network
 # namespace, so the one of the parts above is stopped.
 begin_part
 stop_wine
