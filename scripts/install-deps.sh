@@ -19,8 +19,9 @@ mode="${1:-}"
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev libboost1.74-dev googletest debian-archive-keyring
          cmark-gfm)
 # libqrencode-dev: the Windows tests compare the cross-built libqrencode with it;
-# miniupnpd, nftables and iproute2: their home-router part.
-windows_test=(wine wine64 tmux xvfb xauth xdotool python3 libqrencode-dev miniupnpd-nftables nftables iproute2)
+# miniupnpd, nftables and iproute2: their home-router part; nodejs: the
+# joiner page's own packets for the browser door's part.
+windows_test=(wine wine64 tmux xvfb xauth xdotool python3 nodejs libqrencode-dev miniupnpd-nftables nftables iproute2)
 [ "$mode" = windows ] && packages+=("${windows[@]}")
 [ "$mode" = windows-test ] && packages+=("${windows[@]}" "${windows_test[@]}")
 if [ -z "$mode" ]; then

@@ -24,7 +24,9 @@
 #  10. the cross-built libqrencode: a small program of tests/windows linked
 #      static with it encodes a link as Debian's libqrencode does;
 #  11. the host's browser door: a Wine-run host answers GET / with the joiner
-#      page, refuses a request naming another host, and takes the WebSocket;
+#      page, refuses a request naming another host, and takes the WebSocket,
+#      where a joiner (the page's own packets, under Node) plays the second
+#      paddle;
 #      in Wine's console (through tmux) it draws its link's QR code whole;
 #  12. --forward-port against a real router: the home-router test
 #      (tests/system/router_test.sh, root only) with the Windows game hosting
@@ -61,7 +63,7 @@ done
 source tests/windows/wine_env.sh
 source tests/system/xvfb.sh
 source tests/system/needs.sh
-needs wine=wine wineserver=wine64 tmux=tmux Xvfb=xvfb xdotool=xdotool || exit 1
+needs wine=wine wineserver=wine64 tmux=tmux Xvfb=xvfb xdotool=xdotool node=nodejs || exit 1
 xvfb=""
 trap 'stop_wine; [ -n "$xvfb" ] && kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 start_wine "$root/build/wine" "$work/home" || { echo "FAIL: Wine could not make its prefix ready"; exit 1; }
@@ -397,7 +399,9 @@ if [ -z "$web_port" ]; then
 else
   grep -q "^in a browser: http://[0-9.]*:$web_port/#" <(tr -d '\r' <"$work/web/host/stdout") ||
     fail "browser door: no browser link printed ($(cat "$work/web/host/stdout"))"
-  python3 tests/windows/web_check.py "$web_port" platform/page/joiner/index.html >"$work/web/check.txt" 2>&1 ||
+  web_code="$(tr -d '\r' <"$work/web/host/stdout" | sed -n 's/^hosting on port [0-9]*, join code \([A-Z0-9-]*\)$/\1/p')"
+  python3 tests/windows/web_check.py "$web_port" platform/page/joiner/index.html platform/page/joiner/packets.js \
+    "$web_code" >"$work/web/check.txt" 2>&1 ||
     fail "browser door: $(tr '\n' ';' <"$work/web/check.txt")"
 fi
 wait $web_host
