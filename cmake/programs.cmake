@@ -14,6 +14,7 @@ function(add_program name library description)
     add_executable(${name} web_main.cpp)
     target_link_libraries(${name} PRIVATE ${library} platform_web)
     target_link_options(${name} PRIVATE ${RALLY_WEB_PROGRAM_OPTIONS})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${RALLY_WEB_ASYNCIFY_REMOVE})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RALLY_WEB_DIR})
     program_page(${arg_PAGE} ${name} "${arg_TITLE}" "${arg_LINK}" "${arg_KEYS}"
                  ${CMAKE_CURRENT_SOURCE_DIR}/${arg_PADS} "${arg_ENDED}")
