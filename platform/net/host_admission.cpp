@@ -63,17 +63,13 @@ void Admission::connected(const TransportEvent& event) {
 // Every packet is read, however many come: only a seated joiner gets past its
 // first one, ENet hands each peer's packets over in turn, and the host reads a
 // bounded number at each service.
-// An acknowledgement comes on the frame channel, outside the control
-// channel's numbering, and is read and counted here as every other packet is.
+// An acknowledgement and the recent keys come on the frame channel, outside
+// the control channel's numbering, and are read and counted here as every
+// other packet is.
 void Admission::received(PeerAt found, const TransportEvent& event) {
     Peer& peer = found->second;
     if (event.channel == kFrameChannel) {
-        auto frame = peer.welcomed ? readAcknowledgement(event.data) : std::nullopt;
-        if (!frame) {
-            drop(found, "was dropped");
-            return;
-        }
-        seats_.acknowledged(found->first, *frame);
+        if (!receivedUnreliable(found, event)) drop(found, "was dropped");
         return;
     }
     auto packet = event.channel == kControlChannel ? readJoinerPacket(event.data, peer.nextSequence) : std::nullopt;
@@ -88,25 +84,47 @@ void Admission::received(PeerAt found, const TransportEvent& event) {
         drop(found, "was dropped");
         return;
     }
-    ++peer.nextSequence;
+    const std::uint32_t number = peer.nextSequence++;
     if (!peer.welcomed) {
+        peer.nextKey = peer.nextSequence;
         greet(found, *packet);
         return;
     }
     switch (packet->kind) {
         case JoinerKind::hello:
-            drop(found, "was dropped");
-            return;
         case JoinerKind::acknowledged:  // never on the control channel
+        case JoinerKind::recentKeys:    // never on the control channel
             drop(found, "was dropped");
             return;
         case JoinerKind::key:
-            if (peer.role == Role::player) seats_.playerKey(packet->pressed, std::move(packet->key), peer.nextSequence - 1);
+            takeKey(peer, {number, packet->pressed, std::move(packet->key)});
             return;
         case JoinerKind::quit:
             drop(found, "left");
             return;
     }
+}
+
+bool Admission::receivedUnreliable(PeerAt found, const TransportEvent& event) {
+    Peer& peer = found->second;
+    if (!peer.welcomed) return false;
+    if (auto frame = readAcknowledgement(event.data)) {
+        seats_.acknowledged(found->first, *frame);
+        return true;
+    }
+    auto keys = readRecentKeys(event.data);
+    if (!keys) return false;
+    for (const NumberedKey& key : *keys) takeKey(peer, key);
+    return true;
+}
+
+// Each key is taken once, in its turn: a copy of one already taken is
+// ignored, and one whose keys before it have not come yet waits for them (its
+// own packet, or a later copy, brings it again).
+void Admission::takeKey(Peer& peer, const NumberedKey& key) {
+    if (key.number != peer.nextKey) return;
+    ++peer.nextKey;
+    if (peer.role == Role::player) seats_.playerKey(key.pressed, key.key, key.number);
 }
 
 // Whether a hello with `token` from `address` may take the second player's

@@ -71,6 +71,9 @@ private:
         bool welcomed = false;
         Role role = Role::watcher;
         std::uint32_t nextSequence = 0;
+        // The number of the player's next key to take, from its packet or a
+        // copy in recent keys, whichever comes first; never behind nextSequence.
+        std::uint32_t nextKey = 0;
         ResumeToken token = 0;
     };
     struct HeldSeat {
@@ -88,6 +91,10 @@ private:
     void connected(const TransportEvent& event);
     void received(PeerAt found, const TransportEvent& event);
     void greet(PeerAt found, const JoinerPacket& hello);
+    void takeKey(Peer& peer, const NumberedKey& key);
+    // An unreliable packet on the frame channel: an acknowledgement or the
+    // recent keys; false when it is neither.
+    bool receivedUnreliable(PeerAt found, const TransportEvent& event);
     bool playerSeatFree(ResumeToken token, std::uint32_t address);
     void refuse(PeerId id, Refusal refusal);
     void strike(std::uint32_t address);

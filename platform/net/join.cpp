@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,15 @@ constexpr double kNoteEveryMs = 1000;
 // one has come before it is due.
 constexpr double kToneLeadMs = 30;
 constexpr int kLeaveDeliveryMs = 500;
+// Each key of the second player's goes again in the recent keys, unreliable,
+// beside its own packet and then every kRepeatEveryMs for kRepeatForMs: a
+// packet lost on the way, or overtaken by a later one (the control channel
+// gives nothing after it until it comes), then costs a few milliseconds
+// rather than the control channel's retry, which waits more than a round
+// trip. Long enough that its copies outlast a path's worst delay and a few
+// losses in a row.
+constexpr double kRepeatEveryMs = 5;
+constexpr double kRepeatForMs = 150;
 
 [[noreturn]] void endWith(const JoinOptions& options, const std::string& line, int status) {
     std::fprintf(stderr, "%s: %s\n", options.program.c_str(), line.c_str());
@@ -204,12 +214,34 @@ private:
     }
 
     void sendKeys() {
+        bool sent = false;
         for (const KeyEvent& key : backend_.takeKeyEvents()) {
             if (role_ != Role::player || key.code.empty() || key.code.size() > kLongestKeyCode) continue;
             noteIn(log_, "key-sent", sequence_);
-            transport_->send(host_, kControlChannel, true, keyPacket(sequence_++, key.pressed, key.code));
+            transport_->send(host_, kControlChannel, true, keyPacket(sequence_, key.pressed, key.code));
+            recentKeys_.push_back({{sequence_, key.pressed, key.code}, realMs()});
+            ++sequence_;
+            sent = true;
         }
+        sendRecentKeys(sent);
     }
+
+    // The keys of the last kRepeatForMs, at most kMostRecentKeys of the newest.
+    void sendRecentKeys(bool newKeys) {
+        const double now = realMs();
+        while (!recentKeys_.empty() && now - recentKeys_.front().sentMs > kRepeatForMs) recentKeys_.pop_front();
+        while (recentKeys_.size() > kMostRecentKeys) recentKeys_.pop_front();
+        if (recentKeys_.empty() || (!newKeys && now - repeatedMs_ < kRepeatEveryMs)) return;
+        repeatedMs_ = now;
+        std::vector<NumberedKey> keys;
+        for (const RecentKey& recent : recentKeys_) keys.push_back(recent.key);
+        transport_->send(host_, kFrameChannel, false, recentKeysPacket(keys));
+    }
+
+    struct RecentKey {
+        NumberedKey key;
+        double sentMs = 0;
+    };
 
     Backend& backend_;
     std::unique_ptr<Transport> transport_;
@@ -228,6 +260,8 @@ private:
     std::optional<double> toneOffsetMs_;  // the host's tone time to this backend's
     double toneEndMs_ = 0;
     double noteMs_ = -kNoteEveryMs;
+    std::deque<RecentKey> recentKeys_;
+    double repeatedMs_ = 0;
 };
 
 }  // namespace

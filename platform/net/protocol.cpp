@@ -23,6 +23,11 @@ constexpr std::size_t kHelloLength = kHelloTokenAt + 8;
 constexpr std::size_t kWelcomeLength = 2 + 8;
 // An acknowledgement: its kind and the frame's number, and no sequence number.
 constexpr std::size_t kAcknowledgementLength = 1 + 4;
+// The recent keys: their kind, the first one's number, how many, then each
+// key as in its key packet (pressed, its code's length, the code).
+constexpr std::size_t kRecentKeysFirstAt = 1;
+constexpr std::size_t kRecentKeysCountAt = 5;
+constexpr std::size_t kRecentKeysAt = 6;
 // A host's frame: its kind, number, base frame, whether it is whole, the
 // screen's mode, then its packed rows.
 constexpr std::size_t kFrameNumberAt = 1;
@@ -186,6 +191,38 @@ std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::s
     out.push_back(pressed ? 1 : 0);
     out.push_back(static_cast<std::uint8_t>(key.size()));
     out.insert(out.end(), key.begin(), key.end());
+    return out;
+}
+
+std::optional<std::vector<NumberedKey>> readRecentKeys(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kRecentKeysAt || bytes[0] != static_cast<std::uint8_t>(JoinerKind::recentKeys)) return std::nullopt;
+    const std::size_t count = bytes[kRecentKeysCountAt];
+    if (count == 0 || count > kMostRecentKeys) return std::nullopt;
+    std::vector<NumberedKey> keys;
+    std::uint32_t number = get32(bytes, kRecentKeysFirstAt);
+    std::size_t at = kRecentKeysAt;
+    for (std::size_t i = 0; i < count; ++i, ++number) {
+        if (bytes.size() < at + 2) return std::nullopt;
+        const std::uint8_t pressed = bytes[at];
+        const std::size_t length = bytes[at + 1];
+        if (pressed > 1 || length == 0 || length > kLongestKeyCode || bytes.size() < at + 2 + length) return std::nullopt;
+        keys.push_back({number, pressed == 1, std::string(bytes.begin() + at + 2, bytes.begin() + at + 2 + length)});
+        at += 2 + length;
+    }
+    if (at != bytes.size()) return std::nullopt;
+    return keys;
+}
+
+std::vector<std::uint8_t> recentKeysPacket(std::span<const NumberedKey> keys) {
+    const std::size_t count = std::min(keys.size(), kMostRecentKeys);
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(JoinerKind::recentKeys)};
+    put32(out, count ? keys.front().number : 0);
+    out.push_back(static_cast<std::uint8_t>(count));
+    for (const NumberedKey& key : keys.first(count)) {
+        out.push_back(key.pressed ? 1 : 0);
+        out.push_back(static_cast<std::uint8_t>(key.key.size()));
+        out.insert(out.end(), key.key.begin(), key.key.end());
+    }
     return out;
 }
 

@@ -6,7 +6,8 @@
 // whole (a keyframe) or the rows that differ from a base frame the joiner
 // said it took, in pieces when longer than a datagram; a joiner says so in
 // acknowledgements on the frame channel, unnumbered, of which the newest
-// wins. docs/network.md gives every packet byte by byte.
+// wins. The second player's keys go there too, copied from their numbered
+// packets, for the host to take each from whichever comes first. docs/network.md gives every packet byte by byte.
 #pragma once
 
 #include <array>
@@ -40,13 +41,13 @@ inline constexpr std::size_t kLongestKeyCode = 2;
 // The hello's first bytes after its header, which no other program's packet
 // is likely to begin with, and the version of everything said after it.
 // Version 1 was the hello with the code alone; version 2 brought the magic,
-// acknowledgements, base frames and their pieces, the resume token, the quit
-// and the remote input. A version that adds packets raises the number.
+// acknowledgements, base frames and their pieces, the recent keys, the resume
+// token, the quit and the remote input. A version that adds packets raises the number.
 inline constexpr std::array<std::uint8_t, 4> kHelloMagic = {'V', 'P', 'n', 'p'};
 inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // 3 was a keyframe asked for, which acknowledgements made needless.
-enum class JoinerKind : std::uint8_t { hello = 1, key = 2, acknowledged = 4, quit = 5 };
+enum class JoinerKind : std::uint8_t { hello = 1, key = 2, acknowledged = 4, quit = 5, recentKeys = 6 };
 enum class HostKind : std::uint8_t { welcome = 1, refused = 2, frame = 3, tone = 4, end = 5, remoteInput = 6, piece = 7 };
 enum class Role : std::uint8_t { player = 1, watcher = 2 };
 // versionDiffers carries the host's version; a joiner of version 1 knows only
@@ -76,6 +77,23 @@ std::vector<std::uint8_t> helloPacket(std::uint32_t sequence, std::string_view c
 // The joiner leaves: the host frees its seat at once.
 std::vector<std::uint8_t> quitPacket(std::uint32_t sequence);
 std::vector<std::uint8_t> keyPacket(std::uint32_t sequence, bool pressed, std::string_view key);
+
+// A key packet's content with its number, as a joiner sends it again.
+struct NumberedKey {
+    std::uint32_t number = 0;
+    bool pressed = false;
+    std::string key;
+};
+// The most keys one recentKeys packet carries.
+inline constexpr std::size_t kMostRecentKeys = 8;
+// The second player's recent keys sent again, unreliable on the frame channel
+// beside their numbered packets on the control channel, so that a key whose
+// packet was lost or overtaken on the way is taken from the next copy to
+// come, without waiting for the control channel's retry and order. `keys`
+// are numbered one after the other, at most kMostRecentKeys of them; nothing
+// when the bytes are not such a packet.
+std::optional<std::vector<NumberedKey>> readRecentKeys(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> recentKeysPacket(std::span<const NumberedKey> keys);
 
 // The newest frame a joiner took, on the frame channel; nothing when the
 // bytes are not an acknowledgement.

@@ -1,7 +1,8 @@
 // Who the host lets in, on a transport that hands over what the test puts in
 // it: blocks that hold however many strangers strike after them, a right code
 // taken at once while a guesser is at work, a seated joiner's packets all
-// read however fast they come, its acknowledgements taken beside them, and
+// read however fast they come, its acknowledgements and the copies of its
+// keys taken beside them (each key once, in its turn), and
 // another version's hello answered that the versions differ.
 #include <gtest/gtest.h>
 
@@ -25,7 +26,11 @@ public:
     void seated(PeerId, Role role) override { roles.push_back(role); }
     void unseated(Role, const char*) override { ++unseatings; }
     void acknowledged(PeerId peer, std::uint32_t frame) override { acknowledgements.push_back({peer, frame}); }
-    void playerKey(bool pressed, std::string, std::uint32_t) override { presses += pressed ? 1 : 0; }
+    void playerKey(bool pressed, std::string key, std::uint32_t number) override {
+        presses += pressed ? 1 : 0;
+        keys.push_back({number, pressed, std::move(key)});
+    }
+    std::vector<NumberedKey> keys;
     std::vector<Role> roles;
     std::vector<std::pair<PeerId, std::uint32_t>> acknowledgements;
     int unseatings = 0;
@@ -113,6 +118,62 @@ TEST_F(AdmissionTest, ASeatedJoinersAcknowledgementsAreTakenBesideItsNumberedPac
     // A malformed one drops the joiner, as on the control channel.
     admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, {4, 1}});
     EXPECT_EQ(seats_.unseatings, 1);
+}
+
+std::vector<std::uint32_t> numbersOf(const std::vector<NumberedKey>& keys) {
+    std::vector<std::uint32_t> numbers;
+    for (const NumberedKey& key : keys) numbers.push_back(key.number);
+    return numbers;
+}
+
+// Each key comes in its numbered packet and in copies among the recent keys,
+// in any order: the host takes each once, in its turn, whichever brings it
+// first, and a copy ahead of a key not yet come waits for it.
+TEST_F(AdmissionTest, EachKeyIsTakenOnceInItsTurnFromItsPacketOrACopy) {
+    const PeerId joiner = 1;
+    admission_.handle({TransportEvent::Kind::connected, joiner, 0x0100007f, 0, {}});
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kControlChannel, helloPacket(0, kCode)});
+    const std::vector<NumberedKey> sent = {{1, true, "8"}, {2, false, "8"}, {3, true, "2"}, {4, false, "2"}};
+    const auto reliable = [&](std::uint32_t number) {
+        const NumberedKey& key = sent[number - 1];
+        admission_.handle(
+            {TransportEvent::Kind::received, joiner, 0, kControlChannel, keyPacket(number, key.pressed, key.key)});
+    };
+    const auto copies = [&](std::size_t from, std::size_t to) {
+        const std::vector<NumberedKey> keys(sent.begin() + from - 1, sent.begin() + to);
+        admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, recentKeysPacket(keys)});
+    };
+    copies(2, 3);  // ahead of key 1: waits
+    EXPECT_TRUE(seats_.keys.empty());
+    copies(1, 2);  // keys 1 and 2
+    reliable(1);   // already taken
+    copies(1, 3);  // 3 is new
+    reliable(2);
+    reliable(3);
+    reliable(4);   // came first in its own packet
+    copies(2, 4);
+    EXPECT_EQ(numbersOf(seats_.keys), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(seats_.keys[i].pressed, sent[i].pressed);
+        EXPECT_EQ(seats_.keys[i].key, sent[i].key);
+    }
+    EXPECT_EQ(admission_.seated(), std::vector<PeerId>{joiner});
+    // The control channel keeps its strict turn, and a malformed copy drops the joiner.
+    std::vector<std::uint8_t> noKeys = recentKeysPacket(sent);
+    noKeys[5] = 0;
+    admission_.handle({TransportEvent::Kind::received, joiner, 0, kFrameChannel, noKeys});
+    EXPECT_EQ(seats_.unseatings, 1);
+}
+
+// A watcher's copies are read and checked as its packets are, and give the game nothing.
+TEST_F(AdmissionTest, AWatchersRecentKeysReachNoGame) {
+    tryCode(0x0100007f, kCode);
+    const PeerId watcher = nextPeer_;
+    EXPECT_EQ(tryCode(0x0200007f, kCode), std::nullopt);
+    admission_.handle({TransportEvent::Kind::received, watcher, 0, kFrameChannel,
+                       recentKeysPacket(std::vector<NumberedKey>{{1, true, "8"}})});
+    EXPECT_TRUE(seats_.keys.empty());
+    EXPECT_EQ(admission_.seated().size(), 2u);
 }
 
 // A hello with the code from a new link, from an address of its own unless

@@ -76,6 +76,44 @@ TEST(Acknowledgements, AreReadOnlyWhole) {
     EXPECT_FALSE(readJoinerPacket(plus(plus(plus(plus(acknowledgement, 0), 0), 0), 0), 9));
 }
 
+TEST(RecentKeys, AreReadWithTheirNumbersOneAfterTheOther) {
+    const std::vector<NumberedKey> sent = {{41, true, "a"}, {42, false, "a"}, {43, true, std::string("\0H", 2)}};
+    auto keys = readRecentKeys(recentKeysPacket(sent));
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ((*keys)[i].number, sent[i].number);
+        EXPECT_EQ((*keys)[i].pressed, sent[i].pressed);
+        EXPECT_EQ((*keys)[i].key, sent[i].key);
+    }
+    // More than a packet carries: the oldest ones go.
+    const std::vector<NumberedKey> many(kMostRecentKeys + 1, NumberedKey{1, true, "8"});
+    EXPECT_EQ(readRecentKeys(recentKeysPacket(many))->size(), kMostRecentKeys);
+}
+
+TEST(RecentKeys, AreReadOnlyWhole) {
+    const Bytes keys = recentKeysPacket(std::vector<NumberedKey>{{7, true, "8"}});
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"a cut header", Bytes(keys.begin(), keys.begin() + 5)},
+        {"a byte short", cut(keys)},
+        {"a byte more", plus(keys, 0)},
+        {"no keys", with(Bytes(keys.begin(), keys.begin() + 6), 5, 0)},
+        {"more keys than a packet carries", with(keys, 5, kMostRecentKeys + 1)},
+        {"more keys than it holds", with(keys, 5, 2)},
+        {"a key neither pressed nor released", with(keys, 6, 2)},
+        {"a key of no length", with(Bytes(keys.begin(), keys.end() - 1), 7, 0)},
+        {"a key longer than a key code", recentKeysPacket(std::vector<NumberedKey>{{7, true, "abc"}})},
+        {"an acknowledgement's kind", with(keys, 0, 4)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(readRecentKeys(c.bytes)) << c.what;
+    // Nor are they taken on the control channel, whatever their number.
+    EXPECT_FALSE(readJoinerPacket(keys, 7));
+}
+
 TEST(JoinerPacketReader, RefusesWhatIsMalformedOrOutOfTurn) {
     const Bytes hello = helloPacket(0, "AB23CDEFG");
     const Bytes key = keyPacket(0, true, "8");
