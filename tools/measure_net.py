@@ -31,7 +31,9 @@ to the joiner showing a newer one), the longest such wait and the share of the
 match spent in ones over 90 ms; the bytes it was sent a second; and, for the
 player, how long a typed letter and a paddle key took from its script
 pressing it to the joiner showing the first frame the host sent after taking
-it, against the same figure on the straight path.
+it, against the same figure on the straight path; and each key's time from
+the joiner sending it to the host having it, and from then to the host's game
+taking it.
 
     tools/measure_net.py [build/default/rally/rally] [--window | --bad-link] [--runs N]
 """
@@ -375,8 +377,13 @@ BAD_HOST_SCRIPT = TO_PROMPT + "6000 key Enter\n1000 key Space\n" + "1000 key Spa
 # Four letters typed as a person types, 150 ms apart (a burst's letters would
 # all wait for the slowest of their datagrams, the control channel being in
 # order), then the paddle moved through the match.
-BAD_PLAYER_SCRIPT = ("18300 text B\n150 text o\n150 text a\n150 text z\n10 key Enter\n" +
-                     "".join("300 key Up\n300 key Down\n" for _ in range(110)))
+# Each key 7 ms later in the host's frame than the one before (the slow
+# ball's match looks at its keys every 50 ms): the straight path's keys,
+# which take no time on the way, then wait for the game's next look as long
+# as a key through a path does on average, rather than always coming just
+# before it (the host's and the joiner's clocks start together).
+BAD_PLAYER_SCRIPT = ("18300 text B\n157 text o\n157 text a\n157 text z\n10 key Enter\n" +
+                     "".join("307 key Up\n307 key Down\n" for _ in range(110)))
 BAD_PATH = ("0.05", "60", "30")  # loss, delay and its spread each side, in ms
 NOMINAL_ROUND_TRIP_MS = 120  # what the bad path adds to a round trip, on average
 
@@ -454,6 +461,14 @@ def shown_after_keys(host, joiner, script, start_ms=None, end_ms=None, letters_o
     return result
 
 
+def key_legs(host, joiner):
+    """For each key: from the joiner sending it to the host having it, and
+    from then to the host's game taking it, in ms."""
+    sent, came, taken = joiner.get("key-sent", {}), host.get("key-came", {}), host.get("key-taken", {})
+    numbers = [n for n in sent if n in came and n in taken]
+    return [came[n] - sent[n] for n in numbers], [taken[n] - came[n] for n in numbers]
+
+
 def bad_link_run(folder, seed):
     bad, bad_port, bad_code = start_bad_host(os.path.join(folder, "bad", "host"))
     direct, direct_port, direct_code = start_bad_host(os.path.join(folder, "direct", "host"))
@@ -493,6 +508,7 @@ def bad_link_run(folder, seed):
                         "share_90": sum(long_waits) / (end_ms - start_ms) * 100,
                         "bytes": (after[index][5] - before[index][5]) / seconds / 1000, "lost": lost}
     result["direct"] = stand_stills(logs["direct/host"], logs["direct/j0"], start_ms, end_ms)
+    result["legs"] = {name: key_legs(logs[f"{name}/host"], logs[f"{name}/j0"]) for name in ["bad", "direct"]}
     for kind, letters in [("letters", True), ("paddle", False)]:
         result[kind] = (shown_after_keys(logs["bad/host"], logs["bad/j0"], BAD_PLAYER_SCRIPT, letters_only=letters),
                         shown_after_keys(logs["direct/host"], logs["direct/j0"], BAD_PLAYER_SCRIPT,
@@ -515,6 +531,12 @@ def measure_bad_link(runs):
                   f"{one['over_90']} over 90 ms, {one['share_90']:.1f} % of the time in those; "
                   f"{one['bytes']:.1f} KB/s; datagrams lost to the host, to it: {one['lost'][0]}, {one['lost'][1]}")
         print(f"  second player joined straight: longest stand-still {max(result['direct'], default=0):.0f} ms")
+        for name, title in [("bad", "through the bad path"), ("direct", "straight")]:
+            path, game = result["legs"][name]
+            if path:
+                print(f"  keys {title}: sent to had by the host, median {statistics.median(path):.1f} ms "
+                      f"(max {max(path):.0f}); had to taken by its game, median {statistics.median(game):.1f} ms "
+                      f"(max {max(game):.0f}); {len(path)} keys")
         for kind, title in [("letters", "typed letter"), ("paddle", "paddle key")]:
             bad, direct = result[kind]
             if bad and direct:

@@ -184,7 +184,10 @@ private:
         }
     }
     void acknowledged(PeerId peer, std::uint32_t frame) override { frames_.acknowledged(peer, frame, realMs()); }
+    // Noted as it comes, apart from the game's taking it, which waits for
+    // the game's next look at its keys.
     void playerKey(bool pressed, std::string key, std::uint32_t number) override {
+        noteIn(options_.log, "key-came", number);
         keys_.take(pressed, std::move(key), number, inner_.nowMs());
     }
 
