@@ -5,8 +5,8 @@
 // typing and its keys for up and down. The host must never fail, and the game
 // must get no key but what the second player may give at that moment, never
 // an Escape. Each packet read on its own must also be one the joiner's writer
-// makes byte for byte, an acknowledgement (which goes on the frame channel,
-// the peer byte's 0x20) too.
+// makes byte for byte, an acknowledgement and the recent keys' copies (which
+// go on the frame channel, the peer byte's 0x20) too.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -41,6 +41,10 @@ void checkRoundTrip(std::span<const std::uint8_t> bytes) {
         if (acknowledgementPacket(*frame) != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) __builtin_trap();
         return;
     }
+    if (auto keys = readRecentKeys(bytes)) {
+        if (recentKeysPacket(*keys) != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) __builtin_trap();
+        return;
+    }
     if (bytes.size() < 5) return;
     const std::uint32_t sequence = bytes[1] | bytes[2] << 8 | bytes[3] << 16 | std::uint32_t(bytes[4]) << 24;
     auto packet = readJoinerPacket(bytes, sequence);
@@ -57,6 +61,7 @@ void checkRoundTrip(std::span<const std::uint8_t> bytes) {
             again = keyPacket(sequence, packet->pressed, packet->key);
             break;
         case JoinerKind::acknowledged:  // never read as a numbered packet
+        case JoinerKind::recentKeys:
             __builtin_trap();
     }
     if (again != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) __builtin_trap();
