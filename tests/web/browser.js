@@ -52,10 +52,10 @@ export async function serve(roots = [webDir], pages = {}) {
   return { origin, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'page-chromium-'));
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                '--no-first-run', `--user-data-dir=${profile}`];
+                '--no-first-run', `--user-data-dir=${profile}`, ...extraArgs];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
