@@ -6,7 +6,9 @@
 // words for a browser without what the page needs; the phone's layout; and
 // the page from a LAN address, where it is no secure context.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { networkInterfaces } from 'node:os';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import { launch, pageWaitFor } from './browser.js';
 import { TestHost, end, everyRow, frame, kToken, noiseFrame, pieces, refused, remoteInput, tone, welcome }
@@ -251,12 +253,69 @@ test('on a phone, upright and on its side: the picture at 4:3 as large as it fit
 });
 
 // A page from a LAN address is no secure context: no service worker, no
-// AudioWorklet. The page needs none of them.
-test('from a LAN address, in no secure context: the page joins, draws and starts its sound from a tap', async (t) => {
+// AudioWorklet. The page needs none of them. The case runs in a network
+// namespace of its own, where a veth pair gives a LAN address any machine
+// has (root can make one, as in CI); else on this machine's own LAN address.
+const kLanCase = 'from a LAN address, in no secure context: the page joins, draws and starts its sound from a tap';
+const kSpaceAddress = '10.213.77.1';
+test(kLanCase, { timeout: 60000 }, async (t) => {
+  const inSpace = process.env.JOINER_LAN_ADDRESS;
+  if (inSpace) {
+    await joinFromLan(inSpace);
+    return;
+  }
+  const space = makeSpace();
+  if (space) {
+    try {
+      const child = spawnSync('ip', ['netns', 'exec', space, process.execPath, '--test', `--test-name-pattern=${kLanCase}`,
+                                     fileURLToPath(import.meta.url)],
+                              { env: childEnv(), encoding: 'utf8',
+                                timeout: 50000 });
+      const said = `${child.stdout}${child.stderr}`;
+      assert.equal(child.status, 0, said);
+      assert.match(said, /# pass 1\b/, said);
+    } finally {
+      spawnSync('ip', ['netns', 'del', space]);
+    }
+    return;
+  }
   const lan = Object.values(networkInterfaces()).flat().find((a) => a && a.family === 'IPv4' && !a.internal);
-  if (!lan) { t.skip('this machine has no IPv4 address but loopback'); return; }
+  if (!lan) {
+    t.skip('no network namespace can be made here (it takes root) and this machine has no IPv4 address but loopback');
+    return;
+  }
+  await joinFromLan(lan.address);
+});
+
+// This file's own environment for its run in the namespace, less the marks
+// of the runner above, under which a test file runs no files of its own.
+function childEnv() {
+  const env = { ...process.env, JOINER_LAN_ADDRESS: kSpaceAddress };
+  delete env.NODE_TEST_CONTEXT;
+  return env;
+}
+
+// A namespace with loopback and a veth pair of its own, the first end at
+// kSpaceAddress; null where none can be made.
+function makeSpace() {
+  if (!process.getuid || process.getuid() !== 0) return null;
+  const space = `joiner-lan-${process.pid}`;
+  const steps = [['netns', 'add', space], ['-n', space, 'link', 'set', 'lo', 'up'],
+                 ['-n', space, 'link', 'add', 'lan0', 'type', 'veth', 'peer', 'name', 'lan1'],
+                 ['-n', space, 'addr', 'add', `${kSpaceAddress}/24`, 'dev', 'lan0'],
+                 ['-n', space, 'link', 'set', 'lan0', 'up'], ['-n', space, 'link', 'set', 'lan1', 'up']];
+  for (const step of steps) {
+    if (spawnSync('ip', step).status !== 0) {
+      spawnSync('ip', ['netns', 'del', space]);
+      return null;
+    }
+  }
+  return space;
+}
+
+async function joinFromLan(address) {
   const far = new TestHost();
-  await far.start(lan.address);
+  await far.start(address);
   try {
     const { page, link } = await openLinked('/?test#' + kCode, { viewport: kPhone, on: far });
     assert.deepEqual(await page.evaluate(() => ({ secure: window.isSecureContext, worker: 'serviceWorker' in navigator })),
@@ -272,4 +331,4 @@ test('from a LAN address, in no secure context: the page joins, draws and starts
   } finally {
     await far.close();
   }
-});
+}
