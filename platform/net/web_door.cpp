@@ -45,6 +45,12 @@ constexpr double kClosingWithinMs = 2000;
 // Handlers run at most in one poll, so that a flood cannot hold the host.
 constexpr int kHandlersPerPoll = 1024;
 constexpr int kListenBacklog = 128;
+// What the kernel holds for a peer unsent before the socket takes no more:
+// a frame waits in the queue then and caughtUp says so, so that the host
+// skips to its newest frame. Without it the kernel's own buffer, tuned up
+// to megabytes, took every frame, and a page on a slow link fell a minute
+// behind.
+constexpr int kUnsentAtMost = 4096;
 
 std::uint32_t inNetworkOrder(const asio::ip::address& address) {
     return address.is_v4() ? htonl(address.to_v4().to_uint()) : 0;
@@ -273,6 +279,9 @@ private:
             return;
         }
         socket.set_option(tcp::no_delay(true), ec);
+#ifdef TCP_NOTSENT_LOWAT
+        socket.set_option(asio::detail::socket_option::integer<IPPROTO_TCP, TCP_NOTSENT_LOWAT>(kUnsentAtMost), ec);
+#endif
         auto link = std::make_shared<Link>(std::move(socket));
         link->key = nextKey_++;
         link->address = address;
