@@ -3,8 +3,11 @@
 # in a network of the test's own, made of Linux network namespaces ("home" with
 # the host, "router" with miniupnpd and NAT, "internet" with the friend) joined
 # by veth links to each other only, none to the machine's own network. The
-# host opens its port by UPnP and by NAT-PMP and a headless joiner outside
-# joins through the router's outside address; without the option nothing is
+# host opens its port by UPnP and by NAT-PMP, UDP and TCP, and a headless
+# joiner outside joins through the router's outside address, where a browser
+# outside gets the joiner page and its WebSocket (web_knock.py), by that
+# address as the Host and Origin, and a foreign Host is refused; without the
+# option nothing is
 # mapped and the friend cannot reach the host; at each way the host ends
 # (the credits, a closed window, SIGINT, SIGTERM, SIGHUP, and even SIGKILL,
 # since the helper removes what it opened) the mapping is gone; with miniupnpd
@@ -130,8 +133,13 @@ stop_daemon() {
   daemon=""
   in_router nft flush chain inet filter prerouting_miniupnpd
 }
-# What miniupnpd maps now, as its NAT rules.
-mapped() { in_router nft list chain inet filter prerouting_miniupnpd 2>/dev/null | grep -c "dnat"; }
+# What miniupnpd maps now, as its NAT rules: all, or those of PROTOCOL (udp,
+# tcp), which its rules name by the IP header's protocol byte.
+mapped() {
+  local byte=dnat
+  case "${1:-}" in udp) byte="@nh,72,8 0x11" ;; tcp) byte="@nh,72,8 0x6" ;; esac
+  in_router nft list chain inet filter prerouting_miniupnpd 2>/dev/null | grep "dnat" | grep -cF "$byte "
+}
 
 script_to_credits="12000 text Ann
 10 key Enter
@@ -184,6 +192,23 @@ host_ends() {
   wait "$host"; status=$?
 }
 describe() { echo "--- $1"; cat "$out/stdout" "$out/stderr"; }
+# A browser in the internet at the router's outside address and port: the
+# page and the WebSocket by that name, and neither by a foreign one.
+knock() { in_internet python3 "$(dirname "$0")/web_knock.py" "$outside" "$port" "$@"; }
+browser_comes() {
+  local name="$1" own="$outside:$port" got
+  wait_for_line "$out/stdout" "^over the internet, in a browser: http://$own/#" 5 ||
+    { fail "$name: no browser link over the internet"; describe "$name"; return; }
+  [ "$(mapped tcp)" -ge 1 ] || fail "$name: miniupnpd shows no TCP mapping"
+  got="$(knock "$own")"
+  [ "$got" = "200 page" ] || fail "$name: the joiner page by $own answered '$got'"
+  got="$(knock "$own" "http://$own")"
+  [ "$got" = 101 ] || fail "$name: the WebSocket by $own answered '$got'"
+  got="$(knock "elsewhere.example:$port")"
+  [ "${got%% *}" = 403 ] || fail "$name: the page by a foreign name answered '$got'"
+  got="$(knock "elsewhere.example:$port" "http://elsewhere.example:$port")"
+  [ "$got" = 403 ] || fail "$name: the WebSocket by a foreign name answered '$got'"
+}
 
 # By UPnP, then by NAT-PMP: mapped, joined from outside, gone at the end.
 for protocols in "yes no UPnP" "no yes NAT-PMP"; do
@@ -193,7 +218,8 @@ for protocols in "yes no UPnP" "no yes NAT-PMP"; do
   start_host "open-$3" "$script_to_credits"
   if wait_for_line "$out/stdout" "^over the internet: $outside:$port\$" 5; then
     echo "$3: the port was opened in $(( ($(date +%s%N) - started) / 1000000 )) ms from the host's start"
-    [ "$(mapped)" -ge 1 ] || fail "$3: miniupnpd shows no mapping"
+    [ "$(mapped udp)" -ge 1 ] || fail "$3: miniupnpd shows no UDP mapping"
+    browser_comes "$3"
     friend_joins "friend-$3" "$outside:$port" || fail "$3: the friend's join ended with $?"
     grep -q "network second player joined" "$out/events/events.log" || fail "$3: the friend did not join"
   else
@@ -235,8 +261,8 @@ long_script="600000 shot later
 for ending in ${ROUTER_TEST_ENDINGS:-close INT TERM HUP KILL}; do
   if [ "$ending" = close ]; then start_host "end-$ending" "6000 close
 "; else start_host "end-$ending" "$long_script"; fi
-  wait_for_line "$out/stdout" "^over the internet:" 5 || { fail "$ending: not opened"; describe "$ending"; }
-  [ "$(mapped)" -ge 1 ] || fail "$ending: miniupnpd shows no mapping"
+  wait_for_line "$out/stdout" "^over the internet, in a browser:" 5 || { fail "$ending: not opened"; describe "$ending"; }
+  [ "$(mapped udp)" -ge 1 ] && [ "$(mapped tcp)" -ge 1 ] || fail "$ending: miniupnpd shows no UDP and TCP mappings"
   case "$ending" in
     close) ;;
     # Ctrl+C at a terminal signals the helper too, which ignores it.
@@ -258,6 +284,7 @@ host_ends no-router
 # A hostile or broken gateway (no miniupnpd): a bounded wait, a line, and the
 # host plays on to the credits with nothing mapped.
 for kind in slow huge malformed elsewhere; do
+  : >"$work/fake-$kind.log"
   ip netns exec "$router" python3 "$(dirname "$0")/fake_gateway.py" "$lan.1" "$kind" "$friend" \
     >"$work/fake-$kind.log" 2>&1 &
   fake=$!
