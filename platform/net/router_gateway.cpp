@@ -241,7 +241,7 @@ private:
     }
 
     void openByUpnp(RouterProtocol protocol, std::uint16_t port) {
-        int lease = times_.leaseSeconds;
+        int lease = onlyPermanent_ ? 0 : times_.leaseSeconds;
         std::uint16_t outside = port;
         for (int tries = 0; tries <= kOtherPorts; ++tries) {
             const int result = addByUpnp(protocol, port, outside, lease);
@@ -250,8 +250,11 @@ private:
                 return;
             }
             if (result == kUpnpOnlyPermanent && lease != 0) {
-                // Removed at every way the host ends, by this helper.
-                say("err the router grants only permanent mappings: one is asked for and removed when the host ends");
+                // This helper outlives the host's every way of ending, and
+                // removes them then; said once, for UDP and TCP alike.
+                say("err the router grants only permanent mappings (UPnP 725): they are asked for without a lease "
+                    "and removed when the host ends, but stay on the router if this computer stops first");
+                onlyPermanent_ = true;
                 lease = 0;
                 continue;
             }
@@ -294,6 +297,7 @@ private:
     UPNPUrls urls_{};
     IGDdatas data_{};
     bool upnpUnreadable_ = false;
+    bool onlyPermanent_ = false;
     std::string lanAddress_;
     std::string publicAddress_;
     std::vector<Mapping> mappings_;

@@ -11,7 +11,9 @@
 # mapped and the friend cannot reach the host; at each way the host ends
 # (the credits, a closed window, SIGINT, SIGTERM, SIGHUP, and even SIGKILL,
 # since the helper removes what it opened) the mapping is gone; with miniupnpd
-# stopped, or refusing, the host says so in one line and plays on.
+# stopped, or refusing, the host says so in one line and plays on; a gateway
+# that grants only permanent mappings (fake_gateway.py) gets them asked with
+# no lease, and they are deleted when the host ends, killed or not.
 # Usage: router_test.sh RALLY_BINARY [HOST_COMMAND...]: the friend is
 # RALLY_BINARY, the host HOST_COMMAND when given (the Windows tests give
 # "wine rally.exe", with the Wine server not yet started, so that it starts in
@@ -300,6 +302,35 @@ for kind in slow huge malformed elsewhere; do
   [ "$status" = 0 ] || { fail "$kind gateway: the host ended with $status"; describe "$kind gateway"; }
   kill "$fake"; wait "$fake" 2>/dev/null
 done
+
+# A gateway that grants only permanent mappings: the host asks for them with
+# no lease, and they are deleted at its end, even when it is killed.
+: >"$work/fake-permanent.log"
+ip netns exec "$router" python3 "$(dirname "$0")/fake_gateway.py" "$lan.1" permanent "$outside" \
+  >>"$work/fake-permanent.log" 2>&1 &
+fake=$!
+wait_for_line "$work/fake-permanent.log" listening 5 || fail "permanent: the fake gateway did not start"
+for ending in TERM KILL; do
+  : >"$work/fake-permanent.log"
+  start_host "permanent-$ending" "$long_script"
+  if wait_for_line "$out/stdout" "^over the internet, in a browser: http://$outside:$port/#" 8; then
+    [ "$(grep -c "grants only permanent mappings" "$out/stderr")" = 1 ] ||
+      { fail "permanent: not said once"; describe permanent; }
+    for kind in UDP TCP; do
+      grep -q "^added $kind $port lease 0 for $lan.2:$port\$" "$work/fake-permanent.log" ||
+        fail "permanent: no $kind mapping without a lease"
+    done
+  else
+    fail "permanent: not opened"; describe permanent; cat "$work/fake-permanent.log"
+  fi
+  kill "-$ending" "$host"
+  host_ends "permanent-$ending"
+  for kind in UDP TCP; do
+    wait_for_line "$work/fake-permanent.log" "^deleted $kind $port\$" 3 ||
+      { fail "permanent: the $kind mapping stayed after $ending"; cat "$work/fake-permanent.log"; }
+  done
+done
+kill "$fake"; wait "$fake" 2>/dev/null
 
 # A reserved outside address: miniupnpd refuses, the host says why, plays on.
 ip -n "$router" addr del "$outside/24" dev r1 && ip -n "$router" addr add "$reserved/24" dev r1
