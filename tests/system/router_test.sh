@@ -5,10 +5,10 @@
 # by veth links to each other only, none to the machine's own network. The
 # host opens its port by UPnP and by NAT-PMP, UDP and TCP, and a headless
 # joiner outside joins through the router's outside address, where a browser
-# outside gets the joiner page and its WebSocket (web_knock.py), by that
-# address as the Host and Origin, and a foreign Host is refused; without the
-# option nothing is
-# mapped and the friend cannot reach the host; at each way the host ends
+# outside gets the joiner page and its WebSocket and joins through it
+# (web_knock.py), by that address as the Host and Origin, and a foreign Host
+# is refused; without the option nothing is mapped and the friend cannot
+# reach the host; at each way the host ends
 # (the credits, a closed window, SIGINT, SIGTERM, SIGHUP, and even SIGKILL,
 # since the helper removes what it opened) the mapping is gone; with miniupnpd
 # stopped, or refusing, the host says so in one line and plays on; a gateway
@@ -195,7 +195,8 @@ host_ends() {
 }
 describe() { echo "--- $1"; cat "$out/stdout" "$out/stderr"; }
 # A browser in the internet at the router's outside address and port: the
-# page and the WebSocket by that name, and neither by a foreign one.
+# page and the WebSocket by that name, a join through it, and neither by a
+# foreign name.
 knock() { in_internet python3 "$(dirname "$0")/web_knock.py" "$outside" "$port" "$@"; }
 browser_comes() {
   local name="$1" own="$outside:$port" got
@@ -206,6 +207,9 @@ browser_comes() {
   [ "$got" = "200 page" ] || fail "$name: the joiner page by $own answered '$got'"
   got="$(knock "$own" "http://$own")"
   [ "$got" = 101 ] || fail "$name: the WebSocket by $own answered '$got'"
+  # And joins as the page does, then leaves the seat to the native friend.
+  got="$(knock "$own" "http://$own" "$code")"
+  [ "$got" = "101 welcome player" ] || fail "$name: a browser's hello by $own was answered '$got'"
   got="$(knock "elsewhere.example:$port")"
   [ "${got%% *}" = 403 ] || fail "$name: the page by a foreign name answered '$got'"
   got="$(knock "elsewhere.example:$port" "http://elsewhere.example:$port")"
