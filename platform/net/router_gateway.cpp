@@ -200,11 +200,20 @@ private:
     int askNatPmp(RouterProtocol protocol, std::uint16_t port, std::uint16_t outsidePort, int leaseSeconds,
                   std::uint16_t* given = nullptr) {
         const int kind = protocol == RouterProtocol::udp ? NATPMP_PROTOCOL_UDP : NATPMP_PROTOCOL_TCP;
-        if (sendnewportmappingrequest(&natpmp_, kind, port, outsidePort, std::uint32_t(leaseSeconds)) < 0)
-            return NATPMP_ERR_SENDERR;
+        const int wanted = protocol == RouterProtocol::udp ? NATPMP_RESPTYPE_UDPPORTMAPPING : NATPMP_RESPTYPE_TCPPORTMAPPING;
+        const auto giveUp = Clock::now() + std::chrono::milliseconds(times_.discoveryMs);
         natpmpresp_t answer{};
-        const int result = waitNatPmp(answer, Clock::now() + std::chrono::milliseconds(times_.discoveryMs));
-        if (result != 0) return result;
+        // An answer to the request before, which libnatpmp sent again while
+        // the router was slow, may come first: it is passed over and this
+        // request asked again, within the same wait.
+        for (;;) {
+            if (sendnewportmappingrequest(&natpmp_, kind, port, outsidePort, std::uint32_t(leaseSeconds)) < 0)
+                return NATPMP_ERR_SENDERR;
+            const int result = waitNatPmp(answer, giveUp);
+            if (result != 0) return result;
+            const bool forThisRequest = answer.type == wanted && answer.pnu.newportmapping.privateport == port;
+            if (forThisRequest || Clock::now() >= giveUp) break;
+        }
         const NatPmpMapping mapping{answer.type == NATPMP_RESPTYPE_UDPPORTMAPPING, answer.pnu.newportmapping.privateport,
                                     answer.pnu.newportmapping.mappedpublicport, answer.pnu.newportmapping.lifetime};
         if (!natPmpMappingProblem(mapping, protocol == RouterProtocol::udp, port, std::uint32_t(leaseSeconds)).empty())
