@@ -80,4 +80,10 @@ std::string defaultRouteInterface(std::string_view routeTable) {
     return best;
 }
 
+std::vector<std::string> reachableAddressesOfThisComputer() {
+    std::string defaultInterface;
+    const std::vector<InterfaceAddress> all = interfacesOfThisComputer(&defaultInterface);
+    return reachableAddresses(all, defaultInterface);
+}
+
 }  // namespace platform::net

@@ -31,6 +31,11 @@ std::vector<std::string> reachableAddresses(const std::vector<InterfaceAddress>&
 // there is none or the text cannot be read.
 std::string defaultRouteInterface(std::string_view routeTable);
 
+// This computer's IPv4 interface addresses as the system lists them, every
+// one (loopback and those down included); `defaultInterface`, when given, is
+// set to the interface of the default route, or left empty.
+std::vector<InterfaceAddress> interfacesOfThisComputer(std::string* defaultInterface = nullptr);
+
 // This computer's reachable addresses, as above; empty when it has none.
 std::vector<std::string> reachableAddressesOfThisComputer();
 

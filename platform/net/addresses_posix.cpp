@@ -13,7 +13,7 @@
 
 namespace platform::net {
 
-std::vector<std::string> reachableAddressesOfThisComputer() {
+std::vector<InterfaceAddress> interfacesOfThisComputer(std::string* defaultInterface) {
     std::vector<InterfaceAddress> all;
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) == 0) {
@@ -28,9 +28,12 @@ std::vector<std::string> reachableAddressesOfThisComputer() {
         }
         ::freeifaddrs(list);
     }
-    std::ifstream routes("/proc/net/route");
-    const std::string table{std::istreambuf_iterator<char>(routes), std::istreambuf_iterator<char>()};
-    return reachableAddresses(all, defaultRouteInterface(table));
+    if (defaultInterface) {
+        std::ifstream routes("/proc/net/route");
+        const std::string table{std::istreambuf_iterator<char>(routes), std::istreambuf_iterator<char>()};
+        *defaultInterface = defaultRouteInterface(table);
+    }
+    return all;
 }
 
 }  // namespace platform::net

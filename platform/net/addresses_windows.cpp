@@ -12,7 +12,7 @@
 
 namespace platform::net {
 
-std::vector<std::string> reachableAddressesOfThisComputer() {
+std::vector<InterfaceAddress> interfacesOfThisComputer(std::string* defaultInterface) {
     ULONG size = 16 * 1024;
     std::vector<unsigned char> buffer;
     ULONG result = ERROR_BUFFER_OVERFLOW;
@@ -41,7 +41,8 @@ std::vector<std::string> reachableAddressesOfThisComputer() {
             all.push_back(std::move(kept));
         }
     }
-    return reachableAddresses(all, bestName);
+    if (defaultInterface) *defaultInterface = bestName;
+    return all;
 }
 
 }  // namespace platform::net

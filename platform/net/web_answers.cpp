@@ -4,10 +4,8 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <iphlpapi.h>
 #else
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <netinet/in.h>
 #endif
 
@@ -18,7 +16,10 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <optional>
+
+#include "platform/net/addresses.h"
 
 namespace platform::net {
 namespace {
@@ -150,36 +151,14 @@ Answer unreadableRequest(bool tooLong) {
                    : plainAnswer(http::status::bad_request, 11, "the request cannot be read");
 }
 
-#ifdef _WIN32
 std::vector<std::uint32_t> ownAddresses() {
     std::vector<std::uint32_t> addresses;
-    ULONG size = 16 * 1024;
-    std::vector<unsigned char> buffer;
-    ULONG result = ERROR_BUFFER_OVERFLOW;
-    for (int tries = 0; tries < 3 && result == ERROR_BUFFER_OVERFLOW; ++tries) {
-        buffer.resize(size);
-        constexpr ULONG kSkip = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
-        result = GetAdaptersAddresses(AF_INET, kSkip, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()),
-                                      &size);
+    for (const InterfaceAddress& each : interfacesOfThisComputer()) {
+        std::uint32_t address = 0;  // network order, as the bytes are
+        std::memcpy(&address, each.address.data(), sizeof address);
+        addresses.push_back(address);
     }
-    if (result != NO_ERROR) return addresses;
-    for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); adapter; adapter = adapter->Next)
-        for (auto* unicast = adapter->FirstUnicastAddress; unicast; unicast = unicast->Next)
-            if (unicast->Address.lpSockaddr && unicast->Address.lpSockaddr->sa_family == AF_INET)
-                addresses.push_back(reinterpret_cast<const sockaddr_in*>(unicast->Address.lpSockaddr)->sin_addr.s_addr);
     return addresses;
 }
-#else
-std::vector<std::uint32_t> ownAddresses() {
-    std::vector<std::uint32_t> addresses;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return addresses;
-    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
-        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET)
-            addresses.push_back(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
-    freeifaddrs(list);
-    return addresses;
-}
-#endif
 
 }  // namespace platform::net
